@@ -1,0 +1,52 @@
+// The table of statements scintara-fx understands: each names an engine call, its parameters
+// and how literals become the call's arguments.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "cli/statement.h"
+#include "engine/clsASMpic.h"
+#include "runtime/picture_control.h"
+
+namespace scintara::fx {
+
+// What a statement acts on.
+struct Session {
+    clsASMpic& engine;
+    rt::PictureControl& control;
+};
+
+// A statement's arguments, with conversions as the runtime converts numbers.
+class Arguments {
+public:
+    explicit Arguments(const std::vector<std::optional<Literal>>& args) : args_(args) {}
+    bool Has(std::size_t i) const { return i < args_.size() && args_[i].has_value(); }
+    std::int16_t Int16(std::size_t i, std::int16_t fallback) const;
+    std::int32_t Int32(std::size_t i, std::int32_t fallback) const;
+    float Float(std::size_t i) const;
+    std::optional<rt::Value> Value(std::size_t i) const;
+    std::string Text(std::size_t i) const;
+
+private:
+    double Number(std::size_t i) const;
+    const std::vector<std::optional<Literal>>& args_;
+};
+
+struct StatementSpec {
+    const char* name;
+    Statement::Kind kind;
+    const char* usage;          // e.g. "ASM_PalEffects(OpCode[, Amount][, colorX])"
+    std::size_t required;       // arguments that must be given
+    std::size_t maximum;        // positions accepted
+    std::function<void(Session&, const Arguments&)> run;
+};
+
+// Every statement, in help order.
+const std::vector<StatementSpec>& Statements();
+// The statement of this name and kind (names compare without case), or null.
+const StatementSpec* FindStatement(const Statement& statement);
+
+}  // namespace scintara::fx

@@ -1,0 +1,152 @@
+// Construction, binding, capture and destruction of the engine.
+#include <climits>
+#include <cstring>
+#include <new>
+
+#include "engine/clsASMpic.h"
+#include "runtime/errors.h"
+#include "runtime/host.h"
+
+namespace scintara {
+
+namespace {
+
+constexpr const char* kCaption = "clsASM";
+
+void ShowError(const char* text) { rt::CurrentHost().ShowMessage(text, rt::MessageIcon::Error, kCaption); }
+
+// 32-bit signed arithmetic that raises Overflow instead of wrapping.
+std::int32_t Mul32(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_mul_overflow(a, b, &r)) rt::Raise(rt::ErrorNumber::Overflow);
+    return r;
+}
+std::int32_t Add32(std::int32_t a, std::int32_t b) {
+    std::int32_t r;
+    if (__builtin_add_overflow(a, b, &r)) rt::Raise(rt::ErrorNumber::Overflow);
+    return r;
+}
+
+}  // namespace
+
+clsASMpic::clsASMpic()
+    : RotateCode(&RotateKernel),
+      PalCode(&PalKernel),
+      PixelCode(&PixelKernel),
+      ColorXCode(&ColorXKernel),
+      MagnifyCode(&MagnifyKernel),
+      autoDraw_(rt::kTrue) {}
+
+clsASMpic::~clsASMpic() {
+    PixelStore = {};
+    pictureBox_ = nullptr;
+}
+
+void clsASMpic::PictureBox(rt::PictureControl& PicBox) {
+    try {
+        pictureBox_ = &PicBox;
+        const rt::Screen& screen = rt::CurrentHost().GetScreen();
+        PicWidth = rt::CLng(PicBox.Width() / screen.twipsPerPixelX);
+        PicHeight = rt::CLng(PicBox.Height() / screen.twipsPerPixelY);
+        if (!CheckColorDepth(*pictureBox_)) {
+            pictureBox_ = nullptr;
+            ShowError("Not 16 or 24-bit color setting");
+            return;
+        }
+        kernelArgs_.Width = PicWidth;
+        kernelArgs_.Height = PicHeight;
+        CapturePicture();
+        kernelArgs_.Pixels = CopyAddress(1);
+        kernelArgs_.Reserved = 0;
+        BlitCopy(3);
+    } catch (const rt::RuntimeError&) {
+        pictureBox_ = nullptr;
+        ShowError("Couldn't assign picturebox");
+    }
+}
+
+bool clsASMpic::PictureMissing() {
+    if (pictureBox_ != nullptr) return false;
+    rt::CurrentHost().ShowMessage("You must assign a picturebox to the class first!",
+                                  rt::MessageIcon::Information, kCaption);
+    return true;
+}
+
+void clsASMpic::CapturePicture() {
+    GETDIBS(pictureBox_->ImageHandle());
+    CopySize = Mul32(Mul32(PicWidth, 4), PicHeight);
+    CopyStore(2, 1);
+    CopyStore(3, 1);
+}
+
+void clsASMpic::GETDIBS(rt::HBITMAP bitmap) {
+    rt::HDC memory = nullptr;
+    rt::HBITMAP replaced = nullptr;
+    try {
+        rt::BITMAP description{};
+        rt::GetObjectA(bitmap, sizeof description, &description);
+        memory = rt::CreateCompatibleDC(nullptr);
+        replaced = rt::SelectObject(memory, bitmap);
+
+        rt::BITMAPINFOHEADER& h = BitmapInfo.bmiHeader;
+        h.biSize = sizeof(rt::BITMAPINFOHEADER);
+        h.biWidth = description.bmWidth;
+        h.biHeight = description.bmHeight;
+        h.biPlanes = 1;
+        h.biBitCount = 32;
+        h.biCompression = 0;
+        const std::int32_t rowWords = Add32(Mul32(description.bmWidth, 32), 31) / 32;
+        h.biSizeImage = static_cast<std::uint32_t>(
+            Mul32(Mul32(description.bmHeight < 0 ? -description.bmHeight : description.bmHeight,
+                        rowWords), 4));
+
+        // A fresh, zeroed store of three copies; like every store of this engine it must be
+        // addressable with 32-bit sizes.
+        PixelStore = {};
+        if (PicWidth <= 0 || PicHeight <= 0) rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
+        const long long bytes = 12LL * PicWidth * PicHeight;
+        if (bytes > INT_MAX) rt::Raise(rt::ErrorNumber::OutOfMemory);
+        try {
+            PixelStore.assign(static_cast<std::size_t>(bytes), 0);
+        } catch (const std::bad_alloc&) {
+            rt::Raise(rt::ErrorNumber::OutOfMemory);
+        }
+        // The bitmap's rows land at its own width; never let them run past copy 1.
+        const long long lines = description.bmHeight < PicHeight ? description.bmHeight : PicHeight;
+        if (4LL * description.bmWidth * lines > bytes / 3) rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
+        rt::GetDIBits(memory, bitmap, 0, static_cast<std::uint32_t>(PicHeight), PixelStore.data(),
+                      &BitmapInfo, 1);
+        rt::SelectObject(memory, replaced);
+        rt::DeleteDC(memory);
+    } catch (const rt::RuntimeError&) {
+        ShowError("Error in function GETDIBS");
+        if (memory != nullptr) {
+            rt::SelectObject(memory, replaced);
+            rt::DeleteDC(memory);
+        }
+    }
+}
+
+bool clsASMpic::CheckColorDepth(rt::PictureControl& control) {
+    const int bpp = rt::GetDeviceCaps(control.hDC(), rt::BITSPIXEL);
+    return bpp == 16 || bpp == 32;
+}
+
+std::uint8_t* clsASMpic::CopyAddress(int n) {
+    if (PixelStore.empty()) rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
+    return PixelStore.data() + static_cast<std::size_t>(n - 1) * (PixelStore.size() / 3);
+}
+
+void clsASMpic::CopyStore(int to, int from) {
+    std::uint8_t* target = CopyAddress(to);
+    const std::uint8_t* source = CopyAddress(from);
+    if (static_cast<std::size_t>(CopySize) > PixelStore.size() / 3)
+        rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
+    std::memcpy(target, source, static_cast<std::size_t>(CopySize));
+}
+
+std::int32_t clsASMpic::ColourOrBackground(std::int32_t colorX) const {
+    return colorX < 0 ? static_cast<std::int32_t>(pictureBox_->BackColor()) : colorX;
+}
+
+}  // namespace scintara

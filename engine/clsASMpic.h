@@ -1,0 +1,119 @@
+// clsASMpic: the picture-effects engine.
+//
+// Bind a picture control with PictureBox(control); the engine captures the control's image into
+// a store of three copies (1 pristine, 2 working, 3 backup), runs effect kernels over the store,
+// draws a copy back onto the control, and keeps a one-level history. With AutoDraw on, every
+// effect first backs up copy 2 into copy 3 and redraws copy 2 afterwards.
+//
+// Failures of binding, the guard and the dialogs are shown in message boxes captioned "clsASM"
+// and never reach the caller. Errors of argument conversion in an effect's kernel step, and
+// AutoDraw (set) / DrawNow without a control or store, are rt::RuntimeError exceptions.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "kernels/KernelArgs.h"
+#include "runtime/conversions.h"
+#include "runtime/gdi.h"
+#include "runtime/picture_control.h"
+
+namespace scintara {
+
+class clsASMpic {
+public:
+    // AutoDraw on, no control, no store, KernelArgs all zero, custom colours black.
+    clsASMpic();
+    ~clsASMpic();
+    clsASMpic(const clsASMpic&) = delete;
+    clsASMpic& operator=(const clsASMpic&) = delete;
+
+    // Binds a control: measure, check the screen depth (16 or 32 bits per pixel), capture its
+    // persistent image into all three copies, draw copy 3.
+    void PictureBox(rt::PictureControl& PicBox);
+    rt::PictureControl* PictureBox() const { return pictureBox_; }
+
+    // Stores the flag as given; non-zero draws copy 2, zero checkpoints copy 2 into copy 3.
+    void AutoDraw(const std::int16_t& autoON);
+    std::int16_t AutoDraw() const { return autoDraw_; }
+
+    void DrawNow();           // draw copy 2, then yield to pending events
+    void UndoLast();          // copy 2 := copy 3, draw copy 2
+    void UndoLastDontDraw();  // copy 2 := copy 3
+    void ResetPic();          // copies 2 and 3 := copy 1, draw copy 1
+
+    // Colour effects, modes 0-9 (the viewer's glow lens is mode 9).
+    void ASM_ColorXEffects(const std::int32_t& OpCode, std::int32_t colorX,
+                           std::optional<std::int16_t> Amount = {},
+                           std::optional<rt::Value> centerX = {},
+                           std::optional<rt::Value> centerY = {});
+    // Palette effects, modes 0-19, in place on copy 2.
+    void ASM_PalEffects(std::int32_t OpCode, std::int16_t Amount = 1, std::int32_t colorX = -1);
+    void ASM_IncrementalPalEffects(const std::int32_t& OpCode, std::int16_t Amount = 1);
+    // Neighbourhood effects, modes 0-5, from copy 3 into copy 2.
+    void ASM_PixelEffects(const std::int32_t& OpCode, std::int16_t Amount = 1,
+                          std::int32_t colorX = -1);
+    // Rotation by Angle degrees about a centre in control pixels.
+    void ASM_Rotate(std::int16_t Angle, std::int16_t AntiAlias = rt::kFalse,
+                    std::int16_t SourcePic = rt::kTrue, std::int32_t colorX = -1,
+                    std::optional<rt::Value> centerX = {}, std::optional<rt::Value> centerY = {});
+    // Zoom by Factor (in tenths) about a centre in control pixels.
+    void ASM_Magnify(float Factor, std::optional<rt::Value> centerX = {},
+                     std::optional<rt::Value> centerY = {}, std::int16_t AntiAlias = rt::kFalse,
+                     std::int32_t colorX = -1);
+
+    // Picture and colour dialogs.
+    void dialogShowOpen(const std::string& Caption = "");
+    void dialogShowSave(const std::string& Caption = "");
+    std::int32_t dialogChoseColor();
+
+    // Read-only views for callers that inspect the engine (tests, scintara-fx).
+    const std::vector<std::uint8_t>& Store() const { return PixelStore; }
+    const KernelArgs& Args() const { return kernelArgs_; }
+    std::int32_t Width() const { return PicWidth; }
+    std::int32_t Height() const { return PicHeight; }
+    const std::array<std::uint32_t, 16>& CustomColours() const { return CustomColors; }
+
+private:
+    bool PictureMissing();
+    void CapturePicture();
+    void GETDIBS(rt::HBITMAP bitmap);
+    bool CheckColorDepth(rt::PictureControl& control);
+    void BlitCopy(std::int32_t n);
+
+    // Copy `to` := copy `from`, one block copy of CopySize bytes; a missing store is an error.
+    void CopyStore(int to, int from);
+    std::uint8_t* CopyAddress(int n);
+    // The colour of an optional colorX argument: negative means the control's background.
+    std::int32_t ColourOrBackground(std::int32_t colorX) const;
+
+    // The effect-method frame: guard, backup while AutoDraw is on (unless backup is false),
+    // the kernel step, redraw while AutoDraw is on. An error in the step leaves at once.
+    template <class KernelStep>
+    void RunEffect(KernelStep&& step, bool backup = true) {
+        if (PictureMissing()) return;
+        if (autoDraw_ != 0 && backup) CopyStore(3, 2);
+        step();
+        if (autoDraw_ != 0) BlitCopy(2);
+    }
+    // The call gate: enters a kernel with the record and the three call words.
+    void CallKernel(KernelEntry entry, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra) {
+        entry(&kernelArgs_, PosX, PosY, Extra);
+    }
+
+    rt::BITMAPINFO BitmapInfo{};
+    KernelEntry RotateCode, PalCode, PixelCode, ColorXCode, MagnifyCode;
+    rt::PictureControl* pictureBox_ = nullptr;
+    std::int32_t PicWidth = 0;
+    std::int32_t PicHeight = 0;
+    std::vector<std::uint8_t> PixelStore;
+    std::int32_t CopySize = 0;
+    KernelArgs kernelArgs_{};
+    std::int16_t autoDraw_ = rt::kFalse;
+    std::array<std::uint32_t, 16> CustomColors{};
+};
+
+}  // namespace scintara

@@ -1,0 +1,42 @@
+// The record and call words through which the engine drives a kernel.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+
+namespace scintara {
+
+// Seven words, in this order; kernels read them and never write them. Pixels (and an address
+// passed in Extra) are widened to hold a full pointer on 64-bit platforms.
+struct KernelArgs {
+    std::int32_t Width = 0;     // W, pixels per row
+    std::int32_t Height = 0;    // H, rows
+    std::uint8_t* Pixels = nullptr;  // first byte of copy 1; copy 2 at +4·W·H, copy 3 at +8·W·H
+    std::uintptr_t Reserved = 0;     // read by no kernel
+    std::int32_t Level = 0;     // the effect's strength
+    std::int32_t Tint = 0;      // a colour value 0x00BBGGRR
+    std::int32_t Mode = 0;      // the effect within the family
+};
+
+// A kernel: the record, PosX and PosY (usually float32 bit patterns), and Extra (an integer or
+// an address). It processes the whole store before it returns; the result is ignored.
+using KernelEntry = std::uint32_t (*)(const KernelArgs* args, std::uint32_t PosX,
+                                      std::uint32_t PosY, std::uintptr_t Extra);
+
+// Call words from floats and back.
+constexpr std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
+constexpr float BitsFloat(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+// The entries of the five families.
+std::uint32_t RotateKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                           std::uintptr_t Extra);
+std::uint32_t PalKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                        std::uintptr_t Extra);
+std::uint32_t PixelKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                          std::uintptr_t Extra);
+std::uint32_t ColorXKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                           std::uintptr_t Extra);
+std::uint32_t MagnifyKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                            std::uintptr_t Extra);
+
+}  // namespace scintara

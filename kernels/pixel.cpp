@@ -1,0 +1,8 @@
+// Placeholder until the Pixel family lands: changes nothing.
+#include "kernels/KernelArgs.h"
+
+namespace scintara {
+
+std::uint32_t PixelKernel(const KernelArgs*, std::uint32_t, std::uint32_t, std::uintptr_t) { return 0; }
+
+}  // namespace scintara

@@ -1,0 +1,48 @@
+#include "runtime/picture_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "runtime/host.h"
+
+namespace scintara::rt {
+
+PictureControl::PictureControl() { context_.selected = &image_; }
+
+void PictureControl::Resize(float widthTwips, float heightTwips) {
+    widthTwips_ = widthTwips;
+    heightTwips_ = heightTwips;
+    ResizeImage();
+    OnResized();
+}
+
+void PictureControl::ResizeImage() {
+    const Screen& screen = CurrentHost().GetScreen();
+    const auto pixels = [](float twips, float ratio) {
+        const double px = std::nearbyint(static_cast<double>(twips) / ratio);
+        return std::isfinite(px) ? static_cast<int>(std::clamp(px, 0.0, 1e6)) : 0;
+    };
+    image_.Reset(pixels(widthTwips_, screen.twipsPerPixelX),
+                 pixels(heightTwips_, screen.twipsPerPixelY), backColor_);
+}
+
+void PictureControl::SetPicture(Picture picture) {
+    picture_ = std::move(picture);
+    if (picture_.Empty()) return;
+    if (autoSize_) {
+        const Screen& screen = CurrentHost().GetScreen();
+        widthTwips_ = static_cast<float>(picture_.width) * screen.twipsPerPixelX;
+        heightTwips_ = static_cast<float>(picture_.height) * screen.twipsPerPixelY;
+    }
+    ResizeImage();
+    const int columns = std::min(picture_.width, image_.Width());
+    const int rows = std::min(picture_.height, image_.Height());
+    for (int y = 0; y < rows; ++y) {
+        const std::uint32_t* src = picture_.pixels.data() + static_cast<std::size_t>(y) * picture_.width;
+        std::uint32_t* dst = image_.Row(y);
+        for (int x = 0; x < columns; ++x) dst[x] = src[x] | 0xFF000000u;
+    }
+    if (autoSize_) OnResized();
+}
+
+}  // namespace scintara::rt

@@ -1,0 +1,69 @@
+// A borderless picture control with a persistent image: what the engine binds to.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/bitmap.h"
+#include "runtime/gdi.h"
+#include "runtime/picture.h"
+#include "runtime/window.h"
+
+namespace scintara::rt {
+
+// The state and behaviour every realisation shares: size in twips, the stored picture, the
+// persistent image (a bitmap with its device context), background colour, auto-size and
+// visibility. Realisations add how refresh reaches a screen and which window holds it.
+class PictureControl {
+public:
+    PictureControl();
+    virtual ~PictureControl() = default;
+    PictureControl(const PictureControl&) = delete;
+    PictureControl& operator=(const PictureControl&) = delete;
+
+    // Outer size in twips, as 32-bit floats.
+    float Width() const { return widthTwips_; }
+    float Height() const { return heightTwips_; }
+    // Resizes the control (twips); the persistent image follows in pixels, cleared to BackColor.
+    void Resize(float widthTwips, float heightTwips);
+
+    // The stored picture. Setting it repaints the persistent image with the background and the
+    // picture at (0, 0); with AutoSize the control first takes the picture's size. An empty
+    // picture clears the stored picture and leaves size and image as they are.
+    const Picture& GetPicture() const { return picture_; }
+    void SetPicture(Picture picture);
+
+    // The persistent image: drawing goes here, and the screen is painted from it.
+    Bitmap& Image() { return image_; }
+    const Bitmap& Image() const { return image_; }
+    HBITMAP ImageHandle() { return &image_; }
+    HDC hDC() { return &context_; }
+
+    std::uint32_t BackColor() const { return backColor_; }
+    void SetBackColor(std::uint32_t colour) { backColor_ = colour; }
+    bool AutoSize() const { return autoSize_; }
+    void SetAutoSize(bool on) { autoSize_ = on; }
+    bool Visible() const { return visible_; }
+    virtual void SetVisible(bool visible) { visible_ = visible; }
+
+    // Brings the persistent image to the screen.
+    virtual void Refresh() = 0;
+    virtual Window& Parent() = 0;
+
+protected:
+    // Called after the control's size in pixels changed.
+    virtual void OnResized() {}
+
+private:
+    void ResizeImage();
+
+    float widthTwips_ = 0;
+    float heightTwips_ = 0;
+    Picture picture_;
+    Bitmap image_;
+    DeviceContext context_;
+    std::uint32_t backColor_ = 0x00C0C0C0;
+    bool autoSize_ = true;
+    bool visible_ = true;
+};
+
+}  // namespace scintara::rt
