@@ -1,0 +1,121 @@
+// scintara-fx end to end: a small PPM in, the dump and the output checked byte for byte, and
+// the exit statuses and messages of the command-line contract.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FxResult {
+    int status;
+    std::string err;
+};
+
+class Fx : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("scintara-fx-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        // 2 x 2 picture, top row (1,2,3) (4,5,6), bottom row (7,8,9) (10,11,12) as R, G, B.
+        Write("in.ppm", std::string("P6\n2 2\n255\n") +
+                            std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    std::string Read(const std::string& name) const {
+        std::ifstream in(Path(name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    FxResult RunFx(const std::string& args) const {
+        const std::string command =
+            "cd '" + dir_.string() + "' && '" SCINTARA_FX_PATH "' " + args + " > out.txt 2> err.txt";
+        const int raw = std::system(command.c_str());
+        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
+    }
+
+    fs::path dir_;
+};
+
+// Copy bytes of the fixture: bottom row first, blue, green, red, spare.
+const std::string kCopy("\x09\x08\x07\x00\x0c\x0b\x0a\x00\x03\x02\x01\x00\x06\x05\x04\x00", 16);
+
+TEST_F(Fx, DumpHoldsThreeCopiesAndOutputShowsTheLastDraw) {
+    const FxResult r = RunFx("--dump-store store.bin in.ppm out.ppm UndoLast");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Read("store.bin"), kCopy + kCopy + kCopy);
+    EXPECT_EQ(Read("out.ppm").substr(Read("out.ppm").size() - 12),
+              std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12));
+}
+
+TEST_F(Fx, ScriptSkipsCommentsAndBlankLines) {
+    Write("s.txt", "# a comment\n\nAutoDraw=false\n  ResetPic\nAutoDraw=1\n");
+    const FxResult r = RunFx("--script s.txt --dump-store store.bin in.ppm -");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Read("store.bin"), kCopy + kCopy + kCopy);
+    EXPECT_FALSE(fs::exists(Path("-")));
+}
+
+TEST_F(Fx, StatementsThatDoNotParseRunNothing) {
+    for (const char* statement : {"Bogus", "UndoLast(1)", "ASM_PalEffects()", "AutoDraw=",
+                                  "PictureBox=Picture2", "ASM_PalEffects(1, \"x)",
+                                  "ASM_PalEffects(1,2,3,4)"}) {
+        const FxResult r = RunFx("--dump-store store.bin in.ppm out.bmp ResetPic '" +
+                            std::string(statement) + "'");
+        EXPECT_EQ(r.status, 1) << statement;
+        EXPECT_NE(r.err.find("statement 2"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(Path("store.bin"))) << statement;
+        EXPECT_FALSE(fs::exists(Path("out.bmp"))) << statement;
+    }
+}
+
+TEST_F(Fx, EngineErrorStopsLaterStatementsAndSkipsTheOutput) {
+    const FxResult r = RunFx("--dump-store store.bin in.ppm out.bmp 'ASM_PalEffects(\"abc\")' Bogus2");
+    EXPECT_EQ(r.status, 1);  // the unknown statement is found before anything runs
+    const FxResult e = RunFx("--dump-store store.bin in.ppm out.bmp 'ASM_PalEffects(\"abc\")' UndoLast");
+    EXPECT_EQ(e.status, 3);
+    EXPECT_NE(e.err.find("statement 1"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("Type mismatch"), std::string::npos) << e.err;
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
+    EXPECT_EQ(Read("store.bin").size(), 48u);
+    const FxResult o = RunFx("in.ppm - 'ASM_PalEffects(1, 40000)'");
+    EXPECT_EQ(o.status, 3);
+    EXPECT_NE(o.err.find("Overflow"), std::string::npos) << o.err;
+}
+
+TEST_F(Fx, MessagesPrintWithCaptionAndBindingFailuresLeaveAnEmptyStore) {
+    const FxResult r = RunFx("--screen-depth 24 --dump-store store.bin in.ppm - UndoLast");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "[clsASM] Not 16 or 24-bit color setting\n"
+              "[clsASM] You must assign a picturebox to the class first!\n");
+    EXPECT_TRUE(fs::exists(Path("store.bin")));
+    EXPECT_EQ(Read("store.bin"), "");
+}
+
+TEST_F(Fx, UsageErrorsAndUnreadableInput) {
+    EXPECT_EQ(RunFx("").status, 1);
+    EXPECT_EQ(RunFx("in.ppm").status, 1);
+    EXPECT_EQ(RunFx("--twips-per-pixel 0 in.ppm -").status, 1);
+    EXPECT_EQ(RunFx("--back-color red in.ppm -").status, 1);
+    const FxResult r = RunFx("nothere.png -");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nothere.png"), std::string::npos);
+    const FxResult h = RunFx("--help");
+    EXPECT_EQ(h.status, 0);
+}
+
+}  // namespace
