@@ -1,0 +1,61 @@
+// The engine's whole-copy steps: memcpy of one copy (the baseline), drawing into the persistent
+// image, and the history steps of one viewer mouse move.
+#include <functional>
+
+#include "engine/clsASMpic.h"
+#include "memcpy_baseline.h"
+#include "runtime/headless.h"
+
+namespace scintara::bench {
+namespace {
+
+// An engine bound to a headless control showing a width x height picture.
+struct Bound {
+    Bound(int width, int height) : scope(host), box(window) {
+        rt::Picture picture{width, height, {}};
+        picture.pixels.resize(static_cast<std::size_t>(width) * height);
+        for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+            picture.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+        box.SetPicture(std::move(picture));
+        engine.PictureBox(box);
+    }
+    rt::HeadlessHost host;
+    rt::ScopedHost scope;
+    rt::HeadlessWindow window;
+    rt::HeadlessPictureBox box;
+    clsASMpic engine;
+};
+
+void Run(benchmark::State& state, const std::function<void(clsASMpic&)>& step) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    Bound b(width, height);
+    RunAgainstMemcpy(state, width, height, [&] { step(b.engine); });
+}
+
+void BM_MemcpyOneCopy(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    std::vector<std::uint8_t> a(4u * width * height, 1), c(a.size());
+    RunAgainstMemcpy(state, width, height, [&] { std::memcpy(c.data(), a.data(), a.size()); });
+}
+
+void BM_BlitCopy(benchmark::State& state) {
+    Run(state, [](clsASMpic& e) { e.AutoDraw(rt::kTrue); });  // AutoDraw on is one BlitCopy(2)
+}
+void BM_UndoLast(benchmark::State& state) {
+    Run(state, [](clsASMpic& e) { e.UndoLast(); });
+}
+void BM_UndoLastDontDraw(benchmark::State& state) {
+    Run(state, [](clsASMpic& e) { e.UndoLastDontDraw(); });
+}
+void BM_AutoDrawOff(benchmark::State& state) {
+    Run(state, [](clsASMpic& e) { e.AutoDraw(rt::kFalse); });
+}
+
+BENCHMARK(BM_MemcpyOneCopy)->Apply(PictureSizes);
+BENCHMARK(BM_BlitCopy)->Apply(PictureSizes);
+BENCHMARK(BM_UndoLast)->Apply(PictureSizes);
+BENCHMARK(BM_UndoLastDontDraw)->Apply(PictureSizes);
+BENCHMARK(BM_AutoDrawOff)->Apply(PictureSizes);
+
+}  // namespace
+}  // namespace scintara::bench
