@@ -84,7 +84,7 @@ int Usage(const std::string& message) {
 
 void PrintHelp() {
     std::fputs(kHelp, stdout);
-    for (const StatementSpec& spec : Statements()) std::printf("  %s\n", spec.usage);
+    for (const StatementSpec& entry : Statements()) std::printf("  %s\n", entry.usage);
     std::fputs(kHelpTail, stdout);
 }
 
@@ -161,15 +161,15 @@ bool Prepare(const std::vector<std::string>& texts, std::vector<Statement>& out)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string error;
         std::optional<Statement> st = ParseStatement(texts[i], error);
-        const StatementSpec* spec = st ? FindStatement(*st) : nullptr;
-        if (st && !spec) error = "unknown statement '" + st->name + "'";
-        if (spec && st->args.size() > spec->maximum)
-            error = "too many arguments; usage: " + std::string(spec->usage);
-        if (spec && error.empty())
-            for (std::size_t a = 0; a < spec->required; ++a)
+        const StatementSpec* entry = st ? FindStatement(*st) : nullptr;
+        if (st && !entry) error = "unknown statement '" + st->name + "'";
+        if (entry && st->args.size() > entry->maximum)
+            error = "too many arguments; usage: " + std::string(entry->usage);
+        if (entry && error.empty())
+            for (std::size_t a = 0; a < entry->required; ++a)
                 if (a >= st->args.size() || !st->args[a])
-                    error = "missing argument; usage: " + std::string(spec->usage);
-        if (spec && error.empty() && spec->name == std::string("PictureBox")) {
+                    error = "missing argument; usage: " + std::string(entry->usage);
+        if (entry && error.empty() && entry->name == std::string("PictureBox")) {
             const auto* name = std::get_if<std::string>(&*st->args[0]);
             if (name == nullptr || strcasecmp(name->c_str(), "Picture1") != 0)
                 error = "the only control is Picture1";

@@ -107,9 +107,9 @@ const std::vector<StatementSpec>& Statements() {
 }
 
 const StatementSpec* FindStatement(const Statement& statement) {
-    for (const StatementSpec& spec : Statements())
-        if (spec.kind == statement.kind && strcasecmp(spec.name, statement.name.c_str()) == 0)
-            return &spec;
+    for (const StatementSpec& entry : Statements())
+        if (entry.kind == statement.kind && strcasecmp(entry.name, statement.name.c_str()) == 0)
+            return &entry;
     return nullptr;
 }
 
