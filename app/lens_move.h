@@ -1,0 +1,25 @@
+// The arguments the viewer hands to the glow lens for one mouse move over the picture.
+#pragma once
+
+#include <cstdint>
+
+namespace scintara::viewer {
+
+constexpr std::int32_t kGlowLensMode = 9;    // OpCode of the glow lens among the colour effects
+constexpr std::int32_t kLensOverflowColour = 0;  // channels that overflow turn black
+constexpr std::int16_t kLeftHalfAmount = 5;  // 120-pixel lens
+constexpr std::int16_t kRightHalfAmount = 4; // 96-pixel lens
+
+struct LensMove {
+    std::int16_t halfWidth;  // half the picture's width in pixels
+    std::int16_t amount;     // lens strength: the radius is 24 x amount pixels
+};
+
+// halfWidth = (a \ b) \ 2 with a = the control's width in twips and b = the screen's twips
+// per pixel, each rounded to the nearest integer (ties to even) and \ truncating toward zero.
+// amount is kLeftHalfAmount when x < halfWidth (compared as 32-bit floats), else
+// kRightHalfAmount. Raises Division by zero when b rounds to 0, Overflow when a value leaves
+// its integer range.
+LensMove LensForMove(float widthTwips, float twipsPerPixelX, float x);
+
+}  // namespace scintara::viewer

@@ -1,0 +1,75 @@
+// scintara: the viewer. Opens the window "Scintara effect" with the photograph and paints the
+// glow lens around the mouse pointer; closing the window ends the program.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include <QApplication>
+
+#include "app/Form2.h"
+#include "app/x11.h"
+#include "runtime/headless.h"
+#include "runtime/qt/qt_host.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: scintara [--help | --version]\n"
+    "\n"
+    "Opens the window \"Scintara effect\" with the built-in photograph. Move the mouse over the\n"
+    "picture: a glow lens follows the pointer, with a radius of 120 pixels in the left half of\n"
+    "the picture and 96 pixels in the right half. Close the window to end the program.\n"
+    "\n"
+    "It needs a display. Where there is none, run it under a virtual one:\n"
+    "  xvfb-run -a scintara\n"
+    "Qt's own options (for instance -platform offscreen) are accepted as well.\n";
+
+// The platform Qt will pick is X11 unless another is asked for by option or environment.
+bool WantsX11(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "-platform") == 0) return std::strncmp(argv[i + 1], "xcb", 3) == 0;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform != nullptr && *platform != '\0') return std::strncmp(platform, "xcb", 3) == 0;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland == nullptr || *wayland == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("scintara %s\n", SCINTARA_VERSION);
+            return 0;
+        }
+    }
+    std::string why;
+    if (WantsX11(argc, argv) && !scintara::viewer::CanOpenX11Display(why)) {
+        std::fprintf(stderr, "scintara: no display (%s); to run without one: xvfb-run -a scintara\n",
+                     why.c_str());
+        return 1;
+    }
+
+    QApplication app(argc, argv);
+    if (app.arguments().size() > 1) {
+        std::fprintf(stderr, "scintara: unknown argument '%s' (see scintara --help)\n",
+                     app.arguments().at(1).toLocal8Bit().constData());
+        return 1;
+    }
+    scintara::rt::QtHost host;
+    const scintara::rt::ScopedHost current(host);
+    try {
+        scintara::viewer::Form2 form;
+        form.ShowCentred();
+        return app.exec();
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "scintara: %s\n", error.what());
+        return 1;
+    }
+}

@@ -1,0 +1,23 @@
+#include "runtime/qt/qt_window.h"
+
+#include <QWidget>
+
+#include "runtime/host.h"
+
+namespace scintara::rt {
+
+std::uintptr_t QtWindow::Handle() const { return reinterpret_cast<std::uintptr_t>(inside_.window()); }
+
+std::string QtWindow::Caption() const { return inside_.window()->windowTitle().toStdString(); }
+
+void QtWindow::SetMousePointer(int pointer) {
+    pointer_ = pointer;
+    if (pointer == kHourglassPointer)
+        inside_.window()->setCursor(Qt::WaitCursor);
+    else
+        inside_.window()->unsetCursor();
+}
+
+void QtWindow::Refresh() { inside_.window()->repaint(); }
+
+}  // namespace scintara::rt
