@@ -5,6 +5,8 @@
 #include "runtime/errors.h"
 
 #ifdef SCINTARA_HAVE_LIBWMF
+#include <QByteArray>
+#include <QImage>
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
 #endif
@@ -58,34 +60,49 @@ private:
     bool opened_ = false;
 };
 
+// Collects the PNG bytes the renderer writes.
+int AppendToBuffer(void* context, char* buffer, int length) {
+    if (length > 0) static_cast<QByteArray*>(context)->append(buffer, length);
+    return length;
+}
+
 }  // namespace
 
 Picture RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
-    MetafilePlayer player;
-    player.Open(data, size);
-    wmfD_Rect bounds{};
-    player.Check(wmf_scan(player.Api(), 0, &bounds));
-    unsigned int width = 0, height = 0;
-    player.Check(wmf_display_size(player.Api(), &width, &height, kPixelsPerInch, kPixelsPerInch));
-    if (width == 0 || height == 0) Raise(ErrorNumber::InvalidPicture);
-    if (static_cast<std::uint64_t>(width) * height > maxPixels) Raise(ErrorNumber::OutOfMemory);
+    QByteArray png;
+    {
+        MetafilePlayer player;
+        player.Open(data, size);
+        wmfD_Rect bounds{};
+        player.Check(wmf_scan(player.Api(), 0, &bounds));
+        unsigned int width = 0, height = 0;
+        player.Check(wmf_display_size(player.Api(), &width, &height, kPixelsPerInch, kPixelsPerInch));
+        if (width == 0 || height == 0) Raise(ErrorNumber::InvalidPicture);
+        if (static_cast<std::uint64_t>(width) * height > maxPixels) Raise(ErrorNumber::OutOfMemory);
 
-    wmf_gd_t* device = WMF_GD_GetData(player.Api());
-    device->type = wmf_gd_image;
-    device->bbox = bounds;
-    device->width = width;
-    device->height = height;
-    player.Check(wmf_play(player.Api(), 0, &bounds));
-    const int* pixels = device->gd_image != nullptr ? wmf_gd_image_pixels(device->gd_image) : nullptr;
-    if (pixels == nullptr) Raise(ErrorNumber::InvalidPicture);
-
-    // The renderer's true-colour words are 0x7FRRGGBB with 7 bits of transparency.
+        // The renderer hands its picture over as PNG bytes; its own image it then frees
+        // (an image handed over as pixels it would leave for us, without a way to free it).
+        wmf_gd_t* device = WMF_GD_GetData(player.Api());
+        if ((device->flags & WMF_GD_SUPPORTS_PNG) == 0) Raise(ErrorNumber::InvalidPicture);
+        device->type = wmf_gd_png;
+        device->flags |= WMF_GD_OUTPUT_MEMORY | WMF_GD_OWN_BUFFER;
+        device->sink.context = &png;
+        device->sink.function = AppendToBuffer;
+        device->bbox = bounds;
+        device->width = width;
+        device->height = height;
+        player.Check(wmf_play(player.Api(), 0, &bounds));
+    }
+    QImage image = QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32);
+    if (image.isNull()) Raise(ErrorNumber::InvalidPicture);
     Picture picture;
-    picture.width = static_cast<int>(width);
-    picture.height = static_cast<int>(height);
-    picture.pixels.resize(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-        picture.pixels[i] = 0xFF000000u | (static_cast<std::uint32_t>(pixels[i]) & 0x00FFFFFFu);
+    picture.width = image.width();
+    picture.height = image.height();
+    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+        picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
+    }
     return picture;
 }
 

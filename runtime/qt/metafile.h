@@ -12,7 +12,8 @@ namespace scintara::rt {
 // header (memory or disk metafile, 9-word header, version 1 or 3).
 bool LooksLikeMetafile(const std::uint8_t* data, std::size_t size);
 
-// Renders a metafile at 96 pixels per inch (15 twips per pixel) onto white. Raises Invalid
+// Renders a metafile at the size its header gives at 96 pixels per inch (15 twips per
+// pixel); what it draws is scaled to fill that size. Raises Invalid
 // picture for a damaged metafile or a build without libwmf, Out of memory when the picture
 // would exceed maxPixels.
 Picture RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
