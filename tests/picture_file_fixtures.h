@@ -2,11 +2,14 @@
 // Qt-encoded pictures with a known pattern, and hand-made GIF and metafile bytes.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <sys/resource.h>
 
 #include <QBuffer>
 #include <QImage>
@@ -40,6 +43,29 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Limits the size of files this process writes, for its lifetime: a write past the limit
+// fails part-way, as on a full disk, instead of raising the file-size signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
 };
 
 inline std::string ReadBytes(const std::string& path) {

@@ -2,8 +2,6 @@
 // with the real picture files.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "runtime/dialogs.h"
@@ -236,15 +234,10 @@ TEST(Dialogs, SaveFailingPartWayKeepsOldFile) {
     e.box.Resize(64 * 15.0f, 64 * 15.0f);
     const std::string path = e.folder.Write("old.bmp", "the previous file");
     e.dialogs.saveAnswers.push_back(path);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    e.engine.dialogShowSave();
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        FileSizeLimit limit(1000);
+        e.engine.dialogShowSave();
+    }
     EXPECT_EQ(e.host.messages, std::vector<RecordedMessage>{kSaveError});
     EXPECT_EQ(ReadBytes(path), "the previous file");
 }

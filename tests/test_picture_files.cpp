@@ -2,9 +2,6 @@
 // too large to hold, metafiles, and saving that never leaves a partial file behind.
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
 #include "tests/picture_file_fixtures.h"
@@ -214,21 +211,13 @@ TEST(PictureFilesSave, FailedWriteKeepsTheFileItReplaces) {
     rt::Bitmap image;
     image.Reset(64, 64, 0x123456);
 
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     bool raised = false;
     try {
+        FileSizeLimit limit(1000);
         rt::SavePictureFile(image, path);
     } catch (const rt::RuntimeError& e) {
         raised = e.Number() == ErrorNumber::PathFileAccessError;
     }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
-
     EXPECT_TRUE(raised);
     EXPECT_EQ(ReadBytes(path), "the previous file");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);

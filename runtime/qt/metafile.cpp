@@ -6,7 +6,6 @@
 
 #ifdef SCINTARA_HAVE_LIBWMF
 #include <QByteArray>
-#include <QImage>
 #include <libwmf/api.h>
 #include <libwmf/gd.h>
 #endif
@@ -68,7 +67,7 @@ int AppendToBuffer(void* context, char* buffer, int length) {
 
 }  // namespace
 
-Picture RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+QImage RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
     QByteArray png;
     {
         MetafilePlayer player;
@@ -93,22 +92,14 @@ Picture RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t
         device->height = height;
         player.Check(wmf_play(player.Api(), 0, &bounds));
     }
-    QImage image = QImage::fromData(png, "png").convertToFormat(QImage::Format_RGB32);
+    const QImage image = QImage::fromData(png, "png");
     if (image.isNull()) Raise(ErrorNumber::InvalidPicture);
-    Picture picture;
-    picture.width = image.width();
-    picture.height = image.height();
-    picture.pixels.reserve(static_cast<std::size_t>(picture.width) * picture.height);
-    for (int y = 0; y < picture.height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-        picture.pixels.insert(picture.pixels.end(), row, row + picture.width);
-    }
-    return picture;
+    return image;
 }
 
 #else
 
-Picture RenderMetafile(const std::uint8_t*, std::size_t, std::uint64_t) {
+QImage RenderMetafile(const std::uint8_t*, std::size_t, std::uint64_t) {
     Raise(ErrorNumber::InvalidPicture);
 }
 

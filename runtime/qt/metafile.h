@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/picture.h"
+#include <QImage>
 
 namespace scintara::rt {
 
@@ -16,6 +16,6 @@ bool LooksLikeMetafile(const std::uint8_t* data, std::size_t size);
 // pixel); what it draws is scaled to fill that size. Raises Invalid
 // picture for a damaged metafile or a build without libwmf, Out of memory when the picture
 // would exceed maxPixels.
-Picture RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
+QImage RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
 
 }  // namespace scintara::rt

@@ -26,6 +26,7 @@ bool TooLarge(std::int64_t width, std::int64_t height) {
 }
 
 Picture PictureFromImage(QImage image) {
+    if (TooLarge(image.width(), image.height())) Raise(ErrorNumber::OutOfMemory);
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) Raise(ErrorNumber::OutOfMemory);
     Picture picture;
@@ -49,7 +50,6 @@ Picture DecodeWithQt(const QByteArray& bytes) {
     if (TooLarge(size.width(), size.height())) Raise(ErrorNumber::OutOfMemory);
     const QImage image = reader.read();
     if (image.isNull()) Raise(ErrorNumber::InvalidPicture);
-    if (TooLarge(image.width(), image.height())) Raise(ErrorNumber::OutOfMemory);
     return PictureFromImage(image);
 }
 
@@ -65,7 +65,8 @@ Picture LoadPictureFile(const std::string& path) {
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const auto size = static_cast<std::size_t>(bytes.size());
     if (size == 0 || !PictureDataComplete(data, size)) Raise(ErrorNumber::InvalidPicture);
-    if (LooksLikeMetafile(data, size)) return RenderMetafile(data, size, kMaxPicturePixels);
+    if (LooksLikeMetafile(data, size))
+        return PictureFromImage(RenderMetafile(data, size, kMaxPicturePixels));
     return DecodeWithQt(bytes);
 }
 
