@@ -1,0 +1,81 @@
+#include "runtime/qt/qt_dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QStringList>
+#include <QWidget>
+
+namespace scintara::rt {
+
+namespace {
+
+std::uint32_t ColourValue(const QColor& colour) {
+    return static_cast<std::uint32_t>(colour.red()) |
+           static_cast<std::uint32_t>(colour.green()) << 8 |
+           static_cast<std::uint32_t>(colour.blue()) << 16;
+}
+
+QColor QtColour(std::uint32_t value) {
+    return QColor(static_cast<int>(value & 0xFF), static_cast<int>(value >> 8 & 0xFF),
+                  static_cast<int>(value >> 16 & 0xFF));
+}
+
+// The Qt file dialog (never the desktop's own), with the request's title and filters, no
+// default suffix, and for saving no overwrite question.
+std::optional<std::string> RunFileDialog(const FileDialogRequest& request,
+                                         QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(OwnerWidget(request.owner), QString::fromStdString(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    QStringList filters;
+    for (const FileFilter& filter : request.filters) filters << QtNameFilter(filter);
+    dialog.setNameFilters(filters);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().front().toStdString();
+}
+
+}  // namespace
+
+QString QtNameFilter(const FileFilter& filter) {
+    QStringList patterns = QString::fromStdString(filter.patterns).split(';', Qt::SkipEmptyParts);
+    for (QString& pattern : patterns)
+        if (pattern == "*.*") pattern = "*";
+    return QString::fromStdString(filter.description) + " (" + patterns.join(' ') + ")";
+}
+
+QWidget* OwnerWidget(std::uintptr_t owner) {
+    if (QWidget* widget = QWidget::find(static_cast<WId>(owner))) return widget->window();
+    return QApplication::activeWindow();
+}
+
+std::optional<std::string> QtDialogs::ShowOpen(const FileDialogRequest& request) {
+    return RunFileDialog(request, QFileDialog::AcceptOpen);
+}
+
+std::optional<std::string> QtDialogs::ShowSave(const FileDialogRequest& request) {
+    return RunFileDialog(request, QFileDialog::AcceptSave);
+}
+
+std::optional<std::uint32_t> QtDialogs::ChooseColour(std::uintptr_t owner,
+                                                     CustomColourSet& customColours) {
+    const int count = std::min<int>(QColorDialog::customCount(), customColours.size());
+    for (int i = 0; i < count; ++i) QColorDialog::setCustomColor(i, QtColour(customColours[i]));
+    QColorDialog dialog(QColor(0, 0, 0), OwnerWidget(owner));
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    const bool confirmed = dialog.exec() == QDialog::Accepted;
+    for (int i = 0; i < count; ++i) customColours[i] = ColourValue(QColorDialog::customColor(i));
+    if (!confirmed) return {};
+    return ColourValue(dialog.selectedColor());
+}
+
+void InstallQtDialogs() {
+    static QtDialogs dialogs;
+    InstallDialogs(&dialogs);
+}
+
+}  // namespace scintara::rt

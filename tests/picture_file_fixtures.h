@@ -1,0 +1,191 @@
+// Picture files built in code for the loading and dialog tests: a private temporary folder,
+// Qt-encoded pictures with a known pattern, and hand-made GIF and metafile bytes.
+#pragma once
+
+#include <csignal>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <sys/resource.h>
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageWriter>
+
+namespace scintara::testing {
+
+// A folder of its own under the system's temporary folder, removed with everything in it.
+class TempFolder {
+public:
+    TempFolder() {
+        static int counter = 0;
+        path_ = std::filesystem::temp_directory_path() /
+                ("scintara-pictures-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        std::filesystem::create_directories(path_);
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ignored);
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+    std::string Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(File(name), std::ios::binary) << bytes;
+        return File(name);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Limits the size of files this process writes, for its lifetime: a write past the limit
+// fails part-way, as on a full disk, instead of raising the file-size signal.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The test pattern's colour 0x00RRGGBB at (x, y) from the top-left.
+inline std::uint32_t PatternColour(int x, int y) {
+    return static_cast<std::uint32_t>((x * 40) & 0xFF) << 16 |
+           static_cast<std::uint32_t>((y * 50) & 0xFF) << 8 | static_cast<std::uint32_t>((x + y) * 20 & 0xFF);
+}
+
+inline QImage PatternImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, 0xFF000000u | PatternColour(x, y));
+    return image;
+}
+
+// The pattern encoded by Qt in `format` ("bmp", "jpg", "png", "ico", "cur").
+inline std::string EncodePattern(int width, int height, const char* format, bool progressive = false) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(PatternImage(width, height));
+    return bytes.toStdString();
+}
+
+inline void PutU16(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>(v >> 8 & 0xFF);
+}
+inline void PutU32(std::string& s, std::uint32_t v) {
+    PutU16(s, v & 0xFFFF);
+    PutU16(s, v >> 16);
+}
+
+// A GIF of a grey ramp: a 256-entry grey palette, pixel i of index (i * 7) & 255, coded as
+// 9-bit literal codes with a clear code every 200 so the code size never grows.
+inline std::string GreyGif(int width, int height) {
+    std::string s = "GIF89a";
+    PutU16(s, width);
+    PutU16(s, height);
+    s += '\xF7';
+    s += std::string(2, '\0');
+    for (int i = 0; i < 256; ++i) s += std::string(3, static_cast<char>(i));
+    s += ',';
+    PutU16(s, 0);
+    PutU16(s, 0);
+    PutU16(s, width);
+    PutU16(s, height);
+    s += '\0';
+    s += '\x08';
+    std::string data;
+    std::uint32_t bits = 0;
+    int count = 0;
+    auto put = [&](std::uint32_t code) {
+        bits |= code << count;
+        for (count += 9; count >= 8; count -= 8, bits >>= 8) data += static_cast<char>(bits & 0xFF);
+    };
+    put(256);
+    for (int i = 0; i < width * height; ++i) {
+        if (i % 200 == 0 && i > 0) put(256);
+        put(static_cast<std::uint32_t>(i * 7) & 0xFF);
+    }
+    put(257);
+    if (count > 0) data += static_cast<char>(bits & 0xFF);
+    for (std::size_t i = 0; i < data.size(); i += 255) {
+        const std::string block = data.substr(i, 255);
+        s += static_cast<char>(block.size());
+        s += block;
+    }
+    s += '\0';
+    s += ';';
+    return s;
+}
+
+// A placeable metafile of width x height units at 96 units per inch, drawn without outlines:
+// white over the whole frame, then red over its left half.
+inline std::string RedHalfMetafile(int width, int height) {
+    std::string records;
+    auto record = [&](unsigned function, std::initializer_list<unsigned> words) {
+        PutU32(records, 3 + static_cast<std::uint32_t>(words.size()));
+        PutU16(records, function);
+        for (unsigned w : words) PutU16(records, w);
+    };
+    const auto w = static_cast<unsigned>(width), h = static_cast<unsigned>(height);
+    record(0x020B, {0, 0});                  // window origin (y, x)
+    record(0x020C, {h, w});                  // window extent (y, x)
+    record(0x02FA, {5, 0, 0, 0, 0});         // null pen, object 0
+    record(0x012D, {0});
+    record(0x02FC, {0, 0xFFFF, 0x00FF, 0});  // solid white brush, object 1
+    record(0x012D, {1});
+    record(0x041B, {h, w, 0, 0});            // rectangle (bottom, right, top, left)
+    record(0x02FC, {0, 0x00FF, 0x0000, 0});  // solid red brush, object 2
+    record(0x012D, {2});
+    record(0x041B, {h, w / 2, 0, 0});
+    record(0x0000, {});
+
+    std::string s;
+    PutU32(s, 0x9AC6CDD7);
+    PutU16(s, 0);
+    for (unsigned v : {0u, 0u, static_cast<unsigned>(width), static_cast<unsigned>(height)}) PutU16(s, v);
+    PutU16(s, 96);
+    PutU32(s, 0);
+    unsigned checksum = 0;
+    for (std::size_t i = 0; i < s.size(); i += 2)
+        checksum ^= static_cast<unsigned char>(s[i]) | static_cast<unsigned char>(s[i + 1]) << 8;
+    PutU16(s, checksum);
+    PutU16(s, 1);
+    PutU16(s, 9);
+    PutU16(s, 0x0300);
+    PutU32(s, static_cast<std::uint32_t>(9 + records.size() / 2));
+    PutU16(s, 3);   // objects
+    PutU32(s, 8);   // longest record, in words
+    PutU16(s, 0);
+    return s + records;
+}
+
+}  // namespace scintara::testing
