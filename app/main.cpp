@@ -11,6 +11,7 @@
 #include "app/Form2.h"
 #include "app/x11.h"
 #include "runtime/headless.h"
+#include "runtime/qt/qt_dialogs.h"
 #include "runtime/qt/qt_host.h"
 
 namespace {
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
     }
     scintara::rt::QtHost host;
     const scintara::rt::ScopedHost current(host);
+    scintara::rt::InstallQtDialogs();
     try {
         scintara::viewer::Form2 form;
         form.ShowCentred();

@@ -169,7 +169,7 @@ TEST(QtRuntimeMasks, ButtonsAndModifiersMapToTheirBits) {
 TEST_F(QtPictureBoxTest, ParentIsTheHoldingWindow) {
     Window& parent = box.Parent();
     EXPECT_EQ(parent.Caption(), "Holder");
-    EXPECT_EQ(parent.Handle(), reinterpret_cast<std::uintptr_t>(&window));
+    EXPECT_EQ(parent.Handle(), static_cast<std::uintptr_t>(window.winId()));
     parent.SetMousePointer(kHourglassPointer);
     EXPECT_EQ(window.cursor().shape(), Qt::WaitCursor);
     EXPECT_EQ(parent.MousePointer(), kHourglassPointer);

@@ -6,7 +6,8 @@
 
 namespace scintara::rt {
 
-std::uintptr_t QtWindow::Handle() const { return reinterpret_cast<std::uintptr_t>(inside_.window()); }
+// The native window id, as the platform dialogs expect of an owner.
+std::uintptr_t QtWindow::Handle() const { return static_cast<std::uintptr_t>(inside_.window()->winId()); }
 
 std::string QtWindow::Caption() const { return inside_.window()->windowTitle().toStdString(); }
 
