@@ -1,0 +1,164 @@
+// The AVX2 rotation path: four target pixels per step, source positions in double lanes.
+// Only the functions marked with the AVX2 target use those instructions, and they run only on a
+// processor that reports AVX2; the bytes are those of the plain path.
+#include "kernels/rotation_paths.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+#define SCINTARA_AVX2 __attribute__((target("avx2")))
+
+namespace scintara {
+
+namespace {
+
+constexpr int kRoundNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+constexpr double kFractionScale = 0x1p23;  // a fraction of a float above 1 is k / 2^23
+
+// The row's constants: the row terms of the source position and the centre.
+struct RowTerms {
+    __m256d ys, yc, cx, cy;
+};
+
+SCINTARA_AVX2 inline RowTerms MakeRowTerms(const RotateFrame& f, int y) {
+    const double dy = y - static_cast<double>(f.cy);
+    return {_mm256_set1_pd(dy * f.sinT), _mm256_set1_pd(dy * f.cosT),
+            _mm256_set1_pd(f.cx), _mm256_set1_pd(f.cy)};
+}
+
+// u and v of the target pixels x .. x + 3, with the operations of SourceU and SourceV.
+SCINTARA_AVX2 inline void Positions(const RotateFrame& f, const RowTerms& t, int x, __m256d& u,
+                                    __m256d& v) {
+    u = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(f.colCos + x - 1), t.ys), t.cx);
+    v = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(f.colSin + x - 1), t.yc), t.cy);
+}
+
+// Lanes whose value lies in 1..limit; a lane that is not a number fails.
+SCINTARA_AVX2 inline __m256d InRange(__m256d value, double limit) {
+    return _mm256_and_pd(_mm256_cmp_pd(value, _mm256_set1_pd(1.0), _CMP_GE_OQ),
+                         _mm256_cmp_pd(value, _mm256_set1_pd(limit), _CMP_LE_OQ));
+}
+
+// (y - 1) * width + (x - 1) for four lanes that hold whole numbers in range.
+SCINTARA_AVX2 inline __m128i PixelIndex(__m256d x, __m256d y, int width) {
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i row = _mm_sub_epi32(_mm256_cvtpd_epi32(y), one);
+    return _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(width)),
+                         _mm_sub_epi32(_mm256_cvtpd_epi32(x), one));
+}
+
+// Writes the colour bytes of four pixel words and keeps the spare bytes of the target.
+SCINTARA_AVX2 inline void StoreColours(std::uint8_t* out, __m128i colours) {
+    const __m128i spare = _mm_set1_epi32(static_cast<int>(~sampling::kColourBytes));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                     _mm_or_si128(_mm_and_si128(old, spare), _mm_andnot_si128(spare, colours)));
+}
+
+SCINTARA_AVX2 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
+    const RowTerms t = MakeRowTerms(f, y);
+    const __m128i tint = _mm_set1_epi32(static_cast<int>(f.tint));
+    const int* source = reinterpret_cast<const int*>(f.source);
+    std::uint8_t* out = f.TargetPixel(first, y);
+    int x = first;
+    for (; x + 3 <= last; x += 4, out += 16) {
+        __m256d u, v;
+        Positions(f, t, x, u, v);
+        const __m256d sx = _mm256_round_pd(u, kRoundNearest);
+        const __m256d sy = _mm256_round_pd(v, kRoundNearest);
+        const __m256d inside = _mm256_and_pd(InRange(sx, f.width), InRange(sy, f.height));
+        // Lanes outside are masked off, so the gather never reads at their indices.
+        const __m128i mask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+            _mm256_castpd_si256(inside), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+        const __m128i index = PixelIndex(sx, sy, f.width);
+        StoreColours(out, _mm_mask_i32gather_epi32(tint, source, index, mask, 4));
+    }
+    const double ys = _mm256_cvtsd_f64(t.ys);
+    const double yc = _mm256_cvtsd_f64(t.yc);
+    for (; x <= last; ++x, out += 4)
+        sampling::StoreColour(out, NearestSample(f, SourceU(f, x, ys), SourceV(f, x, yc)));
+}
+
+// The blend of the 2 x 2 block at `low` (and one row up), channels as lanes. With fx = mx / 2^23
+// the blends along x are exact in 32-bit integers scaled by 2^23; the blend along y runs in
+// double on the scaled values, which scales every rounding by the same power of two.
+SCINTARA_AVX2 inline std::uint32_t BlendPixel(const std::uint8_t* low, std::size_t rowBytes,
+                                              int mx, double fy) {
+    const __m128i lower = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low));
+    const __m128i upper = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low + rowBytes));
+    const __m128i block = _mm_unpacklo_epi32(lower, upper);  // p00 p01 p10 p11
+    const __m256i left = _mm256_cvtepu8_epi32(block);                     // p00 | p01
+    const __m256i right = _mm256_cvtepu8_epi32(_mm_srli_si128(block, 8));  // p10 | p11
+    const __m256i ab = _mm256_add_epi32(
+        _mm256_slli_epi32(left, 23),
+        _mm256_mullo_epi32(_mm256_sub_epi32(right, left), _mm256_set1_epi32(mx)));
+    const __m256d a = _mm256_cvtepi32_pd(_mm256_castsi256_si128(ab));
+    const __m256d b = _mm256_cvtepi32_pd(_mm256_extracti128_si256(ab, 1));
+    __m256d c = _mm256_add_pd(a, _mm256_mul_pd(_mm256_sub_pd(b, a), _mm256_set1_pd(fy)));
+    c = _mm256_round_pd(_mm256_mul_pd(c, _mm256_set1_pd(1.0 / kFractionScale)), kRoundNearest);
+    c = _mm256_min_pd(_mm256_max_pd(c, _mm256_setzero_pd()), _mm256_set1_pd(255.0));
+    __m128i bytes = _mm256_cvtpd_epi32(c);
+    bytes = _mm_packus_epi16(_mm_packus_epi32(bytes, bytes), bytes);
+    return static_cast<std::uint32_t>(_mm_cvtsi128_si32(bytes));
+}
+
+SCINTARA_AVX2 void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
+    const RowTerms t = MakeRowTerms(f, y);
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(f.width);
+    std::uint8_t* out = f.TargetPixel(first, y);
+    int x = first;
+    for (; x + 3 <= last; x += 4, out += 16) {
+        __m256d u, v;
+        Positions(f, t, x, u, v);
+        const __m256d uf = _mm256_cvtps_pd(_mm256_cvtpd_ps(u));
+        const __m256d vf = _mm256_cvtps_pd(_mm256_cvtpd_ps(v));
+        const __m256d half = _mm256_set1_pd(0.5);
+        const __m256d ix = _mm256_round_pd(_mm256_sub_pd(uf, half), kRoundNearest);
+        const __m256d iy = _mm256_round_pd(_mm256_sub_pd(vf, half), kRoundNearest);
+        const __m256d inside =
+            _mm256_and_pd(InRange(ix, f.width - 1.0), InRange(iy, f.height - 1.0));
+        const int lanes = _mm256_movemask_pd(inside);
+        alignas(16) std::uint32_t colours[4] = {f.tint, f.tint, f.tint, f.tint};
+        if (lanes != 0) {
+            // Inside, u > 1, so u - ix is a multiple of 2^-23 in [0, 1] and exact.
+            alignas(16) std::int32_t index[4], mx[4];
+            alignas(32) double fy[4];
+            const __m256d fx = _mm256_and_pd(_mm256_sub_pd(uf, ix), inside);
+            _mm_store_si128(reinterpret_cast<__m128i*>(mx),
+                            _mm256_cvtpd_epi32(_mm256_mul_pd(fx, _mm256_set1_pd(kFractionScale))));
+            _mm_store_si128(reinterpret_cast<__m128i*>(index), PixelIndex(ix, iy, f.width));
+            _mm256_store_pd(fy, _mm256_sub_pd(vf, iy));
+            for (int k = 0; k < 4; ++k)
+                if ((lanes >> k & 1) != 0)
+                    colours[k] = BlendPixel(f.source + 4 * static_cast<std::size_t>(index[k]),
+                                            rowBytes, mx[k], fy[k]);
+        }
+        StoreColours(out, _mm_load_si128(reinterpret_cast<const __m128i*>(colours)));
+    }
+    const double ys = _mm256_cvtsd_f64(t.ys);
+    const double yc = _mm256_cvtsd_f64(t.yc);
+    for (; x <= last; ++x, out += 4)
+        sampling::StoreColour(out, SmoothSample(f, SourceU(f, x, ys), SourceV(f, x, yc)));
+}
+
+constexpr RotatePaths kAvx2{"avx2", &NearestSpan, &SmoothSpan};
+
+}  // namespace
+
+const RotatePaths* Avx2RotatePaths() {
+    static const bool supported = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return supported ? &kAvx2 : nullptr;
+}
+
+}  // namespace scintara
+
+#else
+
+namespace scintara {
+const RotatePaths* Avx2RotatePaths() { return nullptr; }
+}  // namespace scintara
+
+#endif
