@@ -1,0 +1,161 @@
+// The rotation kernel: hand-worked fixtures, every path against the slow definition, and the
+// paths against each other byte for byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "kernels/rotation_paths.h"
+#include "tests/fixtures.h"
+#include "tests/test_rotation_oracle.h"
+
+namespace scintara::testing {
+namespace {
+
+constexpr Bgrs kTintBytes{0x30, 0x20, 0x10, 0};  // blue, green, red of Rgb(0x10, 0x20, 0x30)
+constexpr std::int32_t kTint = Rgb(0x10, 0x20, 0x30);
+
+// Random bytes in all three copies, so that reading the wrong copy or losing a spare byte shows.
+void FillRandom(TestStore& store, unsigned seed) {
+    std::mt19937 random(seed);
+    for (std::uint8_t& b : store.Bytes()) b = static_cast<std::uint8_t>(random());
+}
+
+void Rotate(TestStore& store, RotateMode mode, std::int32_t extra, float posX, float posY,
+            const RotatePaths& paths = BestRotatePaths()) {
+    store.args.Mode = static_cast<std::int32_t>(mode);
+    store.args.Tint = kTint;
+    RotateWithPaths(&store.args, FloatBits(posX), FloatBits(posY),
+                    static_cast<std::uint32_t>(extra), paths);
+}
+
+// The colour bytes of a pixel, with the spare byte of `spareFrom`.
+Bgrs WithSpare(Bgrs colour, Bgrs spareFrom) { return {colour[0], colour[1], colour[2], spareFrom[3]}; }
+
+std::vector<const RotatePaths*> AllPaths() {
+    std::vector<const RotatePaths*> paths{&PlainRotatePaths()};
+    if (Avx2RotatePaths() != nullptr) paths.push_back(Avx2RotatePaths());
+    return paths;
+}
+
+class RotationPaths : public ::testing::TestWithParam<const RotatePaths*> {};
+
+INSTANTIATE_TEST_SUITE_P(Each, RotationPaths, ::testing::ValuesIn(AllPaths()),
+                         [](const auto& info) { return std::string(info.param->name); });
+
+// A whole turn either way (Extra 720 or 0) copies the source's colour bytes; the source is the
+// backup in mode 0 and the pristine copy in mode 2.
+TEST_P(RotationPaths, WholeTurnNearestCopiesTheSource) {
+    for (const auto& [mode, copy] : {std::pair{RotateMode::NearestFromBackup, 3},
+                                     std::pair{RotateMode::NearestFromPristine, 1}}) {
+        for (const std::int32_t extra : {720, 0}) {
+            TestStore store(7, 5);
+            FillRandom(store, 1);
+            TestStore before = store;
+            Rotate(store, mode, extra, 3, 2, *GetParam());
+            for (int y = 1; y <= 5; ++y)
+                for (int x = 1; x <= 7; ++x)
+                    ASSERT_EQ(store.Get(2, x, y), WithSpare(before.Get(copy, x, y), before.Get(2, x, y)))
+                        << "extra " << extra << " at " << x << "," << y;
+        }
+    }
+}
+
+// Smooth, whole turn, even size: u - 0.5 is a tie, so column 1 and row 1 round down to base 0
+// and column W and row H round up to base W and H: those take the tint, the rest is unchanged
+// (fraction 0 or 1 picks one corner exactly).
+TEST_P(RotationPaths, WholeTurnSmoothTintsTheBorder) {
+    TestStore store(6, 4);
+    FillRandom(store, 2);
+    Rotate(store, RotateMode::SmoothFromPristine, 720, 3, 2, *GetParam());
+    for (int y = 1; y <= 4; ++y)
+        for (int x = 1; x <= 6; ++x) {
+            const bool border = x == 1 || y == 1 || x == 6 || y == 4;
+            const Bgrs colour = border ? kTintBytes : store.Get(1, x, y);
+            ASSERT_EQ(store.Get(2, x, y), WithSpare(colour, store.Get(2, x, y))) << x << "," << y;
+        }
+}
+
+// Half a turn about the default centre of a 4 x 4 picture (2, 2): (x, y) reads (4 - x, 4 - y),
+// and column 4 and row 4 read column 0 or row 0, outside.
+TEST_P(RotationPaths, HalfTurnAboutTheDefaultCentreMirrorsBothAxes) {
+    TestStore store(4, 4);
+    FillRandom(store, 3);
+    Rotate(store, RotateMode::NearestFromBackup, 540, 2, 2, *GetParam());
+    for (int y = 1; y <= 4; ++y)
+        for (int x = 1; x <= 4; ++x) {
+            const Bgrs colour = x == 4 || y == 4 ? kTintBytes : store.Get(3, 4 - x, 4 - y);
+            ASSERT_EQ(store.Get(2, x, y), WithSpare(colour, store.Get(2, x, y))) << x << "," << y;
+        }
+}
+
+// Half a turn about (2.25, 2 - 0.75 = 1.25 from the bottom) of a 4 x 2 picture: target (1, 1)
+// sits at u = 3.5, v = 1.5, so the base pixel is (3, 1) with fractions 0.5 and 0.5.
+// blue 1 2 / 1 2: a = b = 1.5, a tie that rounds to 2; green 2 3 / 2 3: 2.5 rounds to 2;
+// red 10 21 / 30 40: a = 15.5, b = 35, 15.5 + 19.5 * 0.5 = 25.25 gives 25.
+// Target (4, 1) has base column 0, and every target of row 2 base row 0: the tint.
+TEST_P(RotationPaths, BilinearBlendRoundsTiesToEven) {
+    TestStore store(4, 2);
+    store.Fill(1, {99, 99, 99, 0});
+    store.Set(1, 3, 1, {1, 2, 10, 0});
+    store.Set(1, 4, 1, {2, 3, 21, 0});
+    store.Set(1, 3, 2, {1, 2, 30, 0});
+    store.Set(1, 4, 2, {2, 3, 40, 0});
+    store.Fill(2, {0, 0, 0, 0xAB});
+    Rotate(store, RotateMode::SmoothFromPristine, 540, 2.25f, 0.75f, *GetParam());
+    EXPECT_EQ(store.Get(2, 1, 1), (Bgrs{2, 2, 25, 0xAB}));
+    EXPECT_EQ(store.Get(2, 4, 1), WithSpare(kTintBytes, {0, 0, 0, 0xAB}));
+    for (int x = 1; x <= 4; ++x) EXPECT_EQ(store.Get(2, x, 2), WithSpare(kTintBytes, {0, 0, 0, 0xAB}));
+}
+
+// Every mode against the slow definition, over sizes (1 x 1 and thin ones included), angles and
+// centres far outside, fractional or not a number. Run under the sanitizers, this also shows
+// that no case reads or writes outside the copies.
+TEST_P(RotationPaths, MatchesTheDefinition) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Size { int w, h; };
+    struct Centre { float x, y; };
+    const Size sizes[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {9, 7}, {23, 11}};
+    const std::int32_t extras[] = {390, 450, 315, 361, 360 - 123, 32767, -32408, 0};
+    const Centre centres[] = {{-1, -1}, {10.5f, 3.25f}, {4, 3}, {1e6f, -1e6f}, {3e38f, -3e38f},
+                              {inf, 2}, {2, nan}};
+    int cases = 0;
+    for (const Size size : sizes)
+        for (const std::int32_t extra : extras)
+            for (const Centre centre : centres)
+                for (int mode = 0; mode < 4; ++mode) {
+                    TestStore store(size.w, size.h);
+                    FillRandom(store, static_cast<unsigned>(++cases));
+                    const std::vector<std::uint8_t> before = store.Copy(2);
+                    Rotate(store, static_cast<RotateMode>(mode), extra, centre.x, centre.y, *GetParam());
+                    const RotationCase k{size.w, size.h, (mode & 1) != 0, extra, centre.x, centre.y, kTint};
+                    ASSERT_EQ(store.Copy(2), ExpectedRotation(k, store.Copy(mode >= 2 ? 1 : 3), before))
+                        << size.w << "x" << size.h << " mode " << mode << " extra " << extra
+                        << " centre " << centre.x << "," << centre.y;
+                }
+}
+
+// The AVX2 path against the plain one on a larger picture, many angles and centres.
+TEST(RotationPathAgreement, VectorPathGivesThePlainBytes) {
+    if (Avx2RotatePaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> centre(-40.0f, 340.0f);
+    TestStore plain(301, 203), vector(301, 203);
+    FillRandom(plain, 11);
+    for (int angle = -360; angle <= 360; angle += 7) {
+        const float x = centre(random), y = centre(random);
+        for (int mode = 0; mode < 4; ++mode) {
+            vector.Bytes() = plain.Bytes();
+            Rotate(plain, static_cast<RotateMode>(mode), angle + 360, x, y, PlainRotatePaths());
+            Rotate(vector, static_cast<RotateMode>(mode), angle + 360, x, y, *Avx2RotatePaths());
+            ASSERT_EQ(plain.Bytes(), vector.Bytes()) << "angle " << angle << " mode " << mode;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scintara::testing
