@@ -36,40 +36,38 @@ struct KernelStore {
     KernelArgs args;
 };
 
-void BM_LensKernel(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    KernelStore store(width, height);
+// Runs paint(x, y) once per iteration with the pointer moving through the sweep.
+template <class Paint>
+void RunSweep(benchmark::State& state, Paint&& paint) {
     const auto positions = SweepPositions();
     std::size_t next = 0;
-    RunAgainstMemcpy(state, width, height, [&] {
+    RunAgainstMemcpy(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), [&] {
         const auto& p = positions[next++ % positions.size()];
-        ColorXKernel(&store.args, FloatBits(p[0]), FloatBits(p[1]), 99);
+        paint(p[0], p[1]);
     });
+}
+
+void BM_LensKernel(benchmark::State& state) {
+    KernelStore store(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    RunSweep(state, [&](float x, float y) { ColorXKernel(&store.args, FloatBits(x), FloatBits(y), 99); });
 }
 
 void BM_LensKernelPlainPath(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     KernelStore store(width, height);
-    const auto positions = SweepPositions();
-    std::size_t next = 0;
     const colour::WorkingCopy copy{store.bytes.data() + 4u * width * height, width, height};
-    RunAgainstMemcpy(state, width, height, [&] {
-        const auto& p = positions[next++ % positions.size()];
-        colour::lens::PaintPlain({copy, kAmount, colour::Tint(0), p[0], p[1]});
+    RunSweep(state, [&](float x, float y) {
+        colour::lens::PaintPlain({copy, kAmount, colour::Tint(0), x, y});
     });
 }
 
 // UndoLastDontDraw, AutoDraw off, the lens, AutoDraw on: one viewer mouse move.
 void BM_MouseMoveHandler(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    BoundEngine b(width, height);
-    const auto positions = SweepPositions();
-    std::size_t next = 0;
-    RunAgainstMemcpy(state, width, height, [&] {
-        const auto& p = positions[next++ % positions.size()];
+    BoundEngine b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    RunSweep(state, [&](float x, float y) {
         b.engine.UndoLastDontDraw();
         b.engine.AutoDraw(rt::kFalse);
-        b.engine.ASM_ColorXEffects(kGlowLens, 0, kAmount, p[0], p[1]);
+        b.engine.ASM_ColorXEffects(kGlowLens, 0, kAmount, x, y);
         b.engine.AutoDraw(rt::kTrue);
     });
 }

@@ -5,7 +5,7 @@
 //
 // Two paths give the same bytes: the plain one follows the visit order sample by sample; the
 // precomputed one applies, pixel by pixel, the rings that hit each pixel, from tables that
-// depend only on R and hold for any whole-number centre.
+// depend only on R and C and hold for any whole-number centre.
 #pragma once
 
 #include <array>

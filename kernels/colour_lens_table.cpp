@@ -2,7 +2,8 @@
 // centre plus the rounded offset r·(sin θ, cos θ), so which pixels a lens of radius R hits, and
 // by which rings, does not depend on the centre. Hits on different pixels never interact and
 // hits on one pixel come in ring order, so applying each pixel's rings in ascending order gives
-// the bytes of the sample-by-sample visit.
+// the bytes of the sample-by-sample visit. The step tables fold C in, so a hit is one lookup
+// per channel.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -111,6 +112,7 @@ std::unique_ptr<TintedSteps> BuildSteps(std::int32_t radius, const Tint& tint) {
     auto built = std::make_unique<TintedSteps>();
     built->radius = radius;
     built->tint = tint.value & 0xFFFFFFu;
+    built->tables.reserve(3);
     const std::array<std::uint8_t, 3> channels{tint.blue, tint.green, tint.red};
     for (std::size_t ch = 0; ch < 3; ++ch) {
         const std::size_t same = static_cast<std::size_t>(
