@@ -2,33 +2,15 @@
 // image, and the history steps of one viewer mouse move.
 #include <functional>
 
-#include "engine/clsASMpic.h"
+#include "bench_support.h"
 #include "memcpy_baseline.h"
-#include "runtime/headless.h"
 
 namespace scintara::bench {
 namespace {
 
-// An engine bound to a headless control showing a width x height picture.
-struct Bound {
-    Bound(int width, int height) : scope(host), box(window) {
-        rt::Picture picture{width, height, {}};
-        picture.pixels.resize(static_cast<std::size_t>(width) * height);
-        for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-            picture.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
-        box.SetPicture(std::move(picture));
-        engine.PictureBox(box);
-    }
-    rt::HeadlessHost host;
-    rt::ScopedHost scope;
-    rt::HeadlessWindow window;
-    rt::HeadlessPictureBox box;
-    clsASMpic engine;
-};
-
 void Run(benchmark::State& state, const std::function<void(clsASMpic&)>& step) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    Bound b(width, height);
+    BoundEngine b(width, height);
     RunAgainstMemcpy(state, width, height, [&] { step(b.engine); });
 }
 

@@ -1,0 +1,95 @@
+// The colour family: ten effects that paint or spread one colour C over copy 2 of the store.
+// ColorXKernel (KernelArgs.h) decodes its record into a ColourCall and runs one mode function.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace scintara::colour {
+
+enum class ColourMode : std::int32_t {
+    Speckle = 0,          // one pixel in C at (PosX·W + 1, PosY·H + 1)
+    HorizontalLines = 1,  // rows H, H − L, ... in C
+    VerticalLines = 2,    // columns W, W − L, ... in C
+    DotGrid = 3,          // the crossings of those rows and columns
+    Halo = 4,             // a (2n+1)² square blended around each pixel equal to C
+    StreakUp = 5,         // n pixels above each pixel equal to C
+    StreakDown = 6,
+    StreakLeft = 7,
+    StreakRight = 8,
+    GlowLens = 9,         // rings around (PosX, H − PosY) multiplied by 2 − r/R
+};
+
+// Copy 2 addressed in kernel coordinates: column x = 1..W from the left, row y = 1..H from the
+// bottom; bytes blue, green, red, spare.
+struct WorkingCopy {
+    std::uint8_t* pixels;
+    std::int32_t width;
+    std::int32_t height;
+
+    std::uint8_t* At(std::int64_t x, std::int64_t y) const {
+        return pixels + 4 * static_cast<std::size_t>((y - 1) * width + (x - 1));
+    }
+    bool Contains(std::int64_t x, std::int64_t y) const {
+        return x >= 1 && x <= width && y >= 1 && y <= height;
+    }
+};
+
+// C split into the bytes that a pixel stores.
+struct Tint {
+    explicit Tint(std::int32_t colour)
+        : value(static_cast<std::uint32_t>(colour)),
+          blue(static_cast<std::uint8_t>(value >> 16)),
+          green(static_cast<std::uint8_t>(value >> 8)),
+          red(static_cast<std::uint8_t>(value)) {}
+
+    void Paint(std::uint8_t* pixel) const {
+        pixel[0] = blue;
+        pixel[1] = green;
+        pixel[2] = red;
+    }
+    // A pixel matches when (blue << 16) | (green << 8) | red equals all 32 bits of C, so a C
+    // with a non-zero top byte matches nothing.
+    bool Matches(const std::uint8_t* pixel) const {
+        return (std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2]) == value;
+    }
+
+    std::uint32_t value;
+    std::uint8_t blue, green, red;
+};
+
+// One kernel call, decoded.
+struct ColourCall {
+    WorkingCopy copy;
+    std::int32_t level;  // L
+    Tint tint;           // C
+    float posX;
+    float posY;
+};
+
+using ModeFunction = void (*)(const ColourCall& call);
+
+// The modes; each works in place on copy 2 and never leaves it.
+void Speckle(const ColourCall& call);
+void HorizontalLines(const ColourCall& call);  // L <= 0 paints nothing
+void VerticalLines(const ColourCall& call);    // L <= 0 paints nothing
+void DotGrid(const ColourCall& call);          // L <= 0 paints nothing
+void Halo(const ColourCall& call);
+void StreakUp(const ColourCall& call);
+void StreakDown(const ColourCall& call);
+void StreakLeft(const ColourCall& call);
+void StreakRight(const ColourCall& call);
+void GlowLens(const ColourCall& call);
+
+struct ModeEntry {
+    ColourMode mode;
+    const char* name;
+    ModeFunction run;
+};
+
+// Every mode in number order; Mode values outside 0..8 run GlowLens.
+const std::array<ModeEntry, 10>& ColourModes();
+ModeFunction ModeFor(std::int32_t mode);
+
+}  // namespace scintara::colour
