@@ -65,6 +65,9 @@ struct PixelPaths {
     PixelLoop relief;
     // Swirl angles: for k = 0..count−1, the float32 cos and sin of twist·√(k² + ady²)/m.
     void (*swirlAngles)(const SwirlGeometry&, int ady, int count, float* cosOut, float* sinOut);
+    // Swirl of columns x0..x1 of row y, with the angles of each |x − cx| from swirlAngles.
+    void (*swirlRow)(const PixelJob&, const SwirlGeometry&, int y, int x0, int x1, const float* cosT,
+                     const float* sinT);
 };
 
 // The plain C++ loops; the AVX2 loops, or nullptr when the processor lacks AVX2; the table
@@ -92,6 +95,10 @@ void RowWavePlain(const PixelJob& job, const PixelRect& rect);
 int WaveSourceRow(const PixelJob& job, int y);
 void ReliefPlain(const PixelJob& job, const PixelRect& rect);
 void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int count, float* cosOut, float* sinOut);
+// The plain swirl angle of entry k alone.
+void SwirlAnglesPlainOne(const SwirlGeometry& g, int ady, int k, float* cosOut, float* sinOut);
+void SwirlRowPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, const float* cosT,
+                   const float* sinT);
 
 // 32-bit pixel words at a byte address.
 inline std::uint32_t LoadPixel(const std::uint8_t* p) {

@@ -6,13 +6,13 @@ namespace scintara {
 
 const PixelPaths& PlainPixelPaths() {
     static const PixelPaths plain{"plain",        &BlurPlain,   &EdgeDetectPlain, &DiagonalEdgePlain,
-                                  &RowWavePlain,  &ReliefPlain, &SwirlAnglesPlain};
+                                  &RowWavePlain,  &ReliefPlain, &SwirlAnglesPlain, &SwirlRowPlain};
     return plain;
 }
 
 const PixelPaths* Avx2PixelPaths() {
     static const PixelPaths avx2{"avx2",        &BlurAvx2,   &EdgeDetectAvx2, &DiagonalEdgeAvx2,
-                                 &RowWaveAvx2,  &ReliefAvx2, &SwirlAnglesAvx2};
+                                 &RowWaveAvx2,  &ReliefAvx2, &SwirlAnglesAvx2, &SwirlRowAvx2};
     static const bool supported = __builtin_cpu_supports("avx2");
     return supported ? &avx2 : nullptr;
 }
