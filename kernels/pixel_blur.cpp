@@ -8,39 +8,35 @@ namespace scintara {
 
 void BlurPlain(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
-    for (int y = rect.y0; y <= rect.y1; ++y) {
-        const std::uint8_t* s = job.source + job.Offset(rect.x0, y);
-        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
-        for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) {
-            std::uint32_t sum;
-            switch (job.level) {
-                case 1:
-                    sum = (LoadPixel(s - 4) & 0xFEFEFEFEu) >> 1;
-                    sum += (LoadPixel(s + 4) & 0xFEFEFEFEu) >> 1;
-                    break;
-                case 2:
-                    sum = (LoadPixel(s - row) & 0xFEFEFEFEu) >> 1;
-                    sum += (LoadPixel(s + row) & 0xFEFEFEFEu) >> 1;
-                    break;
-                case 4:
-                    sum = (LoadPixel(s - row - 4) & 0xFCFCFCFCu) >> 2;
-                    sum += (LoadPixel(s - row + 4) & 0xFCFCFCFCu) >> 2;
-                    sum += (LoadPixel(s + row - 4) & 0xFCFCFCFCu) >> 2;
-                    sum += (LoadPixel(s + row + 4) & 0xFCFCFCFCu) >> 2;
-                    break;
-                default:
-                    sum = (LoadPixel(s - 4) & 0xF8F8F8F8u) >> 3;
-                    sum += (LoadPixel(s + 4) & 0xF8F8F8F8u) >> 3;
-                    for (const std::ptrdiff_t dy : {-row, row}) {
-                        sum += (LoadPixel(s + dy - 4) & 0xF8F8F8F8u) >> 3;
-                        sum += (LoadPixel(s + dy) & 0xF8F8F8F8u) >> 3;
-                        sum += (LoadPixel(s + dy + 4) & 0xF8F8F8F8u) >> 3;
-                    }
-                    break;
-            }
-            StorePixel(d, sum);
+    ForEachPixel(job, rect, [&](const std::uint8_t* s, std::uint8_t* d) {
+        std::uint32_t sum;
+        switch (job.level) {
+            case 1:
+                sum = (LoadPixel(s - 4) & 0xFEFEFEFEu) >> 1;
+                sum += (LoadPixel(s + 4) & 0xFEFEFEFEu) >> 1;
+                break;
+            case 2:
+                sum = (LoadPixel(s - row) & 0xFEFEFEFEu) >> 1;
+                sum += (LoadPixel(s + row) & 0xFEFEFEFEu) >> 1;
+                break;
+            case 4:
+                sum = (LoadPixel(s - row - 4) & 0xFCFCFCFCu) >> 2;
+                sum += (LoadPixel(s - row + 4) & 0xFCFCFCFCu) >> 2;
+                sum += (LoadPixel(s + row - 4) & 0xFCFCFCFCu) >> 2;
+                sum += (LoadPixel(s + row + 4) & 0xFCFCFCFCu) >> 2;
+                break;
+            default:
+                sum = (LoadPixel(s - 4) & 0xF8F8F8F8u) >> 3;
+                sum += (LoadPixel(s + 4) & 0xF8F8F8F8u) >> 3;
+                for (const std::ptrdiff_t dy : {-row, row}) {
+                    sum += (LoadPixel(s + dy - 4) & 0xF8F8F8F8u) >> 3;
+                    sum += (LoadPixel(s + dy) & 0xF8F8F8F8u) >> 3;
+                    sum += (LoadPixel(s + dy + 4) & 0xF8F8F8F8u) >> 3;
+                }
+                break;
         }
-    }
+        StorePixel(d, sum);
+    });
 }
 
 }  // namespace scintara

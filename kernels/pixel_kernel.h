@@ -100,6 +100,17 @@ void SwirlAnglesPlainOne(const SwirlGeometry& g, int ady, int k, float* cosOut, 
 void SwirlRowPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, const float* cosT,
                    const float* sinT);
 
+// Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
+// bytes in copy 3 and copy 2.
+template <class Op>
+void ForEachPixel(const PixelJob& job, const PixelRect& rect, Op op) {
+    for (int y = rect.y0; y <= rect.y1; ++y) {
+        const std::uint8_t* s = job.source + job.Offset(rect.x0, y);
+        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
+        for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) op(s, d);
+    }
+}
+
 // 32-bit pixel words at a byte address.
 inline std::uint32_t LoadPixel(const std::uint8_t* p) {
     std::uint32_t v;

@@ -152,6 +152,8 @@ struct ReferenceCase {
     std::int32_t tint;
 };
 
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+
 class PixelReference : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(PixelReference, MatchesSlowFormula) {
