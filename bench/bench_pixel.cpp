@@ -90,26 +90,28 @@ void BM_Memcpy(benchmark::State& state) {
     Measure(state, w, h, [&] { std::memcpy(s.Copy(2), s.Copy(3), s.CopyBytes()); });
 }
 
-void RunMode(benchmark::State& state, PixelMode mode, int level, const PixelPaths& paths) {
+// With tableEachCall, RowWave builds its table inside the timed call, as the method does.
+void RunMode(benchmark::State& state, PixelMode mode, int level, const PixelPaths& paths,
+             bool tableEachCall = true) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     BenchStore& s = StoreOf(w, h);
     s.args.Mode = static_cast<std::int32_t>(mode);
     s.args.Level = level;
     s.args.Tint = 0x204060;
+    std::vector<float> table = BuildWaveTable(w, h, static_cast<std::int16_t>(level));
     Measure(state, w, h, [&] {
-        std::vector<float> table;
-        std::uintptr_t extra = 4;
-        if (mode == PixelMode::RowWave) {  // the method builds the table on every call
-            table = BuildWaveTable(w, h, static_cast<std::int16_t>(level));
-            extra = reinterpret_cast<std::uintptr_t>(table.data());
-        }
-        RunPixelKernel(paths, &s.args, extra);
+        if (mode == PixelMode::RowWave && tableEachCall) table = BuildWaveTable(w, h, static_cast<std::int16_t>(level));
+        RunPixelKernel(paths, &s.args, mode == PixelMode::RowWave ? reinterpret_cast<std::uintptr_t>(table.data()) : 4);
     });
 }
 
 void BM_Pixel(benchmark::State& state, PixelMode mode, int level) { RunMode(state, mode, level, ActivePixelPaths()); }
 void BM_PixelPlain(benchmark::State& state, PixelMode mode, int level) {
     RunMode(state, mode, level, PlainPixelPaths());
+}
+
+void BM_RowWaveKernelOnly(benchmark::State& state) {
+    RunMode(state, PixelMode::RowWave, 5, ActivePixelPaths(), false);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -124,6 +126,7 @@ BENCHMARK_CAPTURE(BM_Pixel, Blur8, PixelMode::Blur, 8)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Pixel, EdgeDetect, PixelMode::EdgeDetect, 0)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Pixel, DiagonalEdge, PixelMode::DiagonalEdge, 0)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Pixel, RowWave, PixelMode::RowWave, 5)->Apply(Sizes);
+BENCHMARK(BM_RowWaveKernelOnly)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Pixel, Relief, PixelMode::Relief, 0)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Pixel, Swirl, PixelMode::Swirl, 8)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_PixelPlain, Blur8, PixelMode::Blur, 8)->Apply(Sizes);
