@@ -1,0 +1,155 @@
+// AVX2 swirl: the row mapping four pixels at a time, and the angles four at a time with the
+// same square root, product and quotient as the plain loop, and sine and cosine from a
+// polynomial after reduction by π/2.
+//
+// The polynomial is not libm, so its result is only used when it provably rounds to the same
+// float32: if a − e and a + e (e well above the polynomial's and libm's error together) round
+// to the same float, every value between them does, libm's included. Otherwise, and for
+// angles outside the reduction's range or too close to a multiple of π/2, the lane takes the
+// plain loop's std::cos and std::sin. About one lane in a million falls back.
+#include <immintrin.h>
+
+#include <cmath>
+
+#include "kernels/pixel_avx2.h"
+
+// AVX2 for the code below only (see pixel_words_avx2.cpp); no FMA, so every product and sum
+// is rounded as in the plain loop.
+#pragma GCC target("avx2")
+
+namespace scintara {
+
+namespace {
+
+// π/2 in two parts: the first has 33 significant bits, so n·kPio2High is exact for n < 2^20
+// and θ − n·kPio2High is exact (the two are within a factor of two).
+constexpr double kPio2High = 1.57079632673412561417e+00;
+constexpr double kPio2Low = 6.07710050650619224932e-11;
+constexpr double kTwoOverPi = 0.636619772367581343076;
+constexpr double kMaxAngle = 11.0;       // quadrant numbers up to 7
+constexpr double kMinReduced = 1e-6;     // below this, the reduction's own error could matter
+constexpr double kCheckWidth = 0x1p-46;  // relative; polynomial and libm err by about 0x1p-51
+
+// Minimax coefficients of sin and cos on [−π/4, π/4].
+constexpr double kS[] = {-1.66666666666666324348e-01, 8.33333333332248946124e-03,
+                         -1.98412698298579493134e-04, 2.75573137070700676789e-06,
+                         -2.50507602534068634195e-08, 1.58969099521155010221e-10};
+constexpr double kC[] = {4.16666666666666019037e-02,  -1.38888888888741095749e-03,
+                         2.48015872894767294178e-05,  -2.75573143513906633035e-07,
+                         2.08757232129817482790e-09,  -1.13596475577881948265e-11};
+
+__m256d Set(double v) { return _mm256_set1_pd(v); }
+__m256d Mul(__m256d a, __m256d b) { return _mm256_mul_pd(a, b); }
+__m256d Add(__m256d a, __m256d b) { return _mm256_add_pd(a, b); }
+__m256d Sub(__m256d a, __m256d b) { return _mm256_sub_pd(a, b); }
+__m256d Abs(__m256d a) { return _mm256_andnot_pd(Set(-0.0), a); }
+
+// Horner's rule with the coefficients c[0..5]: c0 + z·(c1 + z·(... + z·c5)).
+__m256d Poly(__m256d z, const double* c) {
+    __m256d p = Set(c[5]);
+    for (int i = 4; i >= 0; --i) p = Add(Set(c[i]), Mul(z, p));
+    return p;
+}
+
+// Lanes where every value within a·(1 ± kCheckWidth) rounds to the same float32 as a.
+__m256d RoundsSafely(__m256d a) {
+    const __m256d e = Mul(Abs(a), Set(kCheckWidth));
+    const __m128 low = _mm256_cvtpd_ps(Sub(a, e));
+    const __m128 high = _mm256_cvtpd_ps(Add(a, e));
+    const __m128 same = _mm_cmpeq_ps(low, high);
+    return _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_castps_si128(same)));
+}
+
+// cos and sin of four angles as doubles; ok marks the lanes to keep.
+void SinCos(__m256d theta, __m256d& cosOut, __m256d& sinOut, __m256d& ok) {
+    const __m256d n = _mm256_round_pd(Mul(theta, Set(kTwoOverPi)), _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256d y = Sub(Sub(theta, Mul(n, Set(kPio2High))), Mul(n, Set(kPio2Low)));
+    const __m256d z = Mul(y, y);
+    const __m256d sinY = Add(y, Mul(Mul(y, z), Poly(z, kS)));
+    const __m256d cosY = Add(Sub(Set(1.0), Mul(Set(0.5), z)), Mul(Mul(z, z), Poly(z, kC)));
+    // Quadrant q = n mod 4: q odd swaps sine and cosine; q 1, 2 negate cos, q 2, 3 negate sin.
+    const __m256i q = _mm256_cvtepi32_epi64(_mm256_cvtpd_epi32(_mm256_min_pd(n, Set(8.0))));
+    const __m256i bit0 = _mm256_set1_epi64x(1);
+    const __m256i bit1 = _mm256_set1_epi64x(2);
+    const __m256d odd = _mm256_castsi256_pd(_mm256_cmpeq_epi64(_mm256_and_si256(q, bit0), bit0));
+    const __m256i q1 = _mm256_add_epi64(q, bit0);
+    const __m256d negCos = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q1, bit1), 62));
+    const __m256d negSin = _mm256_castsi256_pd(_mm256_slli_epi64(_mm256_and_si256(q, bit1), 62));
+    cosOut = _mm256_xor_pd(_mm256_blendv_pd(cosY, sinY, odd), negCos);
+    sinOut = _mm256_xor_pd(_mm256_blendv_pd(sinY, cosY, odd), negSin);
+    const __m256d inRange = _mm256_cmp_pd(theta, Set(kMaxAngle), _CMP_LE_OQ);
+    const __m256d awayFromAxis = _mm256_cmp_pd(Abs(y), Set(kMinReduced), _CMP_GE_OQ);
+    ok = _mm256_and_pd(_mm256_and_pd(inRange, awayFromAxis), _mm256_and_pd(RoundsSafely(cosOut), RoundsSafely(sinOut)));
+}
+
+// The angles of columns x..x+3, whose |x − cx| rise, fall or turn at the centre.
+__m128 AnglesOf(const float* table, int x, int cx) {
+    if (x >= cx) return _mm_loadu_ps(table + (x - cx));
+    if (x + 3 < cx) {
+        const __m128 v = _mm_loadu_ps(table + (cx - x - 3));
+        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
+    }
+    const auto k = [cx](int column) { return column < cx ? cx - column : column - cx; };
+    return _mm_set_ps(table[k(x + 3)], table[k(x + 2)], table[k(x + 1)], table[k(x)]);
+}
+
+}  // namespace
+
+void SwirlRowAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, const float* cosT,
+                  const float* sinT) {
+    const __m256d dy = Set(y - g.cy);
+    const __m256d cx = Set(g.cx);
+    const __m256d cy = Set(g.cy);
+    const __m256d one = Set(1.0);
+    const __m256d width = Set(job.width);
+    const __m256d height = Set(job.height);
+    const __m128i w = _mm_set1_epi32(job.width);
+    const __m128i bgr = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i tint = _mm_set1_epi32(static_cast<int>(job.tint));
+    const int* source = reinterpret_cast<const int*>(job.source);
+    const int rounding = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+    std::uint8_t* d = job.target + job.Offset(x0, y);
+    int x = x0;
+    for (; x + 3 <= x1; x += 4, d += 16) {
+        const __m256d dx = Sub(_mm256_add_pd(Set(x), _mm256_set_pd(3, 2, 1, 0)), cx);
+        const __m256d c = _mm256_cvtps_pd(AnglesOf(cosT, x, g.cx));
+        const __m256d s = _mm256_cvtps_pd(AnglesOf(sinT, x, g.cx));
+        const __m256d sx = _mm256_round_pd(Add(Sub(Mul(dx, c), Mul(dy, s)), cx), rounding);
+        const __m256d sy = _mm256_round_pd(Add(Add(Mul(dx, s), Mul(dy, c)), cy), rounding);
+        const __m256d inside = _mm256_and_pd(
+            _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GT_OQ), _mm256_cmp_pd(sx, width, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GT_OQ), _mm256_cmp_pd(sy, height, _CMP_LT_OQ)));
+        // Outside lanes get index 0 and are not loaded; inside ones are below W·H.
+        const __m128i mask = _mm_sub_epi32(_mm_setzero_si128(), _mm256_cvtpd_epi32(_mm256_and_pd(inside, one)));
+        const __m128i column = _mm256_cvtpd_epi32(_mm256_and_pd(inside, Sub(sx, one)));
+        const __m128i row = _mm256_cvtpd_epi32(_mm256_and_pd(inside, Sub(sy, one)));
+        const __m128i index = _mm_add_epi32(_mm_mullo_epi32(row, w), column);
+        const __m128i pixels = _mm_mask_i32gather_epi32(tint, source, index, mask, 4);
+        __m128i* p = reinterpret_cast<__m128i*>(d);
+        const __m128i old = _mm_loadu_si128(p);
+        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(pixels, bgr), _mm_andnot_si128(bgr, old)));
+    }
+    if (x <= x1) SwirlRowPlain(job, g, y, x, x1, cosT, sinT);
+}
+
+void SwirlAnglesAvx2(const SwirlGeometry& g, int ady, int count, float* cosOut, float* sinOut) {
+    const __m256d twist = Set(static_cast<double>(g.twist));
+    const __m256d m = Set(g.m);
+    const __m256d dy2 = Set(static_cast<double>(ady) * ady);
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const __m256d dx = _mm256_add_pd(Set(k), _mm256_set_pd(3, 2, 1, 0));
+        const __m256d theta = _mm256_div_pd(Mul(twist, _mm256_sqrt_pd(Add(Mul(dx, dx), dy2))), m);
+        __m256d c, s, ok;
+        SinCos(theta, c, s, ok);
+        _mm_storeu_ps(cosOut + k, _mm256_cvtpd_ps(c));
+        _mm_storeu_ps(sinOut + k, _mm256_cvtpd_ps(s));
+        const int good = _mm256_movemask_pd(ok);
+        if (good != 0xF)
+            for (int lane = 0; lane < 4; ++lane)
+                if ((good >> lane & 1) == 0) SwirlAnglesPlainOne(g, ady, k + lane, cosOut, sinOut);
+    }
+    for (; k < count; ++k) SwirlAnglesPlainOne(g, ady, k, cosOut, sinOut);
+}
+
+}  // namespace scintara

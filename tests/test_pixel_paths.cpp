@@ -1,0 +1,121 @@
+// The pixel kernel's instruction-set tables give the same bytes, and no mode reaches outside
+// the copies for small or odd pictures.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "fixtures.h"
+#include "kernels/pixel_kernel.h"
+
+namespace scintara::testing {
+namespace {
+
+struct ModeLevel {
+    PixelMode mode;
+    int level;
+};
+
+constexpr ModeLevel kModes[] = {
+    {PixelMode::Blur, 1},         {PixelMode::Blur, 2},    {PixelMode::Blur, 4},
+    {PixelMode::Blur, 8},         {PixelMode::EdgeDetect, 0}, {PixelMode::DiagonalEdge, 0},
+    {PixelMode::RowWave, 5},      {PixelMode::Relief, 0},  {PixelMode::Swirl, 1},
+    {PixelMode::Swirl, 2},        {PixelMode::Swirl, 4},   {PixelMode::Swirl, 0},
+};
+
+// A store with random bytes in all three copies, sized exactly (so that any read or write past
+// the last copy is caught by AddressSanitizer).
+TestStore RandomStore(int w, int h, std::uint32_t seed) {
+    TestStore store(w, h);
+    for (std::uint8_t& b : store.Bytes()) {
+        seed = seed * 1103515245u + 12345u;
+        b = static_cast<std::uint8_t>(seed >> 16);
+    }
+    return store;
+}
+
+// A table whose rows swing over the whole picture, clamped as the method clamps it.
+std::vector<float> SwingTable(int h) {
+    std::vector<float> table;
+    for (int y = 1; y <= h; ++y) table.push_back(static_cast<float>(y % 2 == 0 ? 1 : h) - 0.5f * (y % 3));
+    for (float& v : table) v = v < 1.0f ? 1.0f : v;
+    return table;
+}
+
+std::vector<std::uint8_t> RunWith(const PixelPaths& paths, int w, int h, ModeLevel ml, std::int32_t tint) {
+    TestStore store = RandomStore(w, h, static_cast<std::uint32_t>(w * 131 + h));
+    store.args.Mode = static_cast<std::int32_t>(ml.mode);
+    store.args.Level = ml.level;
+    store.args.Tint = tint;
+    const std::vector<float> table = SwingTable(h);
+    RunPixelKernel(paths, &store.args, reinterpret_cast<std::uintptr_t>(table.data()));
+    return store.Bytes();
+}
+
+TEST(PixelPaths, Avx2MatchesPlainByteForByte) {
+    const PixelPaths* avx2 = Avx2PixelPaths();
+    if (avx2 == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+    EXPECT_EQ(&ActivePixelPaths(), avx2);
+    // Widths around the eight-pixel step, so that full steps, tails and both meet.
+    const int sizes[][2] = {{3, 3}, {9, 4}, {10, 5}, {11, 3}, {17, 6}, {18, 9}, {33, 7}, {64, 5}, {101, 13}};
+    for (const auto& size : sizes)
+        for (const ModeLevel& ml : kModes)
+            for (const std::int32_t tint : {Rgb(0, 0, 0), Rgb(255, 128, 3), Rgb(40, 200, 255)})
+                EXPECT_EQ(RunWith(*avx2, size[0], size[1], ml, tint), RunWith(PlainPixelPaths(), size[0], size[1], ml, tint))
+                    << "mode " << int(ml.mode) << " level " << ml.level << " size " << size[0] << "x" << size[1];
+}
+
+TEST(PixelPaths, SwirlAnglesMatchAcrossWideRange) {
+    const PixelPaths* avx2 = Avx2PixelPaths();
+    if (avx2 == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+    for (const int level : {1, 2, 4, 8}) {
+        const SwirlGeometry g{2000, 1500, 4000, SwirlTwist(level)};
+        for (const int ady : {0, 1, 7, 333, 1499}) {
+            std::vector<float> cosPlain(2001), sinPlain(2001), cosFast(2001), sinFast(2001);
+            PlainPixelPaths().swirlAngles(g, ady, 2001, cosPlain.data(), sinPlain.data());
+            avx2->swirlAngles(g, ady, 2001, cosFast.data(), sinFast.data());
+            EXPECT_EQ(cosFast, cosPlain) << level << " " << ady;
+            EXPECT_EQ(sinFast, sinPlain) << level << " " << ady;
+        }
+    }
+}
+
+// Pictures without an interior: neighbourhood modes leave copy 2 as it was; the row wave and
+// the swirl still write every pixel inside the copies.
+TEST(PixelPaths, SmallPicturesStayInsideTheCopies) {
+    const int sizes[][2] = {{1, 1}, {2, 2}, {1, 7}, {7, 1}, {2, 9}, {9, 2}};
+    for (const PixelPaths* paths : {&PlainPixelPaths(), Avx2PixelPaths()}) {
+        if (paths == nullptr) continue;
+        for (const auto& size : sizes)
+            for (const ModeLevel& ml : kModes) {
+                const int w = size[0], h = size[1];
+                const std::vector<std::uint8_t> before = RandomStore(w, h, static_cast<std::uint32_t>(w * 131 + h)).Bytes();
+                const std::vector<std::uint8_t> after = RunWith(*paths, w, h, ml, Rgb(1, 2, 3));
+                const std::size_t copy = before.size() / 3;
+                const bool writesAll = ml.mode == PixelMode::RowWave || ml.mode == PixelMode::Swirl;
+                const std::vector<std::uint8_t> copy2Before(before.begin() + copy, before.begin() + 2 * copy);
+                const std::vector<std::uint8_t> copy2After(after.begin() + copy, after.begin() + 2 * copy);
+                if (!writesAll) {
+                    EXPECT_EQ(copy2After, copy2Before) << paths->name << " " << w << "x" << h;
+                }
+                EXPECT_TRUE(std::equal(before.begin(), before.begin() + copy, after.begin()));
+                EXPECT_TRUE(std::equal(before.begin() + 2 * copy, before.end(), after.begin() + 2 * copy));
+            }
+    }
+}
+
+TEST(PixelPaths, OtherModesAndEmptyRecordsDoNothing) {
+    for (const std::int32_t mode : {6, -1, 100}) {
+        TestStore store = RandomStore(5, 5, 9);
+        const std::vector<std::uint8_t> before = store.Bytes();
+        store.args.Mode = mode;
+        PixelKernel(&store.args, 0, 0, 4);
+        EXPECT_EQ(store.Bytes(), before) << mode;
+    }
+    KernelArgs empty{};
+    empty.Mode = static_cast<std::int32_t>(PixelMode::Swirl);
+    EXPECT_EQ(PixelKernel(&empty, 0, 0, 4), 0u);
+}
+
+}  // namespace
+}  // namespace scintara::testing
