@@ -1,0 +1,154 @@
+// The palette modes with AVX2, eight pixels per 256-bit vector; chosen at run time.
+//
+// Only functions marked AVX2 use AVX2 instructions, so this file is built with the project's
+// usual flags and nothing here leaks into code that runs before the processor check.
+#include <immintrin.h>
+
+#include "kernels/palette.h"
+
+#define SCINTARA_AVX2 __attribute__((target("avx2")))
+
+namespace scintara {
+
+namespace {
+
+// Applies map to every whole vector of pixels; the plain routine of the same mode takes the
+// last count % 8 pixels.
+template <class Map>
+SCINTARA_AVX2 void MapPixels(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalParams& params,
+                             const Map& map) {
+    constexpr std::size_t kVector = 8;
+    std::size_t done = 0;
+    for (; done + 2 * kVector <= count; done += 2 * kVector) {
+        auto* at = reinterpret_cast<__m256i*>(pixels + 4 * done);
+        const __m256i first = _mm256_loadu_si256(at);
+        const __m256i second = _mm256_loadu_si256(at + 1);
+        _mm256_storeu_si256(at, map(first));
+        _mm256_storeu_si256(at + 1, map(second));
+    }
+    if (done + kVector <= count) {
+        auto* at = reinterpret_cast<__m256i*>(pixels + 4 * done);
+        _mm256_storeu_si256(at, map(_mm256_loadu_si256(at)));
+        done += kVector;
+    }
+    if (done < count) PalPlainTable()[static_cast<std::size_t>(mode)](pixels + 4 * done, count - done, params);
+}
+
+// Lane maps of modes 0-9 and 11: one byte operation with a fixed operand.
+struct SaturatingAdd {
+    __m256i operand;
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return _mm256_adds_epu8(v, operand); }
+};
+struct SaturatingSub {
+    __m256i operand;
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return _mm256_subs_epu8(v, operand); }
+};
+struct WrappingAdd {
+    __m256i operand;
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return _mm256_add_epi8(v, operand); }
+};
+struct WrappingSub {
+    __m256i operand;
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return _mm256_sub_epi8(v, operand); }
+};
+struct Xor {
+    __m256i operand;
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return _mm256_xor_si256(v, operand); }
+};
+
+template <PalMode Mode, class Op>
+SCINTARA_AVX2 void LaneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    const Op op{_mm256_set1_epi32(static_cast<int>(LaneOperand(Mode, params.level)))};
+    MapPixels(Mode, pixels, count, params, op);
+}
+
+SCINTARA_AVX2 void Invert(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    MapPixels(PalMode::Invert, pixels, count, params, Xor{_mm256_set1_epi32(-1)});  // 255 - b
+}
+
+// Tone maps of modes 12-19, branch-free on 32-bit pixel lanes. Masks are all ones in a lane
+// whose pixel qualifies; kBgr selects blue, green and red of a lane.
+constexpr int kBgr = 0x00FFFFFF;
+
+SCINTARA_AVX2 __m256i Bgr() { return _mm256_set1_epi32(kBgr); }
+SCINTARA_AVX2 __m256i BlackMask(__m256i v) {
+    return _mm256_cmpeq_epi32(_mm256_and_si256(v, Bgr()), _mm256_setzero_si256());
+}
+SCINTARA_AVX2 __m256i WhiteMask(__m256i v) {
+    return _mm256_cmpeq_epi32(_mm256_and_si256(v, Bgr()), Bgr());
+}
+// Blue, green and red of the masked lanes set to black, or to white.
+SCINTARA_AVX2 __m256i SetBlack(__m256i v, __m256i mask) { return _mm256_andnot_si256(_mm256_and_si256(mask, Bgr()), v); }
+SCINTARA_AVX2 __m256i SetWhite(__m256i v, __m256i mask) { return _mm256_or_si256(v, _mm256_and_si256(mask, Bgr())); }
+
+struct GreyAverage {
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const {
+        const __m256i byte = _mm256_set1_epi32(0xFF);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(v, byte),
+                                                              _mm256_and_si256(_mm256_srli_epi32(v, 8), byte)),
+                                             _mm256_and_si256(_mm256_srli_epi32(v, 16), byte));
+        // sum / 3 for sum <= 765: (sum * 0xAAAB) >> 17, the high half of a 16-bit product shifted once.
+        const __m256i grey = _mm256_srli_epi32(_mm256_mulhi_epu16(sum, _mm256_set1_epi32(0xAAAB)), 1);
+        const __m256i spread = _mm256_mullo_epi32(grey, _mm256_set1_epi32(0x010101));
+        return _mm256_or_si256(_mm256_andnot_si256(Bgr(), v), spread);
+    }
+};
+struct CrushBlacks {  // all of blue, green, red at most 24
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const {
+        const __m256i excess = _mm256_subs_epu8(v, _mm256_set1_epi32(static_cast<int>(0xFF181818u)));
+        return SetBlack(v, _mm256_cmpeq_epi32(excess, _mm256_setzero_si256()));
+    }
+};
+struct CrushWhites {  // all of blue, green, red at least 249: adding 6 saturates each of them
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const {
+        const __m256i raised = _mm256_adds_epu8(v, _mm256_set1_epi32(static_cast<int>(0xFF060606u)));
+        return SetWhite(v, _mm256_cmpeq_epi32(raised, _mm256_set1_epi32(-1)));
+    }
+};
+struct BlackToWhite {
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return SetWhite(v, BlackMask(v)); }
+};
+struct WhiteToBlack {
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return SetBlack(v, WhiteMask(v)); }
+};
+struct WhiteOnly {
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return SetBlack(v, _mm256_xor_si256(WhiteMask(v), _mm256_set1_epi32(-1))); }
+};
+struct BlackOnly {
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const { return SetWhite(v, _mm256_xor_si256(BlackMask(v), _mm256_set1_epi32(-1))); }
+};
+// White when red >= 180, or blue < 180 and green >= 180; black otherwise.
+struct TwoTone {
+    SCINTARA_AVX2 __m256i operator()(__m256i v) const {
+        const __m256i atLeast = _mm256_cmpeq_epi8(_mm256_max_epu8(v, _mm256_set1_epi8(static_cast<char>(180))), v);
+        // Each test moved to the red byte: red, green shifted up one byte, blue two bytes.
+        const __m256i white = _mm256_or_si256(atLeast, _mm256_andnot_si256(_mm256_slli_epi32(atLeast, 16),
+                                                                            _mm256_slli_epi32(atLeast, 8)));
+        const __m256i mask = _mm256_srai_epi32(_mm256_slli_epi32(white, 8), 31);  // red byte's top bit to the lane
+        return SetWhite(SetBlack(v, _mm256_set1_epi32(-1)), mask);
+    }
+};
+
+template <PalMode Mode, class Map>
+SCINTARA_AVX2 void ToneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    MapPixels(Mode, pixels, count, params, Map{});
+}
+
+const PalTable kAvx2Table = {
+    &LaneMode<PalMode::AddRed, SaturatingAdd>,     &LaneMode<PalMode::SubRed, SaturatingSub>,
+    &LaneMode<PalMode::AddGreen, SaturatingAdd>,   &LaneMode<PalMode::SubGreen, SaturatingSub>,
+    &LaneMode<PalMode::AddBlue, SaturatingAdd>,    &LaneMode<PalMode::SubBlue, SaturatingSub>,
+    &LaneMode<PalMode::Brighten, SaturatingAdd>,   &LaneMode<PalMode::Darken, SaturatingSub>,
+    &LaneMode<PalMode::WrapBrighten, WrappingAdd>, &LaneMode<PalMode::WrapDarken, WrappingSub>,
+    &PalNoise,                                     &Invert,
+    &ToneMode<PalMode::GreyAverage, GreyAverage>,  &ToneMode<PalMode::CrushBlacks, CrushBlacks>,
+    &ToneMode<PalMode::CrushWhites, CrushWhites>,  &ToneMode<PalMode::BlackToWhite, BlackToWhite>,
+    &ToneMode<PalMode::WhiteToBlack, WhiteToBlack>, &ToneMode<PalMode::WhiteOnly, WhiteOnly>,
+    &ToneMode<PalMode::BlackOnly, BlackOnly>,      &ToneMode<PalMode::TwoTone, TwoTone>,
+};
+
+}  // namespace
+
+const PalTable* PalAvx2Table() { return __builtin_cpu_supports("avx2") ? &kAvx2Table : nullptr; }
+
+}  // namespace scintara
