@@ -61,10 +61,6 @@ const PalTable* PalAvx2Table();
 // The table PalKernel uses: AVX2 where available, plain otherwise.
 const PalTable& PalActiveTable();
 
-// Mode 10 (shared by all tables: its generator is serial). Each channel in turn, blue, green,
-// red, moves by a draw of the generator seeded from params.noiseSeed; the spare byte is kept.
-void PalNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params);
-
 // Runs the record's Mode from `table` over the W x H pixels of copy 2 of the record's store, with
 // Level and the noise seed posX. A mode outside 0-19, or a width or height below 1, changes
 // nothing.

@@ -5,6 +5,7 @@
 #include <immintrin.h>
 
 #include "kernels/palette.h"
+#include "kernels/palette_noise.h"
 
 #define SCINTARA_AVX2 __attribute__((target("avx2")))
 
@@ -18,9 +19,11 @@ template <class Map>
 SCINTARA_AVX2 void MapPixels(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalParams& params,
                              const Map& map) {
     constexpr std::size_t kVector = 8;
+    constexpr std::size_t kPrefetchAhead = 2048;  // bytes; the hardware prefetcher alone falls behind
     std::size_t done = 0;
     for (; done + 2 * kVector <= count; done += 2 * kVector) {
         auto* at = reinterpret_cast<__m256i*>(pixels + 4 * done);
+        _mm_prefetch(reinterpret_cast<const char*>(at) + kPrefetchAhead, _MM_HINT_T0);
         const __m256i first = _mm256_loadu_si256(at);
         const __m256i second = _mm256_loadu_si256(at + 1);
         _mm256_storeu_si256(at, map(first));
@@ -129,6 +132,30 @@ struct TwoTone {
     }
 };
 
+// Noise replay: eight pixels widened to 16-bit lanes, their offsets added, and packed back with
+// unsigned saturation, which is the clamp to 0..255.
+SCINTARA_AVX2 void ReplayNoise(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets,
+                               std::size_t period) {
+    for (std::size_t start = 0; start < count; start += period) {
+        const std::size_t run = count - start < period ? count - start : period;
+        std::uint8_t* at = pixels + 4 * start;
+        std::size_t q = 0;
+        for (; q + 8 <= run; q += 8) {
+            const __m256i low = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * q)));
+            const __m256i high = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 4 * q + 16)));
+            const auto* lane = reinterpret_cast<const __m256i*>(offsets + 4 * q);
+            const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(low, _mm256_loadu_si256(lane)),
+                                                       _mm256_add_epi16(high, _mm256_loadu_si256(lane + 1)));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 4 * q), _mm256_permute4x64_epi64(packed, 0xD8));
+        }
+        if (q < run) ReplayNoisePlain(at + 4 * q, run - q, offsets + 4 * q, run - q);
+    }
+}
+
+SCINTARA_AVX2 void Noise(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    RunNoise(pixels, count, params, ReplayNoise);
+}
+
 template <PalMode Mode, class Map>
 SCINTARA_AVX2 void ToneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
     MapPixels(Mode, pixels, count, params, Map{});
@@ -140,7 +167,7 @@ const PalTable kAvx2Table = {
     &LaneMode<PalMode::AddBlue, SaturatingAdd>,    &LaneMode<PalMode::SubBlue, SaturatingSub>,
     &LaneMode<PalMode::Brighten, SaturatingAdd>,   &LaneMode<PalMode::Darken, SaturatingSub>,
     &LaneMode<PalMode::WrapBrighten, WrappingAdd>, &LaneMode<PalMode::WrapDarken, WrappingSub>,
-    &PalNoise,                                     &Invert,
+    &Noise,                                        &Invert,
     &ToneMode<PalMode::GreyAverage, GreyAverage>,  &ToneMode<PalMode::CrushBlacks, CrushBlacks>,
     &ToneMode<PalMode::CrushWhites, CrushWhites>,  &ToneMode<PalMode::BlackToWhite, BlackToWhite>,
     &ToneMode<PalMode::WhiteToBlack, WhiteToBlack>, &ToneMode<PalMode::WhiteOnly, WhiteOnly>,

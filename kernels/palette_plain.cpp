@@ -1,5 +1,6 @@
 // The palette modes as plain byte loops, for any processor; the reference for the SIMD tables.
 #include "kernels/palette.h"
+#include "kernels/palette_noise.h"
 
 namespace scintara {
 

@@ -87,5 +87,29 @@ TEST(PalNoise, EveryCallRestartsTheGenerator) {
     EXPECT_EQ(twice.Copy(2), expected);
 }
 
+// The generator falls into a cycle after some hundred thousand draws (from 0x40000000 within
+// 91,573 pixels, from 0 within 8,191, from 0xFFFFFFFF within 47,883); pictures larger than that
+// must go on with exactly the same sequence, through every table.
+class PalNoiseLong : public ::testing::TestWithParam<PalPath> {};
+
+TEST_P(PalNoiseLong, LargePicturesMatchTheLiteralFormulaThroughout) {
+    const std::uint32_t seeds[] = {kPalEffectsSeed, 0, 0xFFFFFFFFu};
+    for (int level : {1, -7, 300})
+        for (std::uint32_t seed : seeds) {
+            TestStore store(331, 330);  // 109,230 pixels, odd
+            store.FillWith(2, [](int x, int y) {
+                const int i = x * 131 + y * 71;
+                return Bgrs{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 3),
+                            static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i >> 1)};
+            });
+            const auto expected = NoiseOracle(store.Copy(2), level, seed);
+            RunPal(*GetParam().table, store, static_cast<int>(PalMode::Noise), level, seed);
+            ASSERT_EQ(store.Copy(2), expected) << "level " << level << " seed " << seed;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pal, PalNoiseLong, ::testing::ValuesIn(PalPaths()),
+                         [](const ::testing::TestParamInfo<PalPath>& info) { return info.param.name; });
+
 }  // namespace
 }  // namespace scintara::testing

@@ -1,6 +1,7 @@
 // Helpers for the palette tests: the dispatch tables to force, and one mode run over a store.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct PalPath {
     std::string name;
     const PalTable* table;
 };
+inline void PrintTo(const PalPath& path, std::ostream* out) { *out << path.name; }
 
 // Every table this processor can run: the plain one, and AVX2 where supported.
 inline std::vector<PalPath> PalPaths() {
