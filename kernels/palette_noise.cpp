@@ -23,7 +23,8 @@ std::uint32_t NextNoiseState(std::uint32_t state) {
 // adding c gives the same integer; the table holds that rounded offset for every draw, limited
 // to -255..255, which leaves every clamped result unchanged.
 std::array<std::int16_t, 256> NoiseOffsets(std::int32_t level) {
-    const auto a = static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * 20u);  // wraps like the 32-bit multiply
+    // 32-bit products that wrap as the machine's do (only levels far beyond 16 bits reach that).
+    const auto a = static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * 20u);
     const auto s = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * 2u + 1u);
     std::array<std::int16_t, 256> offsets{};
     for (int r = 0; r < 256; ++r) {

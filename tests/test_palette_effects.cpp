@@ -2,6 +2,8 @@
 // effect-method frame around the kernel, and the seeds of the noise mode.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "runtime/random.h"
 #include "tests/test_palette_support.h"
 
@@ -11,6 +13,15 @@ namespace {
 constexpr std::uint32_t kBackColour = 0x00123456;
 
 std::uint32_t Varied(int x, int y) { return static_cast<std::uint32_t>(x * 0x0A0B0C + y * 0x030507 + 0x404040); }
+
+// The first two values of the shared source after the reset ASM_IncrementalPalEffects makes:
+// a draw seeded from -1, then a reseed with 1.
+std::array<float, 2> DrawsAfterReset() {
+    rt::Rnd(-1.0f);
+    rt::Randomize(1.0);
+    const float first = rt::Rnd();
+    return {first, rt::Rnd()};
+}
 
 struct PalEngine : BoundEngine {
     PalEngine(int width = 7, int height = 5, std::uint32_t (*colour)(int, int) = Varied)
@@ -80,10 +91,7 @@ TEST(PalEffects, NoiseGivesTheWorkedExampleAndRepeatsAfterUndo) {
 
 // The seed is the float bits of (the first draw after the reset) x 255.
 TEST(PalEffects, IncrementalNoiseIsSeededFromTheResetRandomSource) {
-    rt::Rnd(-1.0f);
-    rt::Randomize(1.0);
-    const float first = rt::Rnd();
-    const float second = rt::Rnd();
+    const auto [first, second] = DrawsAfterReset();
     const float seedValue = first * 255.0f;
 
     PalEngine e;
@@ -111,9 +119,7 @@ TEST(PalEffects, IncrementalNoiseTwiceWithUndoBetweenGivesIdenticalPictures) {
 }
 
 TEST(PalEffects, IncrementalResetsTheRandomSourceInEveryMode) {
-    rt::Rnd(-1.0f);
-    rt::Randomize(1.0);
-    const float first = rt::Rnd();
+    const float first = DrawsAfterReset()[0];
     PalEngine e;
     for (std::int32_t mode : {0, 11, 19, 25}) {
         rt::Randomize(7.0);
