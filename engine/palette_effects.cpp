@@ -1,9 +1,51 @@
-// Placeholder until the palette family lands.
+// The palette effects: both methods run PalCode in place on copy 2.
 #include "engine/clsASMpic.h"
+#include "runtime/random.h"
 
 namespace scintara {
 
-void clsASMpic::ASM_PalEffects(std::int32_t, std::int16_t, std::int32_t) { RunEffect([] {}); }
-void clsASMpic::ASM_IncrementalPalEffects(const std::int32_t&, std::int16_t) { RunEffect([] {}); }
+namespace {
+
+constexpr std::int32_t kNoiseMode = 10;
+constexpr std::uint32_t kPosX = FloatBits(2.0f);  // also the noise seed of ASM_PalEffects
+constexpr std::uint32_t kPosY = FloatBits(3.0f);
+constexpr std::uintptr_t kExtra = 4;
+
+// Puts the shared random source into its fixed state: a draw seeded from -1, then a reseed with 1.
+void ResetRandomSource() {
+    rt::Rnd(-1.0f);
+    rt::Randomize(1.0);
+}
+
+}  // namespace
+
+// OpCode 0-19 selects the effect (any other value changes nothing); Amount is the level.
+// colorX (negative: the control's background) goes to Tint, which no palette mode reads.
+void clsASMpic::ASM_PalEffects(std::int32_t OpCode, std::int16_t Amount, std::int32_t colorX) {
+    RunEffect([&] {
+        kernelArgs_.Level = Amount;
+        kernelArgs_.Tint = ColourOrBackground(colorX);
+        kernelArgs_.Mode = OpCode;
+        CallKernel(PalCode, kPosX, kPosY, kExtra);
+    });
+}
+
+// As ASM_PalEffects with the control's background as Tint. Every call first resets the shared
+// random source; mode 10 then seeds its noise with the next draw x 255 (a float's bits), so the
+// noise pattern is the same on every call.
+void clsASMpic::ASM_IncrementalPalEffects(const std::int32_t& OpCode, std::int16_t Amount) {
+    RunEffect([&] {
+        kernelArgs_.Level = Amount;
+        kernelArgs_.Tint = ColourOrBackground(-1);
+        kernelArgs_.Mode = OpCode;
+        ResetRandomSource();
+        std::uint32_t posX = kPosX;
+        if (OpCode == kNoiseMode) {
+            const float seed = rt::Rnd() * 255.0f;
+            posX = FloatBits(seed);
+        }
+        CallKernel(PalCode, posX, kPosY, kExtra);
+    });
+}
 
 }  // namespace scintara

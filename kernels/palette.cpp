@@ -1,8 +1,48 @@
-// Placeholder until the Pal family lands: changes nothing.
-#include "kernels/KernelArgs.h"
+// The palette kernel's entry: decodes the record and runs one mode over copy 2.
+#include "kernels/palette.h"
 
 namespace scintara {
 
-std::uint32_t PalKernel(const KernelArgs*, std::uint32_t, std::uint32_t, std::uintptr_t) { return 0; }
+std::uint32_t LaneOperand(PalMode mode, std::int32_t level) {
+    const auto bytes = static_cast<std::uint32_t>(level);  // L0 in the low byte .. L3
+    switch (mode) {
+        case PalMode::AddRed:
+        case PalMode::SubRed:
+            return bytes << 16;  // (0, 0, L0, L1)
+        case PalMode::AddGreen:
+        case PalMode::SubGreen:
+            return bytes << 8;  // (0, L0, L1, L2)
+        case PalMode::AddBlue:
+        case PalMode::SubBlue:
+            return bytes;  // (L0, L1, L2, L3)
+        case PalMode::Brighten:
+        case PalMode::Darken:
+        case PalMode::WrapBrighten:
+        case PalMode::WrapDarken:
+            return (bytes & 0xFFu) * 0x010101u | (bytes & 0xFF00u) << 16;  // (L0, L0, L0, L1)
+        default:
+            return 0;
+    }
+}
+
+const PalTable& PalActiveTable() {
+    static const PalTable& active = PalAvx2Table() != nullptr ? *PalAvx2Table() : PalPlainTable();
+    return active;
+}
+
+void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX) {
+    if (args.Mode < 0 || args.Mode >= kPalModeCount) return;
+    if (args.Width <= 0 || args.Height <= 0) return;
+    const std::size_t count = static_cast<std::size_t>(args.Width) * static_cast<std::size_t>(args.Height);
+    std::uint8_t* copy2 = args.Pixels + 4 * count;
+    table[static_cast<std::size_t>(args.Mode)](copy2, count, PalParams{args.Level, posX});
+}
+
+// PalCode. Reads Width, Height, Pixels, Level and Mode, and PosX as the noise seed; changes
+// only copy 2. Its result is always 0.
+std::uint32_t PalKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t, std::uintptr_t) {
+    RunPalMode(PalActiveTable(), *args, PosX);
+    return 0;
+}
 
 }  // namespace scintara

@@ -1,0 +1,115 @@
+// The noise mode through the kernel entry, against the worked example and a slow oracle that
+// writes out the generator and the channel formula literally.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tests/test_palette_support.h"
+
+namespace scintara::testing {
+namespace {
+
+constexpr std::uint32_t kPalEffectsSeed = 0x40000000;  // the float 2.0
+
+void RunNoise(TestStore& store, int level, std::uint32_t seed) {
+    store.args.Mode = static_cast<int>(PalMode::Noise);
+    store.args.Level = level;
+    PalKernel(&store.args, seed, FloatBits(3.0f), 4);
+}
+
+// Each channel, blue then green then red of each pixel in memory order: step the generator
+// (state * 0x11813 mod 2^32, plus 0xAB209 as a 33-bit sum, halved), draw its low byte, and set
+// the channel to round(r / 255 * S - A + c) clamped, in doubles, with A = 20 * level, S = 2A + 1.
+std::vector<std::uint8_t> NoiseOracle(std::vector<std::uint8_t> copy, int level, std::uint32_t seed) {
+    std::uint64_t state = seed;
+    const double a = 20.0 * level;
+    const double s = 2.0 * a + 1.0;
+    for (std::size_t pixel = 0; pixel < copy.size(); pixel += 4)
+        for (std::size_t k = 0; k < 3; ++k) {
+            state = ((state * 0x11813u) % 4294967296u + 0xAB209u) / 2;
+            const double r = static_cast<double>(state % 256);
+            double v = r / 255.0;
+            v = v * s;
+            v = v - a;
+            v = v + copy[pixel + k];
+            copy[pixel + k] = static_cast<std::uint8_t>(std::clamp(std::nearbyint(v), 0.0, 255.0));
+        }
+    return copy;
+}
+
+// The seed 0x40000000 draws 4, 170 and 83 first.
+TEST(PalNoise, FirstPixelOfTheWorkedExample) {
+    struct Row {
+        int level;
+        Bgrs input, expected;
+    };
+    const Row rows[] = {
+        {1, {100, 100, 100, 55}, {81, 107, 93, 55}},
+        {0, {100, 100, 100, 55}, {100, 101, 100, 55}},  // S = 1: only the draw 170 reaches 0.5
+        {0, {255, 255, 255, 55}, {255, 255, 255, 55}},
+        {-1, {100, 100, 100, 55}, {119, 94, 107, 55}},  // A = -20, S = -39
+    };
+    for (const Row& row : rows) {
+        TestStore store(1, 1);
+        store.Set(2, 1, 1, row.input);
+        RunNoise(store, row.level, kPalEffectsSeed);
+        EXPECT_EQ(store.Get(2, 1, 1), row.expected) << "level " << row.level;
+    }
+}
+
+TEST(PalNoise, MatchesTheLiteralFormulaAcrossLevelsAndSeeds) {
+    const int levels[] = {0, 1, -1, 2, 7, 13, 300, -300, 6553, 32767, -32768};
+    const std::uint32_t seeds[] = {kPalEffectsSeed, 0, 0xFFFFFFFFu, 0x12345678u, FloatBits(0.5f * 255.0f)};
+    for (int level : levels)
+        for (std::uint32_t seed : seeds) {
+            TestStore store(37, 7);  // 259 pixels, 777 draws
+            store.FillWith(2, [](int x, int y) {
+                const int i = x * 31 + y * 17;
+                return Bgrs{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i * 7 + 128),
+                            static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3)};
+            });
+            const auto expected = NoiseOracle(store.Copy(2), level, seed);
+            RunNoise(store, level, seed);
+            ASSERT_EQ(store.Copy(2), expected) << "level " << level << " seed " << seed;
+        }
+}
+
+// The generator starts afresh from the seed in every call, so a second call adds the same
+// pattern on top of the first.
+TEST(PalNoise, EveryCallRestartsTheGenerator) {
+    TestStore once(3, 3), twice(3, 3);
+    once.Fill(2, {120, 120, 120, 0});
+    twice.Fill(2, {120, 120, 120, 0});
+    RunNoise(twice, 1, kPalEffectsSeed);
+    RunNoise(twice, 1, kPalEffectsSeed);
+    const auto expected = NoiseOracle(NoiseOracle(once.Copy(2), 1, kPalEffectsSeed), 1, kPalEffectsSeed);
+    EXPECT_EQ(twice.Copy(2), expected);
+}
+
+// The generator falls into a cycle after some hundred thousand draws (from 0x40000000 within
+// 91,573 pixels, from 0 within 8,191, from 0xFFFFFFFF within 47,883); pictures larger than that
+// must go on with exactly the same sequence, through every table.
+class PalNoiseLong : public ::testing::TestWithParam<PalPath> {};
+
+TEST_P(PalNoiseLong, LargePicturesMatchTheLiteralFormulaThroughout) {
+    const std::uint32_t seeds[] = {kPalEffectsSeed, 0, 0xFFFFFFFFu};
+    for (int level : {1, -7, 300})
+        for (std::uint32_t seed : seeds) {
+            TestStore store(331, 330);  // 109,230 pixels, odd
+            store.FillWith(2, [](int x, int y) {
+                const int i = x * 131 + y * 71;
+                return Bgrs{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 3),
+                            static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i >> 1)};
+            });
+            const auto expected = NoiseOracle(store.Copy(2), level, seed);
+            RunPal(*GetParam().table, store, static_cast<int>(PalMode::Noise), level, seed);
+            ASSERT_EQ(store.Copy(2), expected) << "level " << level << " seed " << seed;
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pal, PalNoiseLong, ::testing::ValuesIn(PalPaths()),
+                         [](const ::testing::TestParamInfo<PalPath>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace scintara::testing

@@ -1,0 +1,34 @@
+// Helpers for the palette tests: the dispatch tables to force, and one mode run over a store.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "kernels/palette.h"
+#include "tests/fixtures.h"
+
+namespace scintara::testing {
+
+struct PalPath {
+    std::string name;
+    const PalTable* table;
+};
+inline void PrintTo(const PalPath& path, std::ostream* out) { *out << path.name; }
+
+// Every table this processor can run: the plain one, and AVX2 where supported.
+inline std::vector<PalPath> PalPaths() {
+    std::vector<PalPath> paths{{"Plain", &PalPlainTable()}};
+    if (PalAvx2Table() != nullptr) paths.push_back({"Avx2", PalAvx2Table()});
+    return paths;
+}
+
+// Runs mode over copy 2 of the store through one table, as PalKernel would with PosX = seed.
+inline void RunPal(const PalTable& table, TestStore& store, int mode, int level,
+                   std::uint32_t seed = FloatBits(2.0f)) {
+    store.args.Mode = mode;
+    store.args.Level = level;
+    RunPalMode(table, store.args, seed);
+}
+
+}  // namespace scintara::testing
