@@ -111,10 +111,10 @@ TEST(Dialogs, OpenRebindsToPictureOfAnotherSize) {
     for (int n = 1; n <= 3; ++n) EXPECT_EQ(e.Copy(n), expected) << "copy " << n;
 
     // Effects now run over the new size and draw all of it.
-    e.engine.ASM_PalEffects(0);
+    e.engine.ASM_PalEffects(11);  // invert
     EXPECT_EQ(e.engine.Args().Width, 6);
     EXPECT_EQ(e.engine.Args().Height, 5);
-    EXPECT_EQ(e.Shown(5, 4), PatternColour(5, 4));
+    EXPECT_EQ(e.Shown(5, 4), PatternColour(5, 4) ^ 0xFFFFFFu);
 }
 
 TEST(Dialogs, OpenFailureKeepsPreviousPictureAndNamesTheWindow) {
@@ -142,9 +142,9 @@ TEST(Dialogs, OpenFailureKeepsPreviousPictureAndNamesTheWindow) {
         EXPECT_EQ(e.engine.PictureBox(), &e.box);
         EXPECT_EQ(e.engine.Store(), store);
         EXPECT_EQ(e.box.Image().Width(), kWidth);
-        e.engine.ASM_PalEffects(0);
+        e.engine.ASM_PalEffects(11);  // invert
         EXPECT_EQ(e.engine.Args().Width, kWidth);
-        EXPECT_EQ(e.Shown(1, 0), Checker(1, 0));
+        EXPECT_EQ(e.Shown(1, 0), Checker(1, 0) ^ 0xFFFFFFu);
     }
 }
 
