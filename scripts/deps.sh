@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only those that are missing.
+# With --bench it also installs OpenCV, which the benchmarks compare against when present.
 set -euo pipefail
 
 packages=(
@@ -8,6 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libwmf-dev
 )
+if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev); fi
 
 missing=()
 for p in "${packages[@]}"; do
