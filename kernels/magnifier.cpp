@@ -15,6 +15,7 @@
 
 #include "kernels/magnifier_plan.h"
 #include "kernels/magnifier_rows.h"
+#include "kernels/magnifier_workspace.h"
 
 namespace scintara {
 
@@ -42,9 +43,9 @@ std::uint32_t BackgroundPixel(std::int32_t tint) {
     return (t >> 16 & 0xFFu) | (t & 0xFF00u) | (t & 0xFFu) << 16;
 }
 
-void ZoomNearestBlock(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
-                      std::int32_t count, const ZoomRows& rows) {
-    NearestColumns columns;
+void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
+                      std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
+    NearestColumns columns = workspace.Nearest();
     PlanNearestColumns(g, pic.width, first, count, columns);
     for (std::int32_t y = 1; y <= pic.height; ++y) {
         std::uint8_t* dest = pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first);
@@ -56,12 +57,14 @@ void ZoomNearestBlock(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_
     }
 }
 
-// The horizontally blended source rows `row` and `row + 1` and their difference, kept while
-// successive destination rows use the same pair; a step of one row reuses one of the two.
+// The horizontally blended source rows `row` and `row + 1`, kept while successive destination
+// rows use the same pair; a step of one row reuses one of the two.
 class BlendedRowPair {
 public:
-    BlendedRowPair(const ZoomPicture& pic, const SmoothColumns& columns, const ZoomRows& rows)
-        : pic_(pic), columns_(columns), rows_(rows) {}
+    BlendedRowPair(const ZoomPicture& pic, const SmoothColumns& columns, const ZoomRows& rows,
+                   const ZoomWorkspace& workspace)
+        : pic_(pic), columns_(columns), rows_(rows), lower_(workspace.RowBuffer(0)),
+          upper_(workspace.RowBuffer(1)) {}
 
     void Load(std::int32_t row) {
         if (loaded_ && row == row_) return;
@@ -75,12 +78,11 @@ public:
             Blend(row, lower_);
             Blend(row + 1, upper_);
         }
-        rows_.subtractRows(lower_, upper_, difference_, columns_.count);
         row_ = row;
         loaded_ = true;
     }
     const double* Lower() const { return lower_; }
-    const double* Difference() const { return difference_; }
+    const double* Upper() const { return upper_; }
 
 private:
     void Blend(std::int32_t row, double* out) { rows_.blendColumns(columns_, pic_.SourceRow(row), out); }
@@ -88,28 +90,35 @@ private:
     const ZoomPicture& pic_;
     const SmoothColumns& columns_;
     const ZoomRows& rows_;
-    alignas(32) double buffers_[3][kLanes * kBlockColumns];
-    double* lower_ = buffers_[0];
-    double* upper_ = buffers_[1];
-    double* difference_ = buffers_[2];
+    double* lower_;
+    double* upper_;
     std::int32_t row_ = 0;
     bool loaded_ = false;
 };
 
-void ZoomSmoothBlock(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
-                     std::int32_t count, const ZoomRows& rows) {
-    SmoothColumns columns;
+void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
+                     std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
+    SmoothColumns columns = workspace.Smooth();
     PlanSmoothColumns(g, pic.width, first, count, columns);
-    BlendedRowPair pair(pic, columns, rows);
-    for (std::int32_t y = 1; y <= pic.height; ++y) {
-        std::uint8_t* dest = pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first);
+    BlendedRowPair pair(pic, columns, rows, workspace);
+    auto destAt = [&](std::int32_t y) { return pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first); };
+    for (std::int32_t y = 1; y <= pic.height;) {
         const SmoothSample sample = SmoothIndex(g.centreY, g.inverse, y, pic.height);
         if (sample.index < 0) {
-            rows.fillBackground(dest, count, pic.background);
+            rows.fillBackground(destAt(y++), count, pic.background);
             continue;
         }
+        // The following rows with the same source pair join this sweep.
+        BlendTarget targets[kMaxBlendTargets];
+        int targetCount = 0;
+        targets[targetCount++] = {static_cast<double>(sample.weight), destAt(y++)};
+        for (; targetCount < kMaxBlendTargets && y <= pic.height; ++y) {
+            const SmoothSample next = SmoothIndex(g.centreY, g.inverse, y, pic.height);
+            if (next.index != sample.index) break;
+            targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
+        }
         pair.Load(sample.index);
-        rows.blendRows(columns, pair.Lower(), pair.Difference(), sample.weight, dest, pic.background);
+        rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.background);
     }
 }
 
@@ -127,12 +136,13 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
-    for (std::int32_t first = 0; first < width; first += kBlockColumns) {
-        const std::int32_t count = std::min(kBlockColumns, width - first);
+    const ZoomWorkspace workspace(width, smooth);
+    for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
+        const std::int32_t count = std::min(workspace.Columns(), width - first);
         if (smooth)
-            ZoomSmoothBlock(pic, g, first, count, rows);
+            ZoomSmoothPass(pic, g, first, count, rows, workspace);
         else
-            ZoomNearestBlock(pic, g, first, count, rows);
+            ZoomNearestPass(pic, g, first, count, rows, workspace);
     }
     return 0;
 }

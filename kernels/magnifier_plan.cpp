@@ -31,7 +31,7 @@ ZoomGeometry MakeGeometry(float posX, float posY, std::int32_t height, std::int3
 }
 
 std::int32_t NearestIndex(float centre, float inverse, std::int32_t dest, std::int32_t size) {
-    const double rounded = __builtin_roundeven(SourceCoordinate(centre, inverse, dest));
+    const double rounded = std::nearbyint(SourceCoordinate(centre, inverse, dest));
     if (!(rounded >= 1.0 && rounded <= static_cast<double>(size))) return -1;  // also NaN, inf
     return static_cast<std::int32_t>(rounded) - 1;
 }
@@ -40,7 +40,7 @@ SmoothSample SmoothIndex(float centre, float inverse, std::int32_t dest, std::in
     const double coordinate = SourceCoordinate(centre, inverse, dest);
     if (!(std::fabs(coordinate) < kFarOutside)) return {-1, 0.0f};  // also NaN, inf
     const float f = static_cast<float>(coordinate);
-    const double lower = __builtin_roundeven(static_cast<double>(f) - 0.5);
+    const double lower = std::nearbyint(static_cast<double>(f) - 0.5);
     if (!(lower >= 1.0 && lower < static_cast<double>(size))) return {-1, 0.0f};
     const float weight = static_cast<float>(static_cast<double>(f) - lower);
     return {static_cast<std::int32_t>(lower) - 1, weight};
@@ -66,7 +66,7 @@ void PlanSmoothColumns(const ZoomGeometry& geometry, std::int32_t width, std::in
     for (std::int32_t i = 0; i < count; ++i) {
         const SmoothSample sample = SmoothIndex(geometry.centreX, geometry.inverse, first + i + 1, width);
         out.index[i] = sample.index;
-        out.weight[i] = sample.weight;
+        out.weight[i] = static_cast<double>(sample.weight);
     }
 }
 

@@ -2,6 +2,7 @@
 // Pixels are 4 bytes blue, green, red, spare; every routine writes blue, green and red only.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -9,9 +10,14 @@
 
 namespace scintara::zoom {
 
-// Doubles per column in the smooth mode's row buffers: blue, green, red and the spare lane,
-// which is computed and never written out.
-inline constexpr int kLanes = 4;
+// A destination row of the smooth mode and the float32 weight of its upper source row, widened.
+struct BlendTarget {
+    double weight;
+    std::uint8_t* dest;
+};
+// Destination rows that share one pair of source rows, blended in one sweep (zoom 4 and below
+// use up to 4 rows per pair).
+inline constexpr int kMaxBlendTargets = 4;
 
 struct ZoomRows {
     // Writes the background's blue, green and red (bytes 0-2 of `background`) to count pixels.
@@ -23,12 +29,10 @@ struct ZoomRows {
     // out[column][lane] = p0 + (p1 - p0) * weight in double, p0 and p1 being the column's lower
     // and upper source pixels of `sourceRow`; columns with index -1 get 0.
     void (*blendColumns)(const SmoothColumns& columns, const std::uint8_t* sourceRow, double* out);
-    // out = upper - lower over count columns of kLanes doubles.
-    void (*subtractRows)(const double* lower, const double* upper, double* out, std::int32_t count);
-    // Each column's value lower + difference * weight, rounded ties-to-even and clamped to
-    // 0..255, or the background where the column's index is -1.
-    void (*blendRows)(const SmoothColumns& columns, const double* lower, const double* difference,
-                      float weight, std::uint8_t* dest, std::uint32_t background);
+    // For each target (1..kMaxBlendTargets) and column: lower + (upper - lower) * weight in
+    // double, rounded and clamped to 0..255, or the background where the column's index is -1.
+    void (*blendRows)(const SmoothColumns& columns, const double* lower, const double* upper,
+                      const BlendTarget* targets, int targetCount, std::uint32_t background);
 };
 
 // Single-pixel steps, shared by the plain loops and the tails of the vector loops.
@@ -47,23 +51,25 @@ inline void NearestPixel(const NearestColumns& columns, std::int32_t i,
         std::memcpy(dest + 4 * i, sourceRow + 4 * index, 3);
 }
 
+// Rounded to nearest (ties to even in the default mode) and clamped to 0..255.
 inline std::uint8_t RoundToByte(double value) {
-    const double rounded = __builtin_roundeven(value);
+    const double rounded = std::nearbyint(value);
     if (rounded < 0.0) return 0;
     if (rounded > 255.0) return 255;
     return static_cast<std::uint8_t>(rounded);
 }
 
 inline void BlendRowsPixel(const SmoothColumns& columns, std::int32_t i, const double* lower,
-                           const double* difference, double weight, std::uint8_t* dest,
-                           std::uint32_t background) {
-    std::uint8_t* pixel = dest + 4 * i;
+                           const double* upper, const BlendTarget& target, std::uint32_t background) {
+    std::uint8_t* pixel = target.dest + 4 * i;
     if (columns.index[i] < 0) {
         WriteBackgroundPixel(pixel, background);
         return;
     }
-    for (int c = 0; c < 3; ++c)
-        pixel[c] = RoundToByte(lower[kLanes * i + c] + difference[kLanes * i + c] * weight);
+    for (int c = 0; c < 3; ++c) {
+        const double a = lower[kLanes * i + c];
+        pixel[c] = RoundToByte(a + (upper[kLanes * i + c] - a) * target.weight);
+    }
 }
 
 const ZoomRows& PlainZoomRows();

@@ -57,58 +57,60 @@ SCINTARA_AVX2 void NearestRow(const NearestColumns& columns, const std::uint8_t*
         NearestPixel(columns, i, sourceRow, dest, background);
 }
 
-// One column per step: its two source pixels widen to 4 + 4 doubles.
+// One column per step: its two source pixels widen to 4 + 4 doubles. Neighbouring columns
+// that share their source pair (any zoom above 1) reuse the widened pair.
 SCINTARA_AVX2 void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, double* out) {
+    const std::int32_t* indices = columns.index;
+    const double* weights = columns.weight;
+    std::int32_t widened = -1;
+    __m256d p0 = _mm256_setzero_pd(), step = _mm256_setzero_pd();
     for (std::int32_t i = 0; i < columns.count; ++i) {
         double* lanes = out + kLanes * i;
-        const std::int32_t index = columns.index[i];
+        const std::int32_t index = indices[i];
         if (index < 0) {
             _mm256_storeu_pd(lanes, _mm256_setzero_pd());
             continue;
         }
-        const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sourceRow + 4 * index));
-        const __m256i wide = _mm256_cvtepu8_epi32(pair);
-        const __m256d p0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(wide));
-        const __m256d p1 = _mm256_cvtepi32_pd(_mm256_extracti128_si256(wide, 1));
-        const __m256d weight = _mm256_set1_pd(static_cast<double>(columns.weight[i]));
-        _mm256_storeu_pd(lanes, _mm256_add_pd(p0, _mm256_mul_pd(_mm256_sub_pd(p1, p0), weight)));
+        if (index != widened) {
+            const __m128i pair = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(sourceRow + 4 * index));
+            const __m256i wide = _mm256_cvtepu8_epi32(pair);
+            p0 = _mm256_cvtepi32_pd(_mm256_castsi256_si128(wide));
+            step = _mm256_sub_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(wide, 1)), p0);
+            widened = index;
+        }
+        _mm256_storeu_pd(lanes, _mm256_add_pd(p0, _mm256_mul_pd(step, _mm256_broadcast_sd(weights + i))));
     }
 }
 
-SCINTARA_AVX2 void SubtractRows(const double* lower, const double* upper, double* out, std::int32_t count) {
-    for (std::int32_t i = 0; i < kLanes * count; i += 4)
-        _mm256_storeu_pd(out + i, _mm256_sub_pd(_mm256_loadu_pd(upper + i), _mm256_loadu_pd(lower + i)));
-}
-
-// The rounded lanes of one column as 4 int32.
-SCINTARA_AVX2 __m128i BlendColumnLanes(const double* lower, const double* difference, __m256d weight) {
-    const __m256d value =
-        _mm256_add_pd(_mm256_loadu_pd(lower), _mm256_mul_pd(_mm256_loadu_pd(difference), weight));
-    return _mm256_cvttpd_epi32(_mm256_round_pd(value, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC));
-}
-
-// Four columns per step; the saturating packs clamp to 0..255.
-SCINTARA_AVX2 void BlendRows(const SmoothColumns& columns, const double* lower, const double* difference,
-                             float weight, std::uint8_t* dest, std::uint32_t background) {
-    const __m256d w = _mm256_set1_pd(static_cast<double>(weight));
+// Four columns per step: their lower rows and differences are loaded once for all targets; the
+// conversion rounds in the current mode, as RoundToByte does, and the saturating packs clamp.
+SCINTARA_AVX2 void BlendRows(const SmoothColumns& columns, const double* lower, const double* upper,
+                             const BlendTarget* targets, int targetCount, std::uint32_t background) {
     const __m128i colour = _mm_set1_epi32(static_cast<int>(background));
     std::int32_t i = 0;
     for (; i + 4 <= columns.count; i += 4) {
-        const double* lo = lower + kLanes * i;
-        const double* diff = difference + kLanes * i;
-        const __m128i c0 = BlendColumnLanes(lo, diff, w);
-        const __m128i c1 = BlendColumnLanes(lo + kLanes, diff + kLanes, w);
-        const __m128i c2 = BlendColumnLanes(lo + 2 * kLanes, diff + 2 * kLanes, w);
-        const __m128i c3 = BlendColumnLanes(lo + 3 * kLanes, diff + 3 * kLanes, w);
-        const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(c0, c1), _mm_packs_epi32(c2, c3));
+        __m256d low[4], step[4];
+        for (int k = 0; k < 4; ++k) {
+            low[k] = _mm256_loadu_pd(lower + kLanes * (i + k));
+            step[k] = _mm256_sub_pd(_mm256_loadu_pd(upper + kLanes * (i + k)), low[k]);
+        }
         const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(columns.index + i));
         const __m128i outside = _mm_cmplt_epi32(index, _mm_setzero_si128());
-        StoreColours4(dest + 4 * i, _mm_blendv_epi8(bytes, colour, outside));
+        for (int t = 0; t < targetCount; ++t) {
+            const __m256d w = _mm256_set1_pd(targets[t].weight);
+            __m128i lanes[4];
+            for (int k = 0; k < 4; ++k)
+                lanes[k] = _mm256_cvtpd_epi32(_mm256_add_pd(low[k], _mm256_mul_pd(step[k], w)));
+            const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[1]),
+                                                   _mm_packs_epi32(lanes[2], lanes[3]));
+            StoreColours4(targets[t].dest + 4 * i, _mm_blendv_epi8(bytes, colour, outside));
+        }
     }
-    for (; i < columns.count; ++i) BlendRowsPixel(columns, i, lower, difference, weight, dest, background);
+    for (; i < columns.count; ++i)
+        for (int t = 0; t < targetCount; ++t) BlendRowsPixel(columns, i, lower, upper, targets[t], background);
 }
 
-constexpr ZoomRows kAvx2Rows{FillBackground, NearestRow, BlendColumns, SubtractRows, BlendRows};
+constexpr ZoomRows kAvx2Rows{FillBackground, NearestRow, BlendColumns, BlendRows};
 
 }  // namespace
 

@@ -32,17 +32,14 @@ void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, d
     }
 }
 
-void SubtractRows(const double* lower, const double* upper, double* out, std::int32_t count) {
-    for (std::int32_t i = 0; i < kLanes * count; ++i) out[i] = upper[i] - lower[i];
+void BlendRows(const SmoothColumns& columns, const double* lower, const double* upper,
+               const BlendTarget* targets, int targetCount, std::uint32_t background) {
+    for (int t = 0; t < targetCount; ++t)
+        for (std::int32_t i = 0; i < columns.count; ++i)
+            BlendRowsPixel(columns, i, lower, upper, targets[t], background);
 }
 
-void BlendRows(const SmoothColumns& columns, const double* lower, const double* difference,
-               float weight, std::uint8_t* dest, std::uint32_t background) {
-    for (std::int32_t i = 0; i < columns.count; ++i)
-        BlendRowsPixel(columns, i, lower, difference, weight, dest, background);
-}
-
-constexpr ZoomRows kPlainRows{FillBackground, NearestRow, BlendColumns, SubtractRows, BlendRows};
+constexpr ZoomRows kPlainRows{FillBackground, NearestRow, BlendColumns, BlendRows};
 
 }  // namespace
 

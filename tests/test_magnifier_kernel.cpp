@@ -181,9 +181,9 @@ TEST(MagnifierKernel, MatchesTheReferenceOnEveryPath) {
         {"one column", 1, 9, 0.0f, 4.0f, 20},
         {"one row", 9, 1, 4.0f, 0.0f, 20},
         {"window at the right edge", 9, 3, 8.0f, 1.0f, 20},
-        {"several column blocks", 1100, 3, 530.0f, 1.0f, 20},
-        {"several blocks, turned", 1037, 2, 700.25f, 1.0f, -7},
-        {"block edge half outside", 530, 4, 600.0f, 2.0f, 13},
+        {"wide", 1100, 3, 530.0f, 1.0f, 20},
+        {"wider than one pass", 8300, 2, 8200.0f, 1.0f, 20},
+        {"wider than one pass, turned", 8203, 2, 4100.25f, 1.0f, -7},
     };
     unsigned seed = 10;
     for (const Geometry& g : table)
