@@ -44,7 +44,7 @@ std::uint32_t BackgroundPixel(std::int32_t tint) {
 }
 
 void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
-                      std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
+                     std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
     NearestColumns columns = workspace.Nearest();
     PlanNearestColumns(g, pic.width, first, count, columns);
     for (std::int32_t y = 1; y <= pic.height; ++y) {
@@ -97,7 +97,7 @@ private:
 };
 
 void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
-                     std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
+                    std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
     SmoothColumns columns = workspace.Smooth();
     PlanSmoothColumns(g, pic.width, first, count, columns);
     BlendedRowPair pair(pic, columns, rows, workspace);
