@@ -123,7 +123,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
 }
 
 std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
-                         std::uintptr_t Extra, const ZoomRows& rows) {
+                         std::uintptr_t Extra, const ZoomRows& rows, ZoomMemory memory) {
     const std::int32_t width = args.Width;
     const std::int32_t height = args.Height;
     const bool smooth = args.Mode == static_cast<std::int32_t>(ZoomMode::SmoothZoom);
@@ -136,7 +136,7 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
-    const ZoomWorkspace workspace(width, smooth);
+    const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
     for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
         const std::int32_t count = std::min(workspace.Columns(), width - first);
         if (smooth)
@@ -158,14 +158,14 @@ bool ZoomPathAvailable(ZoomPath path) {
 }
 
 std::uint32_t MagnifyKernelOn(ZoomPath path, const KernelArgs* args, std::uint32_t PosX,
-                              std::uint32_t PosY, std::uintptr_t Extra) {
-    return RunMagnify(*args, PosX, PosY, Extra, RowsFor(path));
+                              std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory) {
+    return RunMagnify(*args, PosX, PosY, Extra, RowsFor(path), memory);
 }
 
 std::uint32_t MagnifyKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
                             std::uintptr_t Extra) {
     static const ZoomRows& fastest = RowsFor(ZoomPathAvailable(ZoomPath::Avx2) ? ZoomPath::Avx2 : ZoomPath::Plain);
-    return RunMagnify(*args, PosX, PosY, Extra, fastest);
+    return RunMagnify(*args, PosX, PosY, Extra, fastest, ZoomMemory::Heap);
 }
 
 }  // namespace scintara

@@ -21,13 +21,13 @@ struct ZoomGeometry {
 };
 ZoomGeometry MakeGeometry(float posX, float posY, std::int32_t height, std::int32_t zoomTenths);
 
+// Rounding is to nearest in the current rounding mode, which hosts leave at ties-to-even (the
+// runtime's own conversions round the same way).
+//
 // Nearest sampling along one axis: the 0-based source index for destination coordinate `dest`
 // (1-based), or -1 when the rounded source coordinate is outside 1..size or not finite.
 std::int32_t NearestIndex(float centre, float inverse, std::int32_t dest, std::int32_t size);
 
-// Rounding is to nearest in the current rounding mode, which hosts leave at ties-to-even (the
-// runtime's own conversions round the same way).
-//
 // Bilinear sampling along one axis: the 0-based index of the lower of the two source samples
 // and the float32 weight of the upper one, in [0, 1]. Index -1 when the lower sample is
 // outside 1..size-1 (the upper one must exist too) or the coordinate is not finite.

@@ -15,8 +15,8 @@ struct BlendTarget {
     double weight;
     std::uint8_t* dest;
 };
-// Destination rows that share one pair of source rows, blended in one sweep (zoom 4 and below
-// use up to 4 rows per pair).
+// Destination rows that share one pair of source rows are blended in one sweep, up to this many
+// (a zoom of z shares each pair among about z rows).
 inline constexpr int kMaxBlendTargets = 4;
 
 struct ZoomRows {

@@ -9,16 +9,10 @@ namespace {
 constexpr std::size_t kAlign = 32;
 }
 
-std::size_t ZoomWorkspace::Bytes(std::int32_t columns, bool smooth) {
-    const auto n = static_cast<std::size_t>(columns);
-    const std::size_t rows = smooth ? 2 * kLanes * sizeof(double) * n : 0;
-    return rows + (sizeof(std::int32_t) + sizeof(double)) * n + sizeof(std::int32_t) * (n / kGroupColumns);
-}
-
-ZoomWorkspace::ZoomWorkspace(std::int32_t width, bool smooth) {
+ZoomWorkspace::ZoomWorkspace(std::int32_t width, bool smooth, bool useHeap) {
     const std::int32_t wanted = std::min(width, kMaxPassColumns);
-    if (wanted > kStackPassColumns) {
-        heap_.reset(new (std::nothrow) std::byte[Bytes(wanted, smooth) + kAlign]);
+    if (useHeap && wanted > kStackPassColumns) {
+        heap_.reset(new (std::nothrow) std::byte[WorkspaceBytes(wanted, smooth) + kAlign]);
         if (heap_) {
             columns_ = wanted;
             const auto address = reinterpret_cast<std::uintptr_t>(heap_.get());
@@ -30,7 +24,7 @@ ZoomWorkspace::ZoomWorkspace(std::int32_t width, bool smooth) {
     Carve(stack_, smooth);
 }
 
-// Row buffers first (32-byte aligned), then the per-column plan arrays, widest first.
+// In the order WorkspaceBytes counts; the row buffers start 32-byte aligned.
 void ZoomWorkspace::Carve(std::byte* memory, bool smooth) {
     const auto n = static_cast<std::size_t>(columns_);
     if (smooth) {

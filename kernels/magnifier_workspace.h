@@ -16,9 +16,18 @@ namespace scintara::zoom {
 inline constexpr std::int32_t kMaxPassColumns = 8192;
 inline constexpr std::int32_t kStackPassColumns = 256;
 
+// Bytes of a workspace for `columns` columns: two row buffers (smooth mode only), then the
+// weights, indices and windows of the column plan.
+constexpr std::size_t WorkspaceBytes(std::int32_t columns, bool smooth) {
+    const auto n = static_cast<std::size_t>(columns);
+    const std::size_t rows = smooth ? 2 * kLanes * sizeof(double) * n : 0;
+    return rows + (sizeof(double) + sizeof(std::int32_t)) * n + sizeof(std::int32_t) * (n / kGroupColumns);
+}
+
 class ZoomWorkspace {
 public:
-    ZoomWorkspace(std::int32_t width, bool smooth);
+    // useHeap false takes the stack block at once.
+    ZoomWorkspace(std::int32_t width, bool smooth, bool useHeap = true);
     ZoomWorkspace(const ZoomWorkspace&) = delete;
     ZoomWorkspace& operator=(const ZoomWorkspace&) = delete;
 
@@ -30,7 +39,6 @@ public:
     double* RowBuffer(int k) const { return rows_ + static_cast<std::size_t>(k) * kLanes * columns_; }
 
 private:
-    static std::size_t Bytes(std::int32_t columns, bool smooth);
     void Carve(std::byte* memory, bool smooth);
 
     std::int32_t columns_ = 0;
@@ -39,9 +47,7 @@ private:
     std::int32_t* index_ = nullptr;
     double* weight_ = nullptr;
     std::int32_t* window_ = nullptr;
-    alignas(32) std::byte stack_[2 * kLanes * sizeof(double) * kStackPassColumns +
-                                 (sizeof(std::int32_t) + sizeof(double)) * kStackPassColumns +
-                                 sizeof(std::int32_t) * (kStackPassColumns / kGroupColumns)];
+    alignas(32) std::byte stack_[WorkspaceBytes(kStackPassColumns, true)];
 };
 
 }  // namespace scintara::zoom

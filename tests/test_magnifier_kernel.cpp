@@ -26,11 +26,11 @@ std::vector<ZoomPath> Paths() {
 
 std::string PathName(ZoomPath path) { return path == ZoomPath::Avx2 ? "avx2" : "plain"; }
 
-void Zoom(TestStore& store, ZoomPath path, const ZoomCall& call) {
+void Zoom(TestStore& store, ZoomPath path, const ZoomCall& call, ZoomMemory memory = ZoomMemory::Heap) {
     store.args.Mode = call.mode;
     store.args.Tint = call.tint;
     MagnifyKernelOn(path, &store.args, FloatBits(call.posX), FloatBits(call.posY),
-                    static_cast<std::uint32_t>(call.tenths));
+                    static_cast<std::uint32_t>(call.tenths), memory);
 }
 
 // Random copies 1 and 3; copy 2 random too, so that its spare bytes show whether they are kept.
@@ -146,14 +146,16 @@ struct Geometry {
 };
 
 // Runs the kernel on a random store and compares all three copies with the reference.
-void ExpectReference(const Geometry& g, int mode, ZoomPath path, unsigned seed) {
+void ExpectReference(const Geometry& g, int mode, ZoomPath path, unsigned seed,
+                     ZoomMemory memory = ZoomMemory::Heap) {
     TestStore store(g.width, g.height);
     FillRandom(store, seed);
     const ZoomCall call{mode, g.posX, g.posY, g.tenths, kTint};
     const auto pristine = store.Copy(1), source = store.Copy(3);
     const auto expected = ReferenceZoom(source, store.Copy(2), g.width, g.height, call);
-    Zoom(store, path, call);
-    const std::string what = std::string(g.name) + " mode " + std::to_string(mode) + " " + PathName(path);
+    Zoom(store, path, call, memory);
+    const std::string what = std::string(g.name) + " mode " + std::to_string(mode) + " " + PathName(path) +
+                             (memory == ZoomMemory::StackStrips ? " in strips" : "");
     EXPECT_EQ(store.Copy(2), expected) << what;
     EXPECT_EQ(store.Copy(1), pristine) << what;
     EXPECT_EQ(store.Copy(3), source) << what;
@@ -188,7 +190,9 @@ TEST(MagnifierKernel, MatchesTheReferenceOnEveryPath) {
     unsigned seed = 10;
     for (const Geometry& g : table)
         for (int mode : {0, 1})
-            for (ZoomPath path : Paths()) ExpectReference(g, mode, path, ++seed);
+            for (ZoomPath path : Paths())
+                for (ZoomMemory memory : {ZoomMemory::Heap, ZoomMemory::StackStrips})
+                    ExpectReference(g, mode, path, ++seed, memory);
 }
 
 TEST(MagnifierKernel, RandomGeometriesMatchTheReferenceOnEveryPath) {
