@@ -1,0 +1,79 @@
+// The magnifier's row routines: one table per path (plain C++, AVX2), all giving the same bytes.
+// Pixels are 4 bytes blue, green, red, spare; every routine writes blue, green and red only.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "kernels/magnifier_plan.h"
+
+namespace scintara::zoom {
+
+// A destination row of the smooth mode and the float32 weight of its upper source row, widened.
+struct BlendTarget {
+    double weight;
+    std::uint8_t* dest;
+};
+// Destination rows that share one pair of source rows are blended in one sweep, up to this many
+// (a zoom of z shares each pair among about z rows).
+inline constexpr int kMaxBlendTargets = 4;
+
+struct ZoomRows {
+    // Writes the background's blue, green and red (bytes 0-2 of `background`) to count pixels.
+    void (*fillBackground)(std::uint8_t* dest, std::int32_t count, std::uint32_t background);
+    // Copies each column's nearest source pixel of `sourceRow`, or the background where its
+    // index is -1.
+    void (*nearestRow)(const NearestColumns& columns, const std::uint8_t* sourceRow,
+                       std::uint8_t* dest, std::uint32_t background);
+    // out[column][lane] = p0 + (p1 - p0) * weight in double, p0 and p1 being the column's lower
+    // and upper source pixels of `sourceRow`; columns with index -1 get 0.
+    void (*blendColumns)(const SmoothColumns& columns, const std::uint8_t* sourceRow, double* out);
+    // For each target (1..kMaxBlendTargets) and column: lower + (upper - lower) * weight in
+    // double, rounded and clamped to 0..255, or the background where the column's index is -1.
+    void (*blendRows)(const SmoothColumns& columns, const double* lower, const double* upper,
+                      const BlendTarget* targets, int targetCount, std::uint32_t background);
+};
+
+// Single-pixel steps, shared by the plain loops and the tails of the vector loops.
+inline void WriteBackgroundPixel(std::uint8_t* pixel, std::uint32_t background) {
+    pixel[0] = static_cast<std::uint8_t>(background);
+    pixel[1] = static_cast<std::uint8_t>(background >> 8);
+    pixel[2] = static_cast<std::uint8_t>(background >> 16);
+}
+
+inline void NearestPixel(const NearestColumns& columns, std::int32_t i,
+                         const std::uint8_t* sourceRow, std::uint8_t* dest, std::uint32_t background) {
+    const std::int32_t index = columns.index[i];
+    if (index < 0)
+        WriteBackgroundPixel(dest + 4 * i, background);
+    else
+        std::memcpy(dest + 4 * i, sourceRow + 4 * index, 3);
+}
+
+// Rounded to nearest (ties to even in the default mode) and clamped to 0..255.
+inline std::uint8_t RoundToByte(double value) {
+    const double rounded = std::nearbyint(value);
+    if (rounded < 0.0) return 0;
+    if (rounded > 255.0) return 255;
+    return static_cast<std::uint8_t>(rounded);
+}
+
+inline void BlendRowsPixel(const SmoothColumns& columns, std::int32_t i, const double* lower,
+                           const double* upper, const BlendTarget& target, std::uint32_t background) {
+    std::uint8_t* pixel = target.dest + 4 * i;
+    if (columns.index[i] < 0) {
+        WriteBackgroundPixel(pixel, background);
+        return;
+    }
+    for (int c = 0; c < 3; ++c) {
+        const double a = lower[kLanes * i + c];
+        pixel[c] = RoundToByte(a + (upper[kLanes * i + c] - a) * target.weight);
+    }
+}
+
+const ZoomRows& PlainZoomRows();
+// Call only where the processor has AVX2.
+const ZoomRows& Avx2ZoomRows();
+
+}  // namespace scintara::zoom
