@@ -2,8 +2,8 @@
 // path for comparison) and the viewer's whole mouse-move handler on a bound engine, each
 // beside the memcpy of one copy.
 #include <array>
-#include <vector>
 
+#include "bench_store.h"
 #include "bench_support.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/colour_lens.h"
@@ -22,40 +22,28 @@ std::array<std::array<float, 2>, 16> SweepPositions() {
     return out;
 }
 
-// A store of three copies of hashed pixels and the kernel record for it.
-struct KernelStore {
-    KernelStore(int width, int height) : bytes(12u * width * height) {
-        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
-        args.Width = width;
-        args.Height = height;
-        args.Pixels = bytes.data();
-        args.Level = kAmount;
-        args.Mode = kGlowLens;
-    }
-    std::vector<std::uint8_t> bytes;
-    KernelArgs args;
-};
-
 // Runs paint(x, y) once per iteration with the pointer moving through the sweep.
 template <class Paint>
 void RunSweep(benchmark::State& state, Paint&& paint) {
     const auto positions = SweepPositions();
     std::size_t next = 0;
-    RunAgainstMemcpy(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), [&] {
+    RunAgainstMemcpy(state, SizeOf(state), [&] {
         const auto& p = positions[next++ % positions.size()];
         paint(p[0], p[1]);
     });
 }
 
 void BM_LensKernel(benchmark::State& state) {
-    KernelStore store(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    BenchStore store(SizeOf(state));
+    store.args.Level = kAmount;
+    store.args.Mode = kGlowLens;
     RunSweep(state, [&](float x, float y) { ColorXKernel(&store.args, FloatBits(x), FloatBits(y), 99); });
 }
 
 void BM_LensKernelPlainPath(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    KernelStore store(width, height);
-    const colour::WorkingCopy copy{store.bytes.data() + 4u * width * height, width, height};
+    const PictureSize size = SizeOf(state);
+    BenchStore store(size);
+    const colour::WorkingCopy copy{store.Copy(2), size.width, size.height};
     RunSweep(state, [&](float x, float y) {
         colour::lens::PaintPlain({copy, kAmount, colour::Tint(0), x, y});
     });
@@ -63,7 +51,7 @@ void BM_LensKernelPlainPath(benchmark::State& state) {
 
 // UndoLastDontDraw, AutoDraw off, the lens, AutoDraw on: one viewer mouse move.
 void BM_MouseMoveHandler(benchmark::State& state) {
-    BoundEngine b(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    BoundEngine b(SizeOf(state));
     RunSweep(state, [&](float x, float y) {
         b.engine.UndoLastDontDraw();
         b.engine.AutoDraw(rt::kFalse);

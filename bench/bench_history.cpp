@@ -1,6 +1,8 @@
 // The engine's whole-copy steps: memcpy of one copy (the baseline), drawing into the persistent
 // image, and the history steps of one viewer mouse move.
+#include <cstring>
 #include <functional>
+#include <vector>
 
 #include "bench_support.h"
 #include "memcpy_baseline.h"
@@ -9,15 +11,16 @@ namespace scintara::bench {
 namespace {
 
 void Run(benchmark::State& state, const std::function<void(clsASMpic&)>& step) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    BoundEngine b(width, height);
-    RunAgainstMemcpy(state, width, height, [&] { step(b.engine); });
+    const PictureSize size = SizeOf(state);
+    BoundEngine b(size);
+    RunAgainstMemcpy(state, size, [&] { step(b.engine); });
 }
 
+// The baseline as a row of its own, timed as every other row is.
 void BM_MemcpyOneCopy(benchmark::State& state) {
-    const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    std::vector<std::uint8_t> a(4u * width * height, 1), c(a.size());
-    RunAgainstMemcpy(state, width, height, [&] { std::memcpy(c.data(), a.data(), a.size()); });
+    const PictureSize size = SizeOf(state);
+    std::vector<std::uint8_t> a(4 * size.Pixels(), 1), c(a.size());
+    RunAgainstMemcpy(state, size, [&] { std::memcpy(c.data(), a.data(), a.size()); });
 }
 
 void BM_BlitCopy(benchmark::State& state) {
