@@ -111,6 +111,39 @@ TEST_P(RotationPaths, BilinearBlendRoundsTiesToEven) {
     for (int x = 1; x <= 4; ++x) EXPECT_EQ(store.Get(2, x, 2), WithSpare(kTintBytes, {0, 0, 0, 0xAB}));
 }
 
+// A blend just above a tie, closer to it than float32 arithmetic resolves. Half a turn about
+// (2.25 + 2^-22, 2.25 + 2^-22) of an 8 x 4 picture: target (1, 1) sits at u = v = 3.5 + 2^-21,
+// so the base is (3, 3) with fx = fy = 0.5 + e, e = 2^-21. With p00 = p11 = 255 and
+// p10 = p01 = 2 in every channel, a = 128.5 - 253e, b = 128.5 + 253e and the blend is
+// a + (b - a) fy = 128.5 + 506e^2, above the tie: 129. Blends in float32 land on 128.5 itself,
+// which would round to 128. The rest of the picture is checked against the slow definition.
+TEST_P(RotationPaths, BilinearBlendJustAboveATieRoundsUp) {
+    TestStore store(8, 4);
+    store.Fill(1, {0, 0, 0, 0});
+    store.Set(1, 3, 3, {255, 255, 255, 0});
+    store.Set(1, 4, 3, {2, 2, 2, 0});
+    store.Set(1, 3, 4, {2, 2, 2, 0});
+    store.Set(1, 4, 4, {255, 255, 255, 0});
+    store.Fill(2, {0, 0, 0, 0x5A});
+    const std::vector<std::uint8_t> before = store.Copy(2);
+    const float centreX = 2.25f + 0x1p-22f, centreY = 4 - centreX;  // row 2.25 + 2^-22 from the bottom
+    Rotate(store, RotateMode::SmoothFromPristine, 540, centreX, centreY, *GetParam());
+    EXPECT_EQ(store.Get(2, 1, 1), (Bgrs{129, 129, 129, 0x5A}));
+    const RotationCase k{8, 4, true, 540, centreX, centreY, kTint};
+    EXPECT_EQ(store.Copy(2), ExpectedRotation(k, store.Copy(1), before));
+}
+
+// Half a turn about a centre a quarter past whole numbers puts every source position on a half:
+// fx = fy = 0.5 throughout, so on random bytes a quarter of all channels are exact ties.
+TEST_P(RotationPaths, BilinearExactTiesThroughout) {
+    TestStore store(64, 40);
+    FillRandom(store, 5);
+    const std::vector<std::uint8_t> before = store.Copy(2);
+    Rotate(store, RotateMode::SmoothFromBackup, 540, 30.25f, 40 - 18.25f, *GetParam());
+    const RotationCase k{64, 40, true, 540, 30.25f, 40 - 18.25f, kTint};
+    EXPECT_EQ(store.Copy(2), ExpectedRotation(k, store.Copy(3), before));
+}
+
 // Every mode against the slow definition, over sizes (1 x 1 and thin ones included), angles and
 // centres far outside, fractional or not a number. Run under the sanitizers, this also shows
 // that no case reads or writes outside the copies.
@@ -119,7 +152,7 @@ TEST_P(RotationPaths, MatchesTheDefinition) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Size { int w, h; };
     struct Centre { float x, y; };
-    const Size sizes[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {9, 7}, {23, 11}};
+    const Size sizes[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {8, 2}, {9, 7}, {23, 11}};
     const std::int32_t extras[] = {390, 450, 315, 361, 360 - 123, 32767, -32408, 0};
     const Centre centres[] = {{-1, -1}, {10.5f, 3.25f}, {4, 3}, {1e6f, -1e6f}, {3e38f, -3e38f},
                               {inf, 2}, {2, nan}};
