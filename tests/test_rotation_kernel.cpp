@@ -35,6 +35,14 @@ void Rotate(TestStore& store, RotateMode mode, std::int32_t extra, float posX, f
 // The colour bytes of a pixel, with the spare byte of `spareFrom`.
 Bgrs WithSpare(Bgrs colour, Bgrs spareFrom) { return {colour[0], colour[1], colour[2], spareFrom[3]}; }
 
+// The 2 x 2 block of copy 1 whose base is (x, y): base, right, above, above right.
+void SetPristineBlock(TestStore& store, int x, int y, Bgrs p00, Bgrs p10, Bgrs p01, Bgrs p11) {
+    store.Set(1, x, y, p00);
+    store.Set(1, x + 1, y, p10);
+    store.Set(1, x, y + 1, p01);
+    store.Set(1, x + 1, y + 1, p11);
+}
+
 std::vector<const RotatePaths*> AllPaths() {
     std::vector<const RotatePaths*> paths{&PlainRotatePaths()};
     if (Avx2RotatePaths() != nullptr) paths.push_back(Avx2RotatePaths());
@@ -100,10 +108,7 @@ TEST_P(RotationPaths, HalfTurnAboutTheDefaultCentreMirrorsBothAxes) {
 TEST_P(RotationPaths, BilinearBlendRoundsTiesToEven) {
     TestStore store(4, 2);
     store.Fill(1, {99, 99, 99, 0});
-    store.Set(1, 3, 1, {1, 2, 10, 0});
-    store.Set(1, 4, 1, {2, 3, 21, 0});
-    store.Set(1, 3, 2, {1, 2, 30, 0});
-    store.Set(1, 4, 2, {2, 3, 40, 0});
+    SetPristineBlock(store, 3, 1, {1, 2, 10, 0}, {2, 3, 21, 0}, {1, 2, 30, 0}, {2, 3, 40, 0});
     store.Fill(2, {0, 0, 0, 0xAB});
     Rotate(store, RotateMode::SmoothFromPristine, 540, 2.25f, 0.75f, *GetParam());
     EXPECT_EQ(store.Get(2, 1, 1), (Bgrs{2, 2, 25, 0xAB}));
@@ -120,10 +125,7 @@ TEST_P(RotationPaths, BilinearBlendRoundsTiesToEven) {
 TEST_P(RotationPaths, BilinearBlendJustAboveATieRoundsUp) {
     TestStore store(8, 4);
     store.Fill(1, {0, 0, 0, 0});
-    store.Set(1, 3, 3, {255, 255, 255, 0});
-    store.Set(1, 4, 3, {2, 2, 2, 0});
-    store.Set(1, 3, 4, {2, 2, 2, 0});
-    store.Set(1, 4, 4, {255, 255, 255, 0});
+    SetPristineBlock(store, 3, 3, {255, 255, 255, 0}, {2, 2, 2, 0}, {2, 2, 2, 0}, {255, 255, 255, 0});
     store.Fill(2, {0, 0, 0, 0x5A});
     const std::vector<std::uint8_t> before = store.Copy(2);
     const float centreX = 2.25f + 0x1p-22f, centreY = 4 - centreX;  // row 2.25 + 2^-22 from the bottom
