@@ -35,6 +35,14 @@ void Rotate(TestStore& store, RotateMode mode, std::int32_t extra, float posX, f
 // The colour bytes of a pixel, with the spare byte of `spareFrom`.
 Bgrs WithSpare(Bgrs colour, Bgrs spareFrom) { return {colour[0], colour[1], colour[2], spareFrom[3]}; }
 
+// The 2 x 2 block of copy 1 whose base is (x, y): base, right, above, above right.
+void SetPristineBlock(TestStore& store, int x, int y, Bgrs p00, Bgrs p10, Bgrs p01, Bgrs p11) {
+    store.Set(1, x, y, p00);
+    store.Set(1, x + 1, y, p10);
+    store.Set(1, x, y + 1, p01);
+    store.Set(1, x + 1, y + 1, p11);
+}
+
 std::vector<const RotatePaths*> AllPaths() {
     std::vector<const RotatePaths*> paths{&PlainRotatePaths()};
     if (Avx2RotatePaths() != nullptr) paths.push_back(Avx2RotatePaths());
@@ -100,15 +108,42 @@ TEST_P(RotationPaths, HalfTurnAboutTheDefaultCentreMirrorsBothAxes) {
 TEST_P(RotationPaths, BilinearBlendRoundsTiesToEven) {
     TestStore store(4, 2);
     store.Fill(1, {99, 99, 99, 0});
-    store.Set(1, 3, 1, {1, 2, 10, 0});
-    store.Set(1, 4, 1, {2, 3, 21, 0});
-    store.Set(1, 3, 2, {1, 2, 30, 0});
-    store.Set(1, 4, 2, {2, 3, 40, 0});
+    SetPristineBlock(store, 3, 1, {1, 2, 10, 0}, {2, 3, 21, 0}, {1, 2, 30, 0}, {2, 3, 40, 0});
     store.Fill(2, {0, 0, 0, 0xAB});
     Rotate(store, RotateMode::SmoothFromPristine, 540, 2.25f, 0.75f, *GetParam());
     EXPECT_EQ(store.Get(2, 1, 1), (Bgrs{2, 2, 25, 0xAB}));
     EXPECT_EQ(store.Get(2, 4, 1), WithSpare(kTintBytes, {0, 0, 0, 0xAB}));
     for (int x = 1; x <= 4; ++x) EXPECT_EQ(store.Get(2, x, 2), WithSpare(kTintBytes, {0, 0, 0, 0xAB}));
+}
+
+// A blend just above a tie, closer to it than float32 arithmetic resolves. Half a turn about
+// (2.25 + 2^-22, 2.25 + 2^-22) of an 8 x 4 picture: target (1, 1) sits at u = v = 3.5 + 2^-21,
+// so the base is (3, 3) with fx = fy = 0.5 + e, e = 2^-21. With p00 = p11 = 255 and
+// p10 = p01 = 2 in every channel, a = 128.5 - 253e, b = 128.5 + 253e and the blend is
+// a + (b - a) fy = 128.5 + 506e^2, above the tie: 129. Blends in float32 land on 128.5 itself,
+// which would round to 128. The rest of the picture is checked against the slow definition.
+TEST_P(RotationPaths, BilinearBlendJustAboveATieRoundsUp) {
+    TestStore store(8, 4);
+    store.Fill(1, {0, 0, 0, 0});
+    SetPristineBlock(store, 3, 3, {255, 255, 255, 0}, {2, 2, 2, 0}, {2, 2, 2, 0}, {255, 255, 255, 0});
+    store.Fill(2, {0, 0, 0, 0x5A});
+    const std::vector<std::uint8_t> before = store.Copy(2);
+    const float centreX = 2.25f + 0x1p-22f, centreY = 4 - centreX;  // row 2.25 + 2^-22 from the bottom
+    Rotate(store, RotateMode::SmoothFromPristine, 540, centreX, centreY, *GetParam());
+    EXPECT_EQ(store.Get(2, 1, 1), (Bgrs{129, 129, 129, 0x5A}));
+    const RotationCase k{8, 4, true, 540, centreX, centreY, kTint};
+    EXPECT_EQ(store.Copy(2), ExpectedRotation(k, store.Copy(1), before));
+}
+
+// Half a turn about a centre a quarter past whole numbers puts every source position on a half:
+// fx = fy = 0.5 throughout, so on random bytes a quarter of all channels are exact ties.
+TEST_P(RotationPaths, BilinearExactTiesThroughout) {
+    TestStore store(64, 40);
+    FillRandom(store, 5);
+    const std::vector<std::uint8_t> before = store.Copy(2);
+    Rotate(store, RotateMode::SmoothFromBackup, 540, 30.25f, 40 - 18.25f, *GetParam());
+    const RotationCase k{64, 40, true, 540, 30.25f, 40 - 18.25f, kTint};
+    EXPECT_EQ(store.Copy(2), ExpectedRotation(k, store.Copy(3), before));
 }
 
 // Every mode against the slow definition, over sizes (1 x 1 and thin ones included), angles and
@@ -119,7 +154,7 @@ TEST_P(RotationPaths, MatchesTheDefinition) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Size { int w, h; };
     struct Centre { float x, y; };
-    const Size sizes[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {9, 7}, {23, 11}};
+    const Size sizes[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {8, 2}, {9, 7}, {23, 11}};
     const std::int32_t extras[] = {390, 450, 315, 361, 360 - 123, 32767, -32408, 0};
     const Centre centres[] = {{-1, -1}, {10.5f, 3.25f}, {4, 3}, {1e6f, -1e6f}, {3e38f, -3e38f},
                               {inf, 2}, {2, nan}};
