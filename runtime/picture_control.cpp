@@ -7,6 +7,23 @@
 
 namespace scintara::rt {
 
+namespace {
+
+// A picture pixel 0xAARRGGBB composited over an opaque background pixel, so transparent parts
+// of icons, cursors and GIFs show the control's background colour.
+std::uint32_t OverBackground(std::uint32_t pixel, std::uint32_t back) {
+    const std::uint32_t alpha = pixel >> 24;
+    if (alpha == 0xFF) return pixel;
+    std::uint32_t out = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t c = (pixel >> shift & 0xFF) * alpha + (back >> shift & 0xFF) * (255 - alpha);
+        out |= (c + 127) / 255 << shift;
+    }
+    return out;
+}
+
+}  // namespace
+
 PictureControl::PictureControl() { context_.selected = &image_; }
 
 void PictureControl::Resize(float widthTwips, float heightTwips) {
@@ -37,10 +54,11 @@ void PictureControl::SetPicture(Picture picture) {
     ResizeImage();
     const int columns = std::min(picture_.width, image_.Width());
     const int rows = std::min(picture_.height, image_.Height());
+    const std::uint32_t back = PixelFromColour(backColor_);
     for (int y = 0; y < rows; ++y) {
         const std::uint32_t* src = picture_.pixels.data() + static_cast<std::size_t>(y) * picture_.width;
         std::uint32_t* dst = image_.Row(y);
-        for (int x = 0; x < columns; ++x) dst[x] = src[x] | 0xFF000000u;
+        for (int x = 0; x < columns; ++x) dst[x] = OverBackground(src[x], back);
     }
     if (autoSize_) OnResized();
 }
