@@ -47,8 +47,7 @@ void BM_Zoom(benchmark::State& state, ZoomMode mode, ZoomPath path) {
     BenchStore store(size);
     store.args.Mode = static_cast<std::int32_t>(mode);
     store.args.Tint = kOutsideTint;
-    const std::uint32_t cx = FloatBits(static_cast<float>(size.width / 2));
-    const std::uint32_t cy = FloatBits(static_cast<float>(size.height / 2));
+    const std::uint32_t cx = store.MiddleX(), cy = store.MiddleY();
     const double ours = RunAgainstMemcpy(state, size, [&] { MagnifyKernelOn(path, &store.args, cx, cy, kTenths); });
 #ifdef SCINTARA_HAVE_OPENCV
     CompareWithOpenCv(state, size, ours, OpenCvName(mode), [&] { OpenCvZoom(store, mode); });

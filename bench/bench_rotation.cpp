@@ -56,8 +56,7 @@ void BM_Rotate(benchmark::State& state, RotateMode mode, const RotatePaths* path
     BenchStore store(size);
     store.args.Mode = static_cast<std::int32_t>(mode);
     store.args.Tint = kOutsideTint;
-    const std::uint32_t cx = FloatBits(static_cast<float>(size.width / 2));
-    const std::uint32_t cy = FloatBits(static_cast<float>(size.height / 2));
+    const std::uint32_t cx = store.MiddleX(), cy = store.MiddleY();
     const auto extra = static_cast<std::uintptr_t>(kAngle + 360);
     const double ours =
         RunAgainstMemcpy(state, size, [&] { RotateWithPaths(&store.args, cx, cy, extra, *paths); });

@@ -126,10 +126,10 @@ TEST(MagnifierEngine, ScintaraFxPassesArgumentsByPosition) {
     std::string error;
     const std::optional<fx::Statement> statement = fx::ParseStatement("ASM_Magnify(1.25,, 1.5, true, 255)", error);
     ASSERT_TRUE(statement) << error;
-    const fx::StatementSpec* spec = fx::FindStatement(*statement);
-    ASSERT_NE(spec, nullptr);
+    const fx::StatementSpec* entry = fx::FindStatement(*statement);
+    ASSERT_NE(entry, nullptr);
     fx::Session session{e.engine, e.box};
-    spec->run(session, fx::Arguments(statement->args));
+    entry->run(session, fx::Arguments(statement->args));
     EXPECT_EQ(e.Copy(2), expected);
     EXPECT_EQ(e.engine.Args().Tint, 0x0000FF);
 }
