@@ -1,6 +1,6 @@
 // The AVX2 loops of the pixel family, compiled for AVX2 in their own files; call them only
 // after a processor check (Avx2PixelPaths). The blur with Stream = true writes with
-// non-temporal stores and needs a 4-byte aligned copy 2.
+// non-temporal stores where copy 2 is 4-byte aligned, and with cached stores elsewhere.
 #pragma once
 
 #include "kernels/pixel_kernel.h"

@@ -80,7 +80,7 @@ const PixelPaths& PlainPixelPaths();
 const PixelPaths* Avx2PixelPaths();
 const PixelPaths* Avx2StreamPixelPaths();
 // The table PixelKernel uses for a record: AVX2 where available, streamed for copies larger
-// than the caches keep (and 4-byte aligned), else plain.
+// than the caches keep, else plain.
 const PixelPaths& ActivePixelPaths(const KernelArgs* args);
 
 // PixelKernel with a chosen table. Pictures narrower or lower than 3 pixels leave copy 2

@@ -52,8 +52,7 @@ const PixelPaths* Avx2StreamPixelPaths() {
 const PixelPaths& ActivePixelPaths(const KernelArgs* args) {
     const bool big = args != nullptr && args->Width > 0 && args->Height > 0 &&
                      4 * static_cast<std::size_t>(args->Width) * static_cast<std::size_t>(args->Height) > kStreamCopyBytes;
-    const bool alignedPixels = args != nullptr && reinterpret_cast<std::uintptr_t>(args->Pixels) % 4 == 0;
-    if (big && alignedPixels && Avx2StreamPixelPaths() != nullptr)
+    if (big && Avx2StreamPixelPaths() != nullptr)
         return *Avx2StreamPixelPaths();
     if (Avx2PixelPaths() != nullptr) return *Avx2PixelPaths();
     return PlainPixelPaths();

@@ -43,7 +43,7 @@ void ForEachStep(const PixelJob& job, const PixelRect& rect, PixelLoop plain, So
         const std::uint8_t* dAhead = job.target + job.Offset(rect.x0, AheadRow(y, job.height));
         int x = rect.x0;
         if constexpr (Stream) {
-            // Streamed tables run only on 4-byte aligned stores, so the head is whole pixels.
+            // Streamed rows run only on a 4-byte aligned copy 2, so the head is whole pixels.
             const int head = static_cast<int>((0u - reinterpret_cast<std::uintptr_t>(d)) & 31u) / 4;
             const int lead = head < rect.x1 - x + 1 ? head : rect.x1 - x + 1;
             if (lead > 0) plain(job, {x, x + lead - 1, y, y});

@@ -55,6 +55,8 @@ void BlurLevel(const PixelJob& job, const PixelRect& rect) {
 
 template <bool Stream>
 void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
+    // Streamed rows reach a 32-byte boundary in whole pixels only when copy 2 is 4-byte aligned.
+    if (Stream && reinterpret_cast<std::uintptr_t>(job.target) % 4 != 0) return BlurAvx2<false>(job, rect);
     switch (job.level) {
         case 1: BlurLevel<Stream, 1>(job, rect); break;
         case 2: BlurLevel<Stream, 2>(job, rect); break;

@@ -69,11 +69,11 @@ TEST(PixelPaths, Avx2MatchesPlainByteForByte) {
                         << "x" << size[1];
 }
 
-// Small pictures stay in the cached table; copies beyond the caches stream, unless copy 2
-// is not 4-byte aligned. Only the record is read, so no store is needed for the large size.
-TEST(PixelPaths, StreamsOnlyLargeAlignedPictures) {
+// Small pictures stay in the cached table; copies beyond the caches stream. Only the record is
+// read, so no store is needed for the large size.
+TEST(PixelPaths, StreamsOnlyLargePictures) {
     if (Avx2PixelPaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
-    alignas(4) static std::uint8_t anchor[4];
+    std::uint8_t anchor[4];
     KernelArgs args{};
     args.Pixels = anchor;
     args.Width = 476;
@@ -82,9 +82,29 @@ TEST(PixelPaths, StreamsOnlyLargeAlignedPictures) {
     args.Width = 4000;
     args.Height = 3000;
     EXPECT_EQ(&ActivePixelPaths(&args), Avx2StreamPixelPaths());
-    args.Pixels = anchor + 1;
-    EXPECT_EQ(&ActivePixelPaths(&args), Avx2PixelPaths());
     EXPECT_EQ(&ActivePixelPaths(nullptr), Avx2PixelPaths());
+}
+
+// A store that starts at an odd address cannot stream in whole pixels; the streamed blur
+// then stores as the cached one does, with the same bytes as the plain loop.
+TEST(PixelPaths, StreamedBlurOnUnalignedStore) {
+    if (Avx2StreamPixelPaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+    const int w = 37, h = 5;
+    const std::size_t bytes = 12u * w * h;
+    const auto run = [&](const PixelPaths& paths, int level) {
+        std::vector<std::uint8_t> block = RandomStore(w, h, 77).Bytes();
+        block.insert(block.begin(), 0);
+        KernelArgs args{};
+        args.Width = w;
+        args.Height = h;
+        args.Pixels = block.data() + 1;
+        args.Mode = static_cast<std::int32_t>(PixelMode::Blur);
+        args.Level = level;
+        RunPixelKernel(paths, &args, 4);
+        return std::vector<std::uint8_t>(block.begin() + 1, block.begin() + 1 + static_cast<std::ptrdiff_t>(bytes));
+    };
+    for (const int level : {1, 2, 4, 8})
+        EXPECT_EQ(run(*Avx2StreamPixelPaths(), level), run(PlainPixelPaths(), level)) << level;
 }
 
 TEST(PixelPaths, SwirlAnglesMatchAcrossWideRange) {
