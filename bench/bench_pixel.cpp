@@ -1,7 +1,8 @@
 // Pixel effects: every mode of the pixel kernel (blur at each level) at 476 x 650 and
 // 4000 x 3000, with a plain memcpy of one copy beside it. Counters: ns_per_px (nanoseconds per
-// pixel) and x_memcpy (time over the memcpy of the same copy, measured in the same run). Where
-// OpenCV is available, its single-threaded filter2D and remap run on the same pictures.
+// pixel) and x_memcpy (time over the memcpy of the same copy, measured in the same run). The
+// blur also runs with cached stores where the large size streams. Where OpenCV is available,
+// its single-threaded filter2D and remap run on the same pictures.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -105,13 +106,19 @@ void RunMode(benchmark::State& state, PixelMode mode, int level, const PixelPath
     });
 }
 
-void BM_Pixel(benchmark::State& state, PixelMode mode, int level) { RunMode(state, mode, level, ActivePixelPaths()); }
+void BM_Pixel(benchmark::State& state, PixelMode mode, int level) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    RunMode(state, mode, level, ActivePixelPaths(&StoreOf(w, h).args));
+}
+// The blur with cached stores, beside BM_Pixel's streamed ones at the large size.
+void BM_BlurCached(benchmark::State& state, int level) { RunMode(state, PixelMode::Blur, level, *Avx2PixelPaths()); }
 void BM_PixelPlain(benchmark::State& state, PixelMode mode, int level) {
     RunMode(state, mode, level, PlainPixelPaths());
 }
 
 void BM_RowWaveKernelOnly(benchmark::State& state) {
-    RunMode(state, PixelMode::RowWave, 5, ActivePixelPaths(), false);
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    RunMode(state, PixelMode::RowWave, 5, ActivePixelPaths(&StoreOf(w, h).args), false);
 }
 
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -129,6 +136,10 @@ BENCHMARK_CAPTURE(BM_Pixel, RowWave, PixelMode::RowWave, 5)->Apply(Sizes);
 BENCHMARK(BM_RowWaveKernelOnly)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Pixel, Relief, PixelMode::Relief, 0)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Pixel, Swirl, PixelMode::Swirl, 8)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_BlurCached, Blur1, 1)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_BlurCached, Blur2, 2)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_BlurCached, Blur4, 4)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_BlurCached, Blur8, 8)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_PixelPlain, Blur8, PixelMode::Blur, 8)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_PixelPlain, EdgeDetect, PixelMode::EdgeDetect, 0)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_PixelPlain, Relief, PixelMode::Relief, 0)->Apply(Sizes);

@@ -77,7 +77,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, st
 }
 
 std::uint32_t PixelKernel(const KernelArgs* args, std::uint32_t, std::uint32_t, std::uintptr_t Extra) {
-    return RunPixelKernel(ActivePixelPaths(), args, Extra);
+    return RunPixelKernel(ActivePixelPaths(args), args, Extra);
 }
 
 }  // namespace scintara

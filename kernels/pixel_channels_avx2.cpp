@@ -2,7 +2,7 @@
 // diagonal edge and relief. Eight pixels per step: the 32 bytes are split into two halves of
 // 16-bit lanes (unpacklo/unpackhi), weighted pairs of neighbours are summed with one
 // multiply-add of byte pairs, and packus brings the halves back with the clamp to 0..255.
-// The spare byte of copy 2 is kept; the columns after the last full step use the plain loop.
+// The spare byte of copy 2 is kept, so copy 2 is read anyway and its rows stay cached.
 #include <immintrin.h>
 
 #include "kernels/pixel_avx2.h"
@@ -10,11 +10,13 @@
 // AVX2 for the code below only (see pixel_words_avx2.cpp).
 #pragma GCC target("avx2")
 
+#include "kernels/pixel_steps_avx2.h"
+
 namespace scintara {
 
 namespace {
 
-__m256i Load8(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
+using avx2::Load8;
 
 // Two halves of 16-bit lanes; lo holds pixels 0, 1, 4, 5 and hi pixels 2, 3, 6, 7.
 struct Halves {
@@ -39,25 +41,8 @@ __m256i Tint16(std::uint32_t tint) {
     return _mm256_unpacklo_epi8(bytes, _mm256_setzero_si256());
 }
 
-// Packs to bytes with the clamp to 0..255 and stores blue, green and red over the target.
-void StoreChannels(std::uint8_t* d, Halves v) {
-    const __m256i spare = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    __m256i* p = reinterpret_cast<__m256i*>(d);
-    const __m256i packed = _mm256_packus_epi16(v.lo, v.hi);
-    _mm256_storeu_si256(p, _mm256_blendv_epi8(packed, _mm256_loadu_si256(p), spare));
-}
-
-// Runs op(s, d) on each step of eight pixels of the rectangle, and the plain loop on the rest.
-template <class Op>
-void ForEachStep(const PixelJob& job, const PixelRect& rect, PixelLoop plain, Op op) {
-    for (int y = rect.y0; y <= rect.y1; ++y) {
-        const std::uint8_t* s = job.source + job.Offset(rect.x0, y);
-        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
-        int x = rect.x0;
-        for (; x + 7 <= rect.x1; x += 8, s += 32, d += 32) op(s, d);
-        if (x <= rect.x1) plain(job, {x, rect.x1, y, y});
-    }
-}
+// Packs to bytes with the clamp to 0..255 and puts blue, green and red over the target's words.
+__m256i Channels(const std::uint8_t* d, Halves v) { return avx2::KeepSpare(_mm256_packus_epi16(v.lo, v.hi), Load8(d)); }
 
 }  // namespace
 
@@ -68,13 +53,13 @@ void EdgeDetectAvx2(const PixelJob& job, const PixelRect& rect) {
     const __m256i pair = Weights(-1, -1);
     const __m256i single = Weights(-1, 0);
     const __m256i zero = _mm256_setzero_si256();
-    ForEachStep(job, rect, &EdgeDetectPlain, [&](const std::uint8_t* s, std::uint8_t* d) {
+    avx2::ForEachStep<false>(job, rect, &EdgeDetectPlain, [&](const std::uint8_t* s, std::uint8_t* d) {
         Halves v = Weighted(Load8(s), Load8(s - 4), centreLeft);
         v = Add(v, Weighted(Load8(s + 4), Load8(s - row), pair));
         v = Add(v, Weighted(Load8(s - row - 4), Load8(s - row + 4), pair));
         v = Add(v, Weighted(Load8(s + row), Load8(s + row - 4), pair));
         v = Add(v, Weighted(Load8(s + row + 4), zero, single));
-        StoreChannels(d, Add(v, {tint, tint}));
+        return Channels(d, Add(v, {tint, tint}));
     });
 }
 
@@ -82,9 +67,9 @@ void DiagonalEdgeAvx2(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t upRight = 4 * static_cast<std::ptrdiff_t>(job.width) + 4;
     const __m256i tint = Tint16(job.tint);
     const __m256i difference = Weights(1, -1);
-    ForEachStep(job, rect, &DiagonalEdgePlain, [&](const std::uint8_t* s, std::uint8_t* d) {
+    avx2::ForEachStep<false>(job, rect, &DiagonalEdgePlain, [&](const std::uint8_t* s, std::uint8_t* d) {
         const Halves v = Sub(Weighted(Load8(s), Load8(s + upRight), difference), {tint, tint});
-        StoreChannels(d, {_mm256_abs_epi16(v.lo), _mm256_abs_epi16(v.hi)});
+        return Channels(d, {_mm256_abs_epi16(v.lo), _mm256_abs_epi16(v.hi)});
     });
 }
 
@@ -103,13 +88,14 @@ void ReliefAvx2(const PixelJob& job, const PixelRect& rect) {
         const __m256i v = _mm256_add_epi16(_mm256_srai_epi16(sum, 1), plus50);
         return _mm256_blendv_epi8(v, tint, _mm256_cmpgt_epi16(v, max255));
     };
-    ForEachStep(job, rect, &ReliefPlain, [&](const std::uint8_t* s, std::uint8_t* d) {
+    avx2::ForEachStep<false>(job, rect, &ReliefPlain, [&](const std::uint8_t* s, std::uint8_t* d) {
         Halves v = Weighted(Load8(s), Load8(s + row), ones);
         v = Add(v, Weighted(Load8(s + row + 4), Load8(s - 4), twoMinusOne));
         v = Add(v, Weighted(Load8(s + 4), Load8(s - row - 4), oneMinusTwo));
         v = Add(v, Weighted(Load8(s - row), zero, minusOne));
-        StoreChannels(d, {settle(v.lo), settle(v.hi)});
+        return Channels(d, {settle(v.lo), settle(v.hi)});
     });
 }
+
 
 }  // namespace scintara

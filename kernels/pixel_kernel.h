@@ -63,18 +63,25 @@ struct PixelPaths {
     PixelLoop diagonalEdge;
     PixelLoop rowWave;  // every pixel; the rectangle is the whole picture
     PixelLoop relief;
-    // Swirl angles: for k = 0..count−1, the float32 cos and sin of twist·√(k² + ady²)/m.
-    void (*swirlAngles)(const SwirlGeometry&, int ady, int count, float* cosOut, float* sinOut);
-    // Swirl of columns x0..x1 of row y, with the angles of each |x − cx| from swirlAngles.
-    void (*swirlRow)(const PixelJob&, const SwirlGeometry&, int y, int x0, int x1, const float* cosT,
-                     const float* sinT);
+    // Swirl angles: for i = 0..count−1, the float32 cos and sin of twist·√((k0 + i)² + ady²)/m.
+    void (*swirlAngles)(const SwirlGeometry&, int ady, int k0, int count, float* cosOut, float* sinOut);
+    // Swirl sources of columns x0..x1 of row y, all on one side of cx or at it: the pixel
+    // index (sy − 1)·W + (sx − 1) in copy 3, or −1 for the tint. The angles of k = |x − cx|
+    // are cosT[k − k0] and sinT[k − k0], from swirlAngles.
+    void (*swirlSources)(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
+                         const float* cosT, const float* sinT, std::int64_t* sources);
+    // Swirl: blue, green and red of columns x0..x1 of row y from their sources.
+    void (*swirlStore)(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
 };
 
-// The plain C++ loops; the AVX2 loops, or nullptr when the processor lacks AVX2; the table
-// PixelKernel uses (AVX2 where available).
+// The plain C++ loops; the AVX2 loops with cached or with streaming stores, or nullptr when
+// the processor lacks AVX2.
 const PixelPaths& PlainPixelPaths();
 const PixelPaths* Avx2PixelPaths();
-const PixelPaths& ActivePixelPaths();
+const PixelPaths* Avx2StreamPixelPaths();
+// The table PixelKernel uses for a record: AVX2 where available, streamed for copies larger
+// than the caches keep, else plain.
+const PixelPaths& ActivePixelPaths(const KernelArgs* args);
 
 // PixelKernel with a chosen table. Pictures narrower or lower than 3 pixels leave copy 2
 // unchanged in Blur, EdgeDetect, DiagonalEdge and Relief; an empty record does nothing.
@@ -94,11 +101,12 @@ void RowWavePlain(const PixelJob& job, const PixelRect& rect);
 // The source row of row y in RowWave: nearest(WaveTable[y]), kept within 1..H.
 int WaveSourceRow(const PixelJob& job, int y);
 void ReliefPlain(const PixelJob& job, const PixelRect& rect);
-void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int count, float* cosOut, float* sinOut);
-// The plain swirl angle of entry k alone.
-void SwirlAnglesPlainOne(const SwirlGeometry& g, int ady, int k, float* cosOut, float* sinOut);
-void SwirlRowPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, const float* cosT,
-                   const float* sinT);
+void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut);
+// The plain swirl angle of one distance (adx, ady) from the centre.
+void SwirlAnglePlain(const SwirlGeometry& g, int adx, int ady, float& cosOut, float& sinOut);
+void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
+                       const float* cosT, const float* sinT, std::int64_t* sources);
+void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
 
 // Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
 // bytes in copy 3 and copy 2.

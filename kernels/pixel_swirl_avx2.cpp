@@ -82,74 +82,96 @@ void SinCos(__m256d theta, __m256d& cosOut, __m256d& sinOut, __m256d& ok) {
     ok = _mm256_and_pd(_mm256_and_pd(inRange, awayFromAxis), _mm256_and_pd(RoundsSafely(cosOut), RoundsSafely(sinOut)));
 }
 
-// The angles of columns x..x+3, whose |x − cx| rise, fall or turn at the centre.
-__m128 AnglesOf(const float* table, int x, int cx) {
-    if (x >= cx) return _mm_loadu_ps(table + (x - cx));
-    if (x + 3 < cx) {
-        const __m128 v = _mm_loadu_ps(table + (cx - x - 3));
-        return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
-    }
-    const auto k = [cx](int column) { return column < cx ? cx - column : column - cx; };
-    return _mm_set_ps(table[k(x + 3)], table[k(x + 2)], table[k(x + 1)], table[k(x)]);
+// The angles of columns x..x+3, all on one side of cx or at it: |x − cx| rises to the right of
+// the centre and falls to its left. Entry k − k0 holds the angle of |x − cx| = k.
+__m128 AnglesOf(const float* table, int k0, int x, int cx) {
+    if (x >= cx) return _mm_loadu_ps(table + (x - cx - k0));
+    const __m128 v = _mm_loadu_ps(table + (cx - x - 3 - k0));
+    return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
 }
 
 }  // namespace
 
-void SwirlRowAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, const float* cosT,
-                  const float* sinT) {
+void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
+                      const float* cosT, const float* sinT, std::int64_t* sources) {
     const __m256d dy = Set(y - g.cy);
     const __m256d cx = Set(g.cx);
     const __m256d cy = Set(g.cy);
     const __m256d one = Set(1.0);
     const __m256d width = Set(job.width);
     const __m256d height = Set(job.height);
-    const __m128i w = _mm_set1_epi32(job.width);
-    const __m128i bgr = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i tint = _mm_set1_epi32(static_cast<int>(job.tint));
-    const int* source = reinterpret_cast<const int*>(job.source);
+    const __m256d firstPixel = Set(job.width + 1.0);
+    // 2^52: for 0 <= v < 2^51 the low bits of v + 2^52 are v as an integer.
+    const __m256d magic = Set(0x1p52);
+    const __m256i tint = _mm256_set1_epi64x(-1);
+    const std::uintptr_t source = reinterpret_cast<std::uintptr_t>(job.source);
     const int rounding = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    std::uint8_t* d = job.target + job.Offset(x0, y);
     int x = x0;
-    for (; x + 3 <= x1; x += 4, d += 16) {
+    for (; x + 3 <= x1; x += 4, sources += 4) {
         const __m256d dx = Sub(_mm256_add_pd(Set(x), _mm256_set_pd(3, 2, 1, 0)), cx);
-        const __m256d c = _mm256_cvtps_pd(AnglesOf(cosT, x, g.cx));
-        const __m256d s = _mm256_cvtps_pd(AnglesOf(sinT, x, g.cx));
+        const __m256d c = _mm256_cvtps_pd(AnglesOf(cosT, k0, x, g.cx));
+        const __m256d s = _mm256_cvtps_pd(AnglesOf(sinT, k0, x, g.cx));
         const __m256d sx = _mm256_round_pd(Add(Sub(Mul(dx, c), Mul(dy, s)), cx), rounding);
         const __m256d sy = _mm256_round_pd(Add(Add(Mul(dx, s), Mul(dy, c)), cy), rounding);
         const __m256d inside = _mm256_and_pd(
             _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GT_OQ), _mm256_cmp_pd(sx, width, _CMP_LT_OQ)),
             _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GT_OQ), _mm256_cmp_pd(sy, height, _CMP_LT_OQ)));
-        // Outside lanes get index 0 and are not loaded; inside ones are below W·H.
-        const __m128i mask = _mm_sub_epi32(_mm_setzero_si128(), _mm256_cvtpd_epi32(_mm256_and_pd(inside, one)));
-        const __m128i column = _mm256_cvtpd_epi32(_mm256_and_pd(inside, Sub(sx, one)));
-        const __m128i row = _mm256_cvtpd_epi32(_mm256_and_pd(inside, Sub(sy, one)));
-        const __m128i index = _mm_add_epi32(_mm_mullo_epi32(row, w), column);
-        const __m128i pixels = _mm_mask_i32gather_epi32(tint, source, index, mask, 4);
+        // (sy − 1)·W + (sx − 1), exact in double for inside lanes (below W·H).
+        const __m256d index = Sub(Add(Mul(sy, width), sx), firstPixel);
+        const __m256i bits = _mm256_sub_epi64(_mm256_castpd_si256(Add(index, magic)), _mm256_castpd_si256(magic));
+        const __m256i lanes = _mm256_blendv_epi8(tint, bits, _mm256_castpd_si256(inside));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(sources), lanes);
+        // Neighbouring targets mostly share source lines: ask for the first and last lane's.
+        _mm_prefetch(reinterpret_cast<const char*>(source + 4 * static_cast<std::uintptr_t>(sources[0])), _MM_HINT_T0);
+        _mm_prefetch(reinterpret_cast<const char*>(source + 4 * static_cast<std::uintptr_t>(sources[3])), _MM_HINT_T0);
+    }
+    if (x <= x1) SwirlSourcesPlain(job, g, y, x, x1, k0, cosT, sinT, sources);
+}
+
+void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
+    const __m128i bgr = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i tint = _mm_set1_epi32(static_cast<int>(job.tint));
+    const __m256i none = _mm256_set1_epi64x(-1);
+    const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
+    const int* source = reinterpret_cast<const int*>(job.source);
+    std::uint8_t* d = job.target + job.Offset(x0, y);
+    int x = x0;
+    for (; x + 3 <= x1; x += 4, sources += 4, d += 16) {
+        const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sources));
+        const __m256i inside = _mm256_cmpgt_epi64(index, none);
+        const __m128i mask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(inside, lowHalves));
+        // Lanes outside keep the tint and read nothing.
+        const __m128i pixels = _mm256_mask_i64gather_epi32(tint, source, index, mask, 4);
         __m128i* p = reinterpret_cast<__m128i*>(d);
         const __m128i old = _mm_loadu_si128(p);
         _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(pixels, bgr), _mm_andnot_si128(bgr, old)));
     }
-    if (x <= x1) SwirlRowPlain(job, g, y, x, x1, cosT, sinT);
+    if (x <= x1) SwirlStorePlain(job, y, x, x1, sources);
 }
 
-void SwirlAnglesAvx2(const SwirlGeometry& g, int ady, int count, float* cosOut, float* sinOut) {
+void SwirlAnglesAvx2(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut) {
     const __m256d twist = Set(static_cast<double>(g.twist));
     const __m256d m = Set(g.m);
     const __m256d dy2 = Set(static_cast<double>(ady) * ady);
-    int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const __m256d dx = _mm256_add_pd(Set(k), _mm256_set_pd(3, 2, 1, 0));
+    for (int i = 0; i < count; i += 4) {
+        const __m256d dx = _mm256_add_pd(Set(k0 + i), _mm256_set_pd(3, 2, 1, 0));
         const __m256d theta = _mm256_div_pd(Mul(twist, _mm256_sqrt_pd(Add(Mul(dx, dx), dy2))), m);
         __m256d c, s, ok;
         SinCos(theta, c, s, ok);
-        _mm_storeu_ps(cosOut + k, _mm256_cvtpd_ps(c));
-        _mm_storeu_ps(sinOut + k, _mm256_cvtpd_ps(s));
+        alignas(16) float cosLanes[4], sinLanes[4];
+        _mm_store_ps(cosLanes, _mm256_cvtpd_ps(c));
+        _mm_store_ps(sinLanes, _mm256_cvtpd_ps(s));
         const int good = _mm256_movemask_pd(ok);
-        if (good != 0xF)
-            for (int lane = 0; lane < 4; ++lane)
-                if ((good >> lane & 1) == 0) SwirlAnglesPlainOne(g, ady, k + lane, cosOut, sinOut);
+        // The last step may reach past count; its extra lanes are computed and dropped.
+        for (int lane = 0; lane < 4 && i + lane < count; ++lane) {
+            if ((good >> lane & 1) != 0) {
+                cosOut[i + lane] = cosLanes[lane];
+                sinOut[i + lane] = sinLanes[lane];
+            } else {
+                SwirlAnglePlain(g, k0 + i + lane, ady, cosOut[i + lane], sinOut[i + lane]);
+            }
+        }
     }
-    for (; k < count; ++k) SwirlAnglesPlainOne(g, ady, k, cosOut, sinOut);
 }
 
 }  // namespace scintara

@@ -1,5 +1,6 @@
-// AVX2 loops of the modes that treat a pixel as one 32-bit word: blur and row wave. Eight
-// pixels per step; the columns left after the last full step go through the plain loop.
+// AVX2 loops of the modes that treat a pixel as one 32-bit word: blur and row wave, eight
+// pixels per step (pixel_steps_avx2.h). The blur writes whole words and can stream them; the
+// row wave keeps the spare bytes of copy 2, reads it anyway and stays cached.
 #include <immintrin.h>
 
 #include "kernels/pixel_avx2.h"
@@ -8,12 +9,13 @@
 // none of their out-of-line copies can carry AVX2 into the plain path.
 #pragma GCC target("avx2")
 
+#include "kernels/pixel_steps_avx2.h"
+
 namespace scintara {
 
 namespace {
 
-__m256i Load8(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-void Store8(std::uint8_t* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v); }
+using avx2::Load8;
 
 // floor(b / 2^Shift) for every byte of eight neighbour words at p.
 template <int Shift>
@@ -42,39 +44,34 @@ __m256i BlurSum(const std::uint8_t* s, std::ptrdiff_t row) {
     }
 }
 
-template <int Level>
+template <bool Stream, int Level>
 void BlurLevel(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
-    for (int y = rect.y0; y <= rect.y1; ++y) {
-        const std::uint8_t* s = job.source + job.Offset(rect.x0, y);
-        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
-        int x = rect.x0;
-        for (; x + 7 <= rect.x1; x += 8, s += 32, d += 32) Store8(d, BlurSum<Level>(s, row));
-        if (x <= rect.x1) BlurPlain(job, {x, rect.x1, y, y});
-    }
+    avx2::ForEachStep<Stream>(job, rect, &BlurPlain,
+                              [row](const std::uint8_t* s, std::uint8_t*) { return BlurSum<Level>(s, row); });
 }
 
 }  // namespace
 
+template <bool Stream>
 void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
+    // Streamed rows reach a 32-byte boundary in whole pixels only when copy 2 is 4-byte aligned.
+    if (Stream && reinterpret_cast<std::uintptr_t>(job.target) % 4 != 0) return BlurAvx2<false>(job, rect);
     switch (job.level) {
-        case 1: BlurLevel<1>(job, rect); break;
-        case 2: BlurLevel<2>(job, rect); break;
-        case 4: BlurLevel<4>(job, rect); break;
-        default: BlurLevel<8>(job, rect); break;
+        case 1: BlurLevel<Stream, 1>(job, rect); break;
+        case 2: BlurLevel<Stream, 2>(job, rect); break;
+        case 4: BlurLevel<Stream, 4>(job, rect); break;
+        default: BlurLevel<Stream, 8>(job, rect); break;
     }
 }
 
 void RowWaveAvx2(const PixelJob& job, const PixelRect& rect) {
-    const __m256i spare = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
-    for (int y = rect.y0; y <= rect.y1; ++y) {
-        const std::uint8_t* s = job.source + job.Offset(rect.x0, WaveSourceRow(job, y));
-        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
-        int x = rect.x0;
-        for (; x + 7 <= rect.x1; x += 8, s += 32, d += 32)
-            Store8(d, _mm256_blendv_epi8(Load8(s), Load8(d), spare));
-        if (x <= rect.x1) RowWavePlain(job, {x, rect.x1, y, y});
-    }
+    avx2::ForEachStep<false>(
+        job, rect, &RowWavePlain, [&job](int y) { return WaveSourceRow(job, y); },
+        [&](const std::uint8_t* s, std::uint8_t* d) { return avx2::KeepSpare(Load8(s), Load8(d)); });
 }
+
+template void BlurAvx2<false>(const PixelJob&, const PixelRect&);
+template void BlurAvx2<true>(const PixelJob&, const PixelRect&);
 
 }  // namespace scintara

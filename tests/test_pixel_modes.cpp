@@ -198,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ReferenceCase{"SwirlHalf", PixelMode::Swirl, 2, 16, 16, Rgb(9, 8, 7)},
                       ReferenceCase{"SwirlThreeQuarter", PixelMode::Swirl, 4, 17, 30, Rgb(9, 8, 7)},
                       ReferenceCase{"SwirlFullAnyLevel", PixelMode::Swirl, -3, 30, 11, Rgb(9, 8, 7)},
+                      ReferenceCase{"SwirlManyTilesWide", PixelMode::Swirl, 8, 300, 170, Rgb(9, 8, 7)},
+                      ReferenceCase{"SwirlManyTilesTall", PixelMode::Swirl, 2, 171, 290, Rgb(9, 8, 7)},
                       ReferenceCase{"SwirlOneRow", PixelMode::Swirl, 1, 9, 1, Rgb(9, 8, 7)},
                       ReferenceCase{"SwirlOneColumn", PixelMode::Swirl, 1, 1, 9, Rgb(9, 8, 7)}),
     [](const ::testing::TestParamInfo<ReferenceCase>& info) { return std::string(info.param.name); });

@@ -53,16 +53,58 @@ std::vector<std::uint8_t> RunWith(const PixelPaths& paths, int w, int h, ModeLev
 }
 
 TEST(PixelPaths, Avx2MatchesPlainByteForByte) {
-    const PixelPaths* avx2 = Avx2PixelPaths();
-    if (avx2 == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
-    EXPECT_EQ(&ActivePixelPaths(), avx2);
-    // Widths around the eight-pixel step, so that full steps, tails and both meet.
-    const int sizes[][2] = {{3, 3}, {9, 4}, {10, 5}, {11, 3}, {17, 6}, {18, 9}, {33, 7}, {64, 5}, {101, 13}};
-    for (const auto& size : sizes)
-        for (const ModeLevel& ml : kModes)
-            for (const std::int32_t tint : {Rgb(0, 0, 0), Rgb(255, 128, 3), Rgb(40, 200, 255)})
-                EXPECT_EQ(RunWith(*avx2, size[0], size[1], ml, tint), RunWith(PlainPixelPaths(), size[0], size[1], ml, tint))
-                    << "mode " << int(ml.mode) << " level " << ml.level << " size " << size[0] << "x" << size[1];
+    if (Avx2PixelPaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+    // Widths around the eight-pixel step, so that full steps, tails and both meet, and rows
+    // that start at every alignment for the streamed stores; the last two span several swirl
+    // tiles, wider than high and higher than wide.
+    const int sizes[][2] = {{3, 3},  {9, 4},  {10, 5},  {11, 3},   {17, 6},
+                            {18, 9}, {33, 7}, {64, 5},  {101, 13}, {150, 131}, {131, 150}};
+    for (const PixelPaths* fast : {Avx2PixelPaths(), Avx2StreamPixelPaths()})
+        for (const auto& size : sizes)
+            for (const ModeLevel& ml : kModes)
+                for (const std::int32_t tint : {Rgb(0, 0, 0), Rgb(255, 128, 3), Rgb(40, 200, 255)})
+                    EXPECT_EQ(RunWith(*fast, size[0], size[1], ml, tint),
+                              RunWith(PlainPixelPaths(), size[0], size[1], ml, tint))
+                        << fast->name << " mode " << int(ml.mode) << " level " << ml.level << " size " << size[0]
+                        << "x" << size[1];
+}
+
+// Small pictures stay in the cached table; copies beyond the caches stream. Only the record is
+// read, so no store is needed for the large size.
+TEST(PixelPaths, StreamsOnlyLargePictures) {
+    if (Avx2PixelPaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+    std::uint8_t anchor[4];
+    KernelArgs args{};
+    args.Pixels = anchor;
+    args.Width = 476;
+    args.Height = 650;
+    EXPECT_EQ(&ActivePixelPaths(&args), Avx2PixelPaths());
+    args.Width = 4000;
+    args.Height = 3000;
+    EXPECT_EQ(&ActivePixelPaths(&args), Avx2StreamPixelPaths());
+    EXPECT_EQ(&ActivePixelPaths(nullptr), Avx2PixelPaths());
+}
+
+// A store that starts at an odd address cannot stream in whole pixels; the streamed blur
+// then stores as the cached one does, with the same bytes as the plain loop.
+TEST(PixelPaths, StreamedBlurOnUnalignedStore) {
+    if (Avx2StreamPixelPaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+    const int w = 37, h = 5;
+    const std::size_t bytes = 12u * w * h;
+    const auto run = [&](const PixelPaths& paths, int level) {
+        std::vector<std::uint8_t> block = RandomStore(w, h, 77).Bytes();
+        block.insert(block.begin(), 0);
+        KernelArgs args{};
+        args.Width = w;
+        args.Height = h;
+        args.Pixels = block.data() + 1;
+        args.Mode = static_cast<std::int32_t>(PixelMode::Blur);
+        args.Level = level;
+        RunPixelKernel(paths, &args, 4);
+        return std::vector<std::uint8_t>(block.begin() + 1, block.begin() + 1 + static_cast<std::ptrdiff_t>(bytes));
+    };
+    for (const int level : {1, 2, 4, 8})
+        EXPECT_EQ(run(*Avx2StreamPixelPaths(), level), run(PlainPixelPaths(), level)) << level;
 }
 
 TEST(PixelPaths, SwirlAnglesMatchAcrossWideRange) {
@@ -72,8 +114,8 @@ TEST(PixelPaths, SwirlAnglesMatchAcrossWideRange) {
         const SwirlGeometry g{2000, 1500, 4000, SwirlTwist(level)};
         for (const int ady : {0, 1, 7, 333, 1499}) {
             std::vector<float> cosPlain(2001), sinPlain(2001), cosFast(2001), sinFast(2001);
-            PlainPixelPaths().swirlAngles(g, ady, 2001, cosPlain.data(), sinPlain.data());
-            avx2->swirlAngles(g, ady, 2001, cosFast.data(), sinFast.data());
+            PlainPixelPaths().swirlAngles(g, ady, 0, 2001, cosPlain.data(), sinPlain.data());
+            avx2->swirlAngles(g, ady, 0, 2001, cosFast.data(), sinFast.data());
             EXPECT_EQ(cosFast, cosPlain) << level << " " << ady;
             EXPECT_EQ(sinFast, sinPlain) << level << " " << ady;
         }
