@@ -1,184 +1,85 @@
-// Pixel effects: every mode of the pixel kernel (blur at each level) at 476 x 650 and
-// 4000 x 3000, with a plain memcpy of one copy beside it. Counters: ns_per_px (nanoseconds per
-// pixel) and x_memcpy (time over the memcpy of the same copy, measured in the same run). The
-// blur also runs with cached stores where the large size streams. Where OpenCV is available,
-// its single-threaded filter2D and remap run on the same pictures.
-#include <benchmark/benchmark.h>
-
-#include <chrono>
+// Pixel effects: every mode of the pixel kernel (blur at each level) beside a plain memcpy of
+// one copy. Rows run on the table the kernel picks (AVX2, with streaming stores where a copy
+// outgrows the caches), the blur also on the AVX2 table with cached stores, and a few modes on
+// the plain table. Where OpenCV is installed, its single-threaded filter2D and remap run on the
+// same pictures, as rows of their own and as x_opencv on the mode that does the same work.
+#include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <map>
-#include <numbers>
 #include <vector>
 
+#include "bench_store.h"
 #include "engine/wave_table.h"
 #include "kernels/pixel_kernel.h"
+#include "memcpy_baseline.h"
+#include "opencv_compare.h"
 
-#ifdef SCINTARA_HAVE_OPENCV
-#include <opencv2/core.hpp>
-#include <opencv2/imgproc.hpp>
-#endif
-
-namespace scintara {
+namespace scintara::bench {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+constexpr std::int32_t kTint = 0x204060;
+constexpr std::int16_t kWaveAmount = 5;
+constexpr std::int32_t kSwirlLevel = 8;
 
-// A store of three copies with pseudo-random bytes, one per size, kept for the whole run.
-struct BenchStore {
-    int w, h;
-    std::vector<std::uint8_t> bytes;
-    KernelArgs args{};
-    std::size_t CopyBytes() const { return 4 * static_cast<std::size_t>(w) * h; }
-    std::uint8_t* Copy(int n) { return bytes.data() + (n - 1) * CopyBytes(); }
-};
+// Which table of per-mode loops a row runs on.
+enum class PixelPath { Chosen, Avx2Cached, Plain };
 
-BenchStore& StoreOf(int w, int h) {
-    static std::map<std::pair<int, int>, BenchStore> stores;
-    auto [it, fresh] = stores.try_emplace({w, h});
-    BenchStore& s = it->second;
-    if (fresh) {
-        s.w = w;
-        s.h = h;
-        s.bytes.resize(3 * s.CopyBytes());
-        std::uint32_t state = 12345;
-        for (std::uint8_t& b : s.bytes) b = static_cast<std::uint8_t>((state = state * 1664525u + 1013904223u) >> 24);
-        s.args.Width = w;
-        s.args.Height = h;
-        s.args.Pixels = s.bytes.data();
+// The table of `path` for a store's record, or nullptr where the processor lacks it.
+const PixelPaths* PathsFor(PixelPath path, const KernelArgs& args) {
+    switch (path) {
+        case PixelPath::Chosen: return &ActivePixelPaths(&args);
+        case PixelPath::Avx2Cached: return Avx2PixelPaths();
+        case PixelPath::Plain: return &PlainPixelPaths();
     }
-    return s;
+    return nullptr;
 }
-
-// Nanoseconds of one memcpy of a copy (copy 3 into copy 2), the best of repeated runs.
-double MemcpyNs(int w, int h) {
-    static std::map<std::pair<int, int>, double> cache;
-    auto it = cache.find({w, h});
-    if (it != cache.end()) return it->second;
-    BenchStore& s = StoreOf(w, h);
-    double best = 1e300;
-    const auto until = Clock::now() + std::chrono::milliseconds(300);
-    while (Clock::now() < until) {
-        const auto t0 = Clock::now();
-        std::memcpy(s.Copy(2), s.Copy(3), s.CopyBytes());
-        benchmark::ClobberMemory();
-        best = std::min(best, std::chrono::duration<double, std::nano>(Clock::now() - t0).count());
-    }
-    return cache[{w, h}] = best;
-}
-
-// Runs body() per iteration and sets the per-pixel and memcpy-ratio counters.
-template <class Body>
-void Measure(benchmark::State& state, int w, int h, Body body) {
-    const double baseline = MemcpyNs(w, h);
-    double total = 0;
-    for (auto _ : state) {
-        const auto t0 = Clock::now();
-        body();
-        benchmark::ClobberMemory();
-        total += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-    }
-    const double perCall = total / static_cast<double>(state.iterations());
-    state.counters["ns_per_px"] = perCall / (static_cast<double>(w) * h);
-    state.counters["x_memcpy"] = perCall / baseline;
-    state.counters["memcpy_ns_per_px"] = baseline / (static_cast<double>(w) * h);
-}
-
-void BM_Memcpy(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    BenchStore& s = StoreOf(w, h);
-    Measure(state, w, h, [&] { std::memcpy(s.Copy(2), s.Copy(3), s.CopyBytes()); });
-}
-
-// With tableEachCall, RowWave builds its table inside the timed call, as the method does.
-void RunMode(benchmark::State& state, PixelMode mode, int level, const PixelPaths& paths,
-             bool tableEachCall = true) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    BenchStore& s = StoreOf(w, h);
-    s.args.Mode = static_cast<std::int32_t>(mode);
-    s.args.Level = level;
-    s.args.Tint = 0x204060;
-    std::vector<float> table = BuildWaveTable(w, h, static_cast<std::int16_t>(level));
-    Measure(state, w, h, [&] {
-        if (mode == PixelMode::RowWave && tableEachCall) table = BuildWaveTable(w, h, static_cast<std::int16_t>(level));
-        RunPixelKernel(paths, &s.args, mode == PixelMode::RowWave ? reinterpret_cast<std::uintptr_t>(table.data()) : 4);
-    });
-}
-
-void BM_Pixel(benchmark::State& state, PixelMode mode, int level) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    RunMode(state, mode, level, ActivePixelPaths(&StoreOf(w, h).args));
-}
-// The blur with cached stores, beside BM_Pixel's streamed ones at the large size.
-void BM_BlurCached(benchmark::State& state, int level) { RunMode(state, PixelMode::Blur, level, *Avx2PixelPaths()); }
-void BM_PixelPlain(benchmark::State& state, PixelMode mode, int level) {
-    RunMode(state, mode, level, PlainPixelPaths());
-}
-
-void BM_RowWaveKernelOnly(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    RunMode(state, PixelMode::RowWave, 5, ActivePixelPaths(&StoreOf(w, h).args), false);
-}
-
-void Sizes(benchmark::internal::Benchmark* b) {
-    b->Args({476, 650})->Args({4000, 3000})->Unit(benchmark::kMicrosecond);
-}
-
-BENCHMARK(BM_Memcpy)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, Blur1, PixelMode::Blur, 1)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, Blur2, PixelMode::Blur, 2)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, Blur4, PixelMode::Blur, 4)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, Blur8, PixelMode::Blur, 8)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, EdgeDetect, PixelMode::EdgeDetect, 0)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, DiagonalEdge, PixelMode::DiagonalEdge, 0)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, RowWave, PixelMode::RowWave, 5)->Apply(Sizes);
-BENCHMARK(BM_RowWaveKernelOnly)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, Relief, PixelMode::Relief, 0)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Pixel, Swirl, PixelMode::Swirl, 8)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_BlurCached, Blur1, 1)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_BlurCached, Blur2, 2)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_BlurCached, Blur4, 4)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_BlurCached, Blur8, 8)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_PixelPlain, Blur8, PixelMode::Blur, 8)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_PixelPlain, EdgeDetect, PixelMode::EdgeDetect, 0)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_PixelPlain, Relief, PixelMode::Relief, 0)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_PixelPlain, Swirl, PixelMode::Swirl, 8)->Apply(Sizes);
 
 #ifdef SCINTARA_HAVE_OPENCV
-
-// Copy 3 and copy 2 of the store as 4-channel OpenCV pictures (no copying).
-struct CvPictures {
-    cv::Mat source, target;
+// OpenCV's work nearest to a row of ours, or None.
+enum class OpenCvWork {
+    None,
+    FilterBlur,
+    FilterEdge,
+    FilterRelief,
+    SwirlWithMaps,
+    SwirlRemapOnly,
+    RowWaveWithMaps,
+    RowWaveRemapOnly,
 };
-CvPictures Pictures(int w, int h) {
-    BenchStore& s = StoreOf(w, h);
-    return {cv::Mat(h, w, CV_8UC4, s.Copy(3)), cv::Mat(h, w, CV_8UC4, s.Copy(2))};
-}
 
-void BM_OpenCvFilter2D(benchmark::State& state, const char* which) {
-    cv::setNumThreads(1);
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    CvPictures p = Pictures(w, h);
-    cv::Mat kernel;
-    double delta = 0;
-    if (std::strcmp(which, "blur") == 0) {
-        kernel = (cv::Mat_<float>(3, 3) << 1, 1, 1, 1, 0, 1, 1, 1, 1) / 8.0f;
-    } else if (std::strcmp(which, "edge") == 0) {
-        kernel = (cv::Mat_<float>(3, 3) << -1, -1, -1, -1, 8, -1, -1, -1, -1);
-    } else {  // relief: (centre + weighted difference) / 2 + 50, rows top to bottom
-        kernel = (cv::Mat_<float>(3, 3) << 0, 1, 2, -1, 1, 1, -2, -1, 0) / 2.0f;
-        delta = 50;
+// Blur 8, EdgeDetect and Relief against filter2D; Swirl at kSwirlLevel and RowWave against
+// remap, building the maps in each call where our row builds its geometry in each call.
+OpenCvWork CounterpartOf(PixelMode mode, int level, bool tableEachCall) {
+    switch (mode) {
+        case PixelMode::Blur: return level == 8 ? OpenCvWork::FilterBlur : OpenCvWork::None;
+        case PixelMode::EdgeDetect: return OpenCvWork::FilterEdge;
+        case PixelMode::Relief: return OpenCvWork::FilterRelief;
+        case PixelMode::Swirl: return level == kSwirlLevel ? OpenCvWork::SwirlWithMaps : OpenCvWork::None;
+        case PixelMode::RowWave: return tableEachCall ? OpenCvWork::RowWaveWithMaps : OpenCvWork::RowWaveRemapOnly;
+        case PixelMode::DiagonalEdge: return OpenCvWork::None;
     }
-    Measure(state, w, h, [&] { cv::filter2D(p.source, p.target, -1, kernel, cv::Point(-1, -1), delta); });
+    return OpenCvWork::None;
 }
 
-// Swirl maps as the kernel defines them (nearest source or outside), then remap.
+const char* OpenCvName(OpenCvWork work) {
+    switch (work) {
+        case OpenCvWork::FilterBlur: return "filter2D/blur";
+        case OpenCvWork::FilterEdge: return "filter2D/edge";
+        case OpenCvWork::FilterRelief: return "filter2D/relief";
+        case OpenCvWork::SwirlWithMaps: return "remap/swirl/with_maps";
+        case OpenCvWork::SwirlRemapOnly: return "remap/swirl/remap_only";
+        case OpenCvWork::RowWaveWithMaps: return "remap/row_wave/with_maps";
+        case OpenCvWork::RowWaveRemapOnly: return "remap/row_wave/remap_only";
+        case OpenCvWork::None: break;
+    }
+    return "none";
+}
+
+// Swirl maps as the kernel defines them (nearest source or outside) at kSwirlLevel.
 void BuildSwirlMaps(int w, int h, cv::Mat& mapX, cv::Mat& mapY) {
     mapX.create(h, w, CV_32FC1);
     mapY.create(h, w, CV_32FC1);
     const int cx = w / 2, cy = h / 2, m = std::max(w, h);
-    const double twist = 2 * std::numbers::pi;
+    const double twist = SwirlTwist(kSwirlLevel);
     for (int row = 0; row < h; ++row) {
         float* mx = mapX.ptr<float>(row);
         float* my = mapY.ptr<float>(row);
@@ -193,8 +94,9 @@ void BuildSwirlMaps(int w, int h, cv::Mat& mapX, cv::Mat& mapY) {
     }
 }
 
+// Row-wave maps: each row reads the row its wave table entry rounds to, columns unchanged.
 void BuildWaveMaps(int w, int h, cv::Mat& mapX, cv::Mat& mapY) {
-    const std::vector<float> table = BuildWaveTable(w, h, 5);
+    const std::vector<float> table = BuildWaveTable(w, h, kWaveAmount);
     mapX.create(h, w, CV_32FC1);
     mapY.create(h, w, CV_32FC1);
     for (int row = 0; row < h; ++row) {
@@ -207,28 +109,130 @@ void BuildWaveMaps(int w, int h, cv::Mat& mapX, cv::Mat& mapY) {
     }
 }
 
-void BM_OpenCvRemap(benchmark::State& state, bool swirl, bool buildMaps) {
-    cv::setNumThreads(1);
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    CvPictures p = Pictures(w, h);
-    cv::Mat mapX, mapY;
-    const auto build = [&] { swirl ? BuildSwirlMaps(w, h, mapX, mapY) : BuildWaveMaps(w, h, mapX, mapY); };
-    build();
-    Measure(state, w, h, [&] {
-        if (buildMaps) build();
-        cv::remap(p.source, p.target, mapX, mapY, cv::INTER_NEAREST, cv::BORDER_CONSTANT, cv::Scalar(0x60, 0x40, 0x20, 0));
+// One OpenCV call on a store, copy 3 into copy 2 as 8-bit 4-channel pictures; the filter
+// kernel, or the maps of a remap, are set up on construction.
+class OpenCvRun {
+public:
+    OpenCvRun(BenchStore& store, OpenCvWork work)
+        : work_(work),
+          source_(store.args.Height, store.args.Width, CV_8UC4, store.Copy(3)),
+          target_(store.args.Height, store.args.Width, CV_8UC4, store.Copy(2)) {
+        switch (work) {
+            case OpenCvWork::FilterBlur:
+                kernel_ = (cv::Mat_<float>(3, 3) << 1, 1, 1, 1, 0, 1, 1, 1, 1) / 8.0f;
+                break;
+            case OpenCvWork::FilterEdge:
+                kernel_ = (cv::Mat_<float>(3, 3) << -1, -1, -1, -1, 8, -1, -1, -1, -1);
+                break;
+            case OpenCvWork::FilterRelief:  // (centre + weighted difference) / 2 + 50, rows top to bottom
+                kernel_ = (cv::Mat_<float>(3, 3) << 0, 1, 2, -1, 1, 1, -2, -1, 0) / 2.0f;
+                delta_ = 50;
+                break;
+            default:
+                BuildMaps();
+                break;
+        }
+    }
+
+    void operator()() {
+        if (!kernel_.empty()) {
+            cv::filter2D(source_, target_, -1, kernel_, cv::Point(-1, -1), delta_);
+            return;
+        }
+        if (work_ == OpenCvWork::SwirlWithMaps || work_ == OpenCvWork::RowWaveWithMaps) BuildMaps();
+        cv::remap(source_, target_, mapX_, mapY_, cv::INTER_NEAREST, cv::BORDER_CONSTANT,
+                  cv::Scalar(0x60, 0x40, 0x20, 0));
+    }
+
+private:
+    void BuildMaps() {
+        const bool swirl = work_ == OpenCvWork::SwirlWithMaps || work_ == OpenCvWork::SwirlRemapOnly;
+        (swirl ? BuildSwirlMaps : BuildWaveMaps)(source_.cols, source_.rows, mapX_, mapY_);
+    }
+
+    OpenCvWork work_;
+    cv::Mat source_, target_, kernel_, mapX_, mapY_;
+    double delta_ = 0;
+};
+
+void RunOpenCvRow(benchmark::State& state, OpenCvWork work) {
+    const PictureSize size = SizeOf(state);
+    BenchStore store(size);
+    OpenCvRun run(store, work);
+    RunOpenCvAgainstMemcpy(state, size, run);
+}
+void BM_OpenCvFilter2D(benchmark::State& state, OpenCvWork work) { RunOpenCvRow(state, work); }
+void BM_OpenCvRemap(benchmark::State& state, OpenCvWork work) { RunOpenCvRow(state, work); }
+#endif
+
+// One mode on one table. With tableEachCall, RowWave builds its wave table inside the timed
+// call, as the effect method does.
+void RunMode(benchmark::State& state, PixelMode mode, int level, PixelPath path, bool tableEachCall = true) {
+    const PictureSize size = SizeOf(state);
+    BenchStore store(size);
+    const PixelPaths* paths = PathsFor(path, store.args);
+    if (paths == nullptr) {
+        state.SkipWithError("path not available on this processor");
+        return;
+    }
+    store.args.Mode = static_cast<std::int32_t>(mode);
+    store.args.Level = level;
+    store.args.Tint = kTint;
+    const bool rowWave = mode == PixelMode::RowWave;
+    std::vector<float> table = BuildWaveTable(size.width, size.height, kWaveAmount);
+    const double ours = RunAgainstMemcpy(state, size, [&] {
+        if (rowWave && tableEachCall) table = BuildWaveTable(size.width, size.height, kWaveAmount);
+        RunPixelKernel(*paths, &store.args, rowWave ? reinterpret_cast<std::uintptr_t>(table.data()) : 0);
     });
+#ifdef SCINTARA_HAVE_OPENCV
+    if (const OpenCvWork work = CounterpartOf(mode, level, tableEachCall); work != OpenCvWork::None) {
+        OpenCvRun run(store, work);
+        CompareWithOpenCv(state, size, ours, OpenCvName(work), run);
+    }
+#else
+    (void)ours;
+#endif
 }
 
-BENCHMARK_CAPTURE(BM_OpenCvFilter2D, Blur8, "blur")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_OpenCvFilter2D, EdgeDetect, "edge")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_OpenCvFilter2D, Relief, "relief")->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_OpenCvRemap, SwirlWithMaps, true, true)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_OpenCvRemap, SwirlRemapOnly, true, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_OpenCvRemap, RowWaveWithMaps, false, true)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_OpenCvRemap, RowWaveRemapOnly, false, false)->Apply(Sizes);
+void BM_Pixel(benchmark::State& state, PixelMode mode, int level) { RunMode(state, mode, level, PixelPath::Chosen); }
+// The blur with cached stores, beside BM_Pixel's streamed ones at the large size.
+void BM_BlurCached(benchmark::State& state, int level) {
+    RunMode(state, PixelMode::Blur, level, PixelPath::Avx2Cached);
+}
+void BM_PixelPlain(benchmark::State& state, PixelMode mode, int level) {
+    RunMode(state, mode, level, PixelPath::Plain);
+}
+void BM_RowWaveKernelOnly(benchmark::State& state) {
+    RunMode(state, PixelMode::RowWave, kWaveAmount, PixelPath::Chosen, false);
+}
 
+BENCHMARK_CAPTURE(BM_Pixel, Blur1, PixelMode::Blur, 1)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Pixel, Blur2, PixelMode::Blur, 2)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Pixel, Blur4, PixelMode::Blur, 4)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Pixel, Blur8, PixelMode::Blur, 8)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Pixel, EdgeDetect, PixelMode::EdgeDetect, 0)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Pixel, DiagonalEdge, PixelMode::DiagonalEdge, 0)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Pixel, RowWave, PixelMode::RowWave, kWaveAmount)->Apply(PictureSizes);
+BENCHMARK(BM_RowWaveKernelOnly)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Pixel, Relief, PixelMode::Relief, 0)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Pixel, Swirl, PixelMode::Swirl, kSwirlLevel)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_BlurCached, Blur1, 1)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_BlurCached, Blur2, 2)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_BlurCached, Blur4, 4)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_BlurCached, Blur8, 8)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_PixelPlain, Blur8, PixelMode::Blur, 8)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_PixelPlain, EdgeDetect, PixelMode::EdgeDetect, 0)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_PixelPlain, Relief, PixelMode::Relief, 0)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_PixelPlain, Swirl, PixelMode::Swirl, kSwirlLevel)->Apply(PictureSizes);
+#ifdef SCINTARA_HAVE_OPENCV
+BENCHMARK_CAPTURE(BM_OpenCvFilter2D, Blur8, OpenCvWork::FilterBlur)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_OpenCvFilter2D, EdgeDetect, OpenCvWork::FilterEdge)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_OpenCvFilter2D, Relief, OpenCvWork::FilterRelief)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_OpenCvRemap, SwirlWithMaps, OpenCvWork::SwirlWithMaps)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_OpenCvRemap, SwirlRemapOnly, OpenCvWork::SwirlRemapOnly)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_OpenCvRemap, RowWaveWithMaps, OpenCvWork::RowWaveWithMaps)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_OpenCvRemap, RowWaveRemapOnly, OpenCvWork::RowWaveRemapOnly)->Apply(PictureSizes);
 #endif
 
 }  // namespace
-}  // namespace scintara
+}  // namespace scintara::bench
