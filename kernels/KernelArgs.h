@@ -27,6 +27,12 @@ using KernelEntry = std::uint32_t (*)(const KernelArgs* args, std::uint32_t PosX
 constexpr std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
 constexpr float BitsFloat(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
+// Tint 0x00BBGGRR as a pixel word: blue in the low byte, then green and red; spare byte 0.
+constexpr std::uint32_t TintPixel(std::int32_t tint) {
+    const auto t = static_cast<std::uint32_t>(tint);
+    return (t >> 16 & 0xFFu) | (t & 0xFF00u) | (t & 0xFFu) << 16;
+}
+
 // The entries of the five families.
 std::uint32_t RotateKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
                            std::uintptr_t Extra);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/channel.h"
 #include "kernels/colour_modes.h"
 
 namespace scintara::colour {
@@ -21,10 +22,7 @@ std::int64_t NeighbourhoodSize(std::int32_t level) {
 // from factors below 0, when n is 10 or more).
 std::uint8_t BlendChannel(std::uint8_t v, float f, std::uint8_t c) {
     const double factor = f;
-    const double rounded = std::nearbyint(factor * v + (1.0 - factor) * c);
-    if (rounded > 255.0) return 255;
-    if (!(rounded >= 0.0)) return 0;
-    return static_cast<std::uint8_t>(rounded);
+    return RoundToByte(factor * v + (1.0 - factor) * c);
 }
 
 void Blend(std::uint8_t* pixel, float f, const Tint& tint) {

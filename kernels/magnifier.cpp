@@ -37,12 +37,6 @@ struct ZoomPicture {
     }
 };
 
-// Tint 0x00BBGGRR as the bytes blue, green, red of a pixel.
-std::uint32_t BackgroundPixel(std::int32_t tint) {
-    const auto t = static_cast<std::uint32_t>(tint);
-    return (t >> 16 & 0xFFu) | (t & 0xFF00u) | (t & 0xFFu) << 16;
-}
-
 void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
                      std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
     NearestColumns columns = workspace.Nearest();
@@ -132,7 +126,7 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
 
     const std::size_t copyBytes = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const ZoomPicture pic{args.Pixels + 2 * copyBytes, args.Pixels + copyBytes, width, height,
-                          BackgroundPixel(args.Tint)};
+                          TintPixel(args.Tint)};
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 

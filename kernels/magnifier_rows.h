@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernels/channel.h"
 #include "kernels/magnifier_plan.h"
 
 namespace scintara::zoom {
@@ -49,14 +50,6 @@ inline void NearestPixel(const NearestColumns& columns, std::int32_t i,
         WriteBackgroundPixel(dest + 4 * i, background);
     else
         std::memcpy(dest + 4 * i, sourceRow + 4 * index, 3);
-}
-
-// Rounded to nearest (ties to even in the default mode) and clamped to 0..255.
-inline std::uint8_t RoundToByte(double value) {
-    const double rounded = std::nearbyint(value);
-    if (rounded < 0.0) return 0;
-    if (rounded > 255.0) return 255;
-    return static_cast<std::uint8_t>(rounded);
 }
 
 inline void BlendRowsPixel(const SmoothColumns& columns, std::int32_t i, const double* lower,

@@ -8,12 +8,6 @@ namespace scintara {
 
 namespace {
 
-// The tint 0x00BBGGRR as a pixel word with blue in the low byte.
-std::uint32_t TintPixel(std::int32_t tint) {
-    const auto t = static_cast<std::uint32_t>(tint);
-    return (t >> 16 & 0xFFu) | (t & 0xFF00u) | (t & 0xFFu) << 16;
-}
-
 // The written rectangle of the modes that read a neighbourhood (W, H >= 3).
 PixelRect BlurRect(int w, int h, std::int32_t level) {
     if (level == 1) return {2, w - 1, 1, h};

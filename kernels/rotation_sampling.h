@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "kernels/channel.h"
+
 namespace scintara::sampling {
 
 // Round to the nearest integer, ties to even (the default floating-point rounding mode).
@@ -17,12 +19,6 @@ inline float ToFloat32(double value) {
     constexpr double kFirstInfinite = 0x1.ffffffp127;  // halfway between FLT_MAX and 2^128
     if (std::fabs(value) >= kFirstInfinite) return value > 0 ? HUGE_VALF : -HUGE_VALF;
     return static_cast<float>(value);
-}
-
-// The three colour bytes of a colour value 0x00BBGGRR as a pixel word (blue in the low byte).
-constexpr std::uint32_t TintPixel(std::int32_t colour) {
-    const auto bits = static_cast<std::uint32_t>(colour);
-    return (bits >> 16 & 0xFFu) | (bits & 0xFF00u) | (bits & 0xFFu) << 16;
 }
 
 constexpr std::uint32_t kColourBytes = 0x00FFFFFFu;
@@ -41,8 +37,7 @@ inline void StoreColour(std::uint8_t* pixel, std::uint32_t colour) {
 inline std::uint32_t BlendChannel(int p00, int p10, int p01, int p11, float fx, float fy) {
     const double a = p00 + (p10 - p00) * static_cast<double>(fx);
     const double b = p01 + (p11 - p01) * static_cast<double>(fx);
-    const double c = Nearest(a + (b - a) * static_cast<double>(fy));
-    return c > 255.0 ? 255u : c < 0.0 ? 0u : static_cast<std::uint32_t>(c);
+    return RoundToByte(a + (b - a) * static_cast<double>(fy));
 }
 
 // The blended colour bytes of the 2 x 2 block whose lower row starts at `low` and upper row at
