@@ -12,6 +12,7 @@
 
 #include "runtime/errors.h"
 #include "runtime/random.h"
+#include "temp_folder.h"
 #include "test_colour_support.h"
 
 namespace scintara::testing {
@@ -180,9 +181,8 @@ TEST(ColourEffects, ViewerMouseMoveSequence) {
 
 // scintara-fx runs the statement on a picture file: its dump's copy 2 is the engine's.
 TEST(ColourEffects, StatementEndToEnd) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("scintara-colour-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    const TempFolder folder;
+    const std::filesystem::path& dir = folder.Path();
     constexpr int kWidth = 33, kHeight = 21;
     std::string ppm = "P6\n" + std::to_string(kWidth) + " " + std::to_string(kHeight) + "\n255\n";
     for (int y = 0; y < kHeight; ++y)
@@ -197,7 +197,6 @@ TEST(ColourEffects, StatementEndToEnd) {
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dir / "store.bin", std::ios::binary);
     const std::vector<std::uint8_t> dump{std::istreambuf_iterator<char>(in), {}};
-    fs::remove_all(dir);
 
     BoundEngine b(kWidth, kHeight, Pattern);
     b.engine.ASM_ColorXEffects(9, 0, 1, 16.0, 11.0);

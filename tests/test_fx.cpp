@@ -9,6 +9,8 @@
 #include <string>
 #include <sys/wait.h>
 
+#include "temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,32 +23,25 @@ struct FxResult {
 class Fx : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("scintara-fx-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
         // 2 x 2 picture, top row (1,2,3) (4,5,6), bottom row (7,8,9) (10,11,12) as R, G, B.
         Write("in.ppm", std::string("P6\n2 2\n255\n") +
                             std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12));
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-    void Write(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
-    }
+    std::string Path(const std::string& name) const { return folder_.File(name); }
+    void Write(const std::string& name, const std::string& bytes) const { folder_.Write(name, bytes); }
     std::string Read(const std::string& name) const {
         std::ifstream in(Path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
     FxResult RunFx(const std::string& args) const {
         const std::string command =
-            "cd '" + dir_.string() + "' && '" SCINTARA_FX_PATH "' " + args + " > out.txt 2> err.txt";
+            "cd '" + folder_.Path().string() + "' && '" SCINTARA_FX_PATH "' " + args + " > out.txt 2> err.txt";
         const int raw = std::system(command.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
     }
 
-    fs::path dir_;
+    scintara::testing::TempFolder folder_;
 };
 
 // Copy bytes of the fixture: bottom row first, blue, green, red, spare.
