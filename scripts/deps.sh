@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only those that are missing.
+# libwmf finds its metafile fonts in fonts-urw-base35, only a recommendation of its package.
 # With --bench it also installs OpenCV, which the benchmarks compare against when present.
 set -euo pipefail
 
@@ -7,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libwmf-dev
+  xvfb xauth libwmf-dev fonts-urw-base35
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev); fi
 
