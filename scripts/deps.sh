@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
   xvfb xauth libwmf-dev fonts-urw-base35
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev); fi
