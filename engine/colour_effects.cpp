@@ -1,6 +1,6 @@
 // ASM_ColorXEffects: the colour family's effect method.
 #include "engine/clsASMpic.h"
-#include "kernels/colour_modes.h"
+#include "kernels/colour/colour_modes.h"
 #include "runtime/random.h"
 
 namespace scintara {
