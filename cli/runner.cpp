@@ -41,8 +41,8 @@ bool Prepare(const std::vector<std::string>& texts, std::vector<Statement>& out)
         std::optional<Statement> st = ParseStatement(texts[i], error);
         if (st) error = CheckStatement(*st);
         if (!error.empty()) {
-            std::fprintf(stderr, "scintara-fx: statement %zu (%s): %s\n", i + 1, texts[i].c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "scintara-fx: statement %zu (%s): %s\n", i + 1,
+                         Excerpt(texts[i]).c_str(), error.c_str());
             return false;
         }
         out.push_back(std::move(*st));
@@ -89,7 +89,7 @@ public:
                 FindStatement(statements[i])->run(session, Arguments(statements[i].args));
             } catch (const rt::RuntimeError& e) {
                 std::fprintf(stderr, "scintara-fx: statement %zu (%s): error %d: %s\n", i + 1,
-                             statements[i].text.c_str(), static_cast<int>(e.Number()), e.what());
+                             Excerpt(statements[i].text).c_str(), static_cast<int>(e.Number()), e.what());
                 return kEngineError;
             }
         }

@@ -67,7 +67,7 @@ TEST_F(Fx, ScriptSkipsCommentsAndBlankLines) {
 TEST_F(Fx, StatementsThatDoNotParseRunNothing) {
     for (const char* statement : {"Bogus", "UndoLast(1)", "ASM_PalEffects()", "AutoDraw=",
                                   "PictureBox=Picture2", "ASM_PalEffects(1, \"x)",
-                                  "ASM_PalEffects(1,2,3,4)"}) {
+                                  "ASM_PalEffects(1,2,3,4)", "AutoDraw=flase", "ASM_Rotate(flase)"}) {
         const FxResult r = RunFx("--dump-store store.bin in.ppm out.bmp ResetPic '" +
                             std::string(statement) + "'");
         EXPECT_EQ(r.status, 1) << statement;
@@ -75,6 +75,22 @@ TEST_F(Fx, StatementsThatDoNotParseRunNothing) {
         EXPECT_FALSE(fs::exists(Path("store.bin"))) << statement;
         EXPECT_FALSE(fs::exists(Path("out.bmp"))) << statement;
     }
+}
+
+// A NUL byte and a huge statement are quoted as a short readable prefix, once.
+TEST_F(Fx, BadStatementsAreQuotedReadablyAndBriefly) {
+    Write("nul.txt", std::string("ASM_PalEffects(1)\nASM_Pal\0Effects(2)\n", 37));
+    const FxResult n = RunFx("--script nul.txt in.ppm out.bmp");
+    EXPECT_EQ(n.status, 1);
+    EXPECT_EQ(n.err, "scintara-fx: statement 2 (ASM_Pal\\x00Effects(2)): bad statement name "
+                     "'ASM_Pal\\x00Effects'\n");
+    Write("huge.txt", "ASM_PalEffects(" + std::string(1 << 20, '7') + "x)\n");
+    const FxResult h = RunFx("--script huge.txt in.ppm out.bmp");
+    EXPECT_EQ(h.status, 1);
+    EXPECT_LT(h.err.size(), 400u);
+    EXPECT_NE(h.err.find("statement 1 (ASM_PalEffects(777"), std::string::npos) << h.err;
+    EXPECT_NE(h.err.find("... (1048593 bytes)"), std::string::npos) << h.err;
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
 }
 
 TEST_F(Fx, EngineErrorStopsLaterStatementsAndSkipsTheOutput) {
