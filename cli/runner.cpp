@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "cli/statements.h"
 #include "engine/clsASMpic.h"
+#include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/headless.h"
 #include "runtime/qt/picture_files.h"
@@ -107,15 +108,9 @@ private:
     clsASMpic engine_;
 };
 
-bool WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(store.data()), static_cast<std::streamsize>(store.size()));
-    return static_cast<bool>(out.flush());
-}
-
 // Writes the dump (always, when asked) and OUTPUT (only after success); the final status.
 int WriteResults(const Options& o, const Workbench& bench, int status) {
-    if (!o.dumpStore.empty() && !WriteDump(o.dumpStore, bench.Store())) {
+    if (!o.dumpStore.empty() && !rt::WriteFileAtomically(o.dumpStore, bench.Store())) {
         std::fprintf(stderr, "scintara-fx: cannot write %s\n", o.dumpStore.c_str());
         if (status == kSuccess) status = kUsageError;
     }

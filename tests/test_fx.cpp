@@ -34,10 +34,11 @@ protected:
         std::ifstream in(Path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    FxResult RunFx(const std::string& args) const {
-        const std::string command =
-            "cd '" + folder_.Path().string() + "' && '" SCINTARA_FX_PATH "' " + args + " > out.txt 2> err.txt";
-        const int raw = std::system(command.c_str());
+    FxResult RunFx(const std::string& args) const { return RunShell("'" SCINTARA_FX_PATH "' " + args); }
+    // A shell command in the folder, its standard output to out.txt.
+    FxResult RunShell(const std::string& command) const {
+        const std::string line = "cd '" + folder_.Path().string() + "' && (" + command + ") > out.txt 2> err.txt";
+        const int raw = std::system(line.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
     }
 
@@ -105,6 +106,28 @@ TEST_F(Fx, EngineErrorStopsLaterStatementsAndSkipsTheOutput) {
     const FxResult o = RunFx("in.ppm - 'ASM_PalEffects(1, 40000)'");
     EXPECT_EQ(o.status, 3);
     EXPECT_NE(o.err.find("Overflow"), std::string::npos) << o.err;
+}
+
+// The dump replaces the old one only once it is whole: a write cut short by a file-size limit
+// (512 bytes here; the store is 4800) or a full device is exit 1 and leaves the old dump.
+TEST_F(Fx, DumpThatCannotBeWrittenKeepsTheOldDump) {
+    Write("big.ppm", "P6\n20 20\n255\n" + std::string(1200, '\x40'));
+    Write("store.bin", std::string(40, 'o'));
+    const FxResult r = RunShell("trap '' XFSZ; ulimit -f 1; '" SCINTARA_FX_PATH
+                                "' --dump-store store.bin big.ppm - UndoLast");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write store.bin"), std::string::npos) << r.err;
+    EXPECT_EQ(Read("store.bin"), std::string(40, 'o'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 5)
+        << "a temporary file was left behind";
+    fs::create_symlink("store.bin", Path("link.bin"));
+    EXPECT_EQ(RunFx("--dump-store link.bin big.ppm - UndoLast").status, 0);
+    EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
+    EXPECT_EQ(Read("store.bin").size(), 4800u);
+    if (fs::exists("/dev/full")) {
+        const FxResult full = RunFx("--dump-store /dev/full big.ppm - UndoLast");
+        EXPECT_EQ(full.status, 1) << full.err;
+    }
 }
 
 TEST_F(Fx, MessagesPrintWithCaptionAndBindingFailuresLeaveAnEmptyStore) {
