@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 // Writes every byte and closes; false on any error, the close's included (a buffered write
 // can fail only there).
 bool WriteAndClose(std::FILE* file, std::span<const std::uint8_t> bytes) {
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     const bool flushed = std::fflush(file) == 0;
     return (std::fclose(file) == 0) && written && flushed;
 }
