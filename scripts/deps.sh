@@ -8,7 +8,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libwmf-dev fonts-urw-base35
+  xvfb xauth xdotool libwmf-dev fonts-urw-base35
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev); fi
 
