@@ -30,16 +30,18 @@ std::optional<rt::Value> Arguments::Value(std::size_t i) const {
     return rt::Value(std::get<std::string>(literal));
 }
 
-std::string Arguments::Text(std::size_t i) const {
-    if (!Has(i)) return {};
-    const Literal& literal = *args_[i];
-    if (const std::string* s = std::get_if<std::string>(&literal)) return *s;
-    return std::to_string(std::get<double>(literal));
-}
-
 namespace {
 
 using Kind = Statement::Kind;
+using Args = std::vector<std::optional<Literal>>;
+
+// PictureBox=Picture1 rebinds the one control there is.
+std::string OnlyPicture1(const Args& args) {
+    const auto* name = std::get_if<std::string>(&*args[0]);
+    if (name == nullptr || strcasecmp(name->c_str(), "Picture1") != 0)
+        return "the only control is Picture1";
+    return {};
+}
 
 std::vector<StatementSpec> MakeStatements() {
     return {
@@ -54,7 +56,7 @@ std::vector<StatementSpec> MakeStatements() {
         {"AutoDraw", Kind::Set, "AutoDraw=value", 1, 1,
          [](Session& s, const Arguments& a) { s.engine.AutoDraw(a.Int16(0, 0)); }},
         {"PictureBox", Kind::Set, "PictureBox=Picture1", 1, 1,
-         [](Session& s, const Arguments&) { s.engine.PictureBox(s.control); }},
+         [](Session& s, const Arguments&) { s.engine.PictureBox(s.control); }, OnlyPicture1},
         {"ASM_ColorXEffects", Kind::Call, "ASM_ColorXEffects(OpCode, colorX[, Amount][, centerX][, centerY])", 2, 5,
          [](Session& s, const Arguments& a) {
              const std::int32_t opCode = a.Int32(0, 0);
@@ -111,6 +113,16 @@ const StatementSpec* FindStatement(const Statement& statement) {
         if (entry.kind == statement.kind && strcasecmp(entry.name, statement.name.c_str()) == 0)
             return &entry;
     return nullptr;
+}
+
+std::string CheckStatement(const Statement& statement) {
+    const StatementSpec* entry = FindStatement(statement);
+    if (entry == nullptr) return "unknown statement '" + statement.name + "'";
+    const std::string usage = std::string("; usage: ") + entry->usage;
+    if (statement.args.size() > entry->maximum) return "too many arguments" + usage;
+    for (std::size_t a = 0; a < entry->required; ++a)
+        if (a >= statement.args.size() || !statement.args[a]) return "missing argument" + usage;
+    return entry->validate ? entry->validate(statement.args) : std::string();
 }
 
 }  // namespace scintara::fx

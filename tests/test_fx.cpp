@@ -113,4 +113,21 @@ TEST_F(Fx, UsageErrorsAndUnreadableInput) {
     EXPECT_EQ(h.status, 0);
 }
 
+// Values that no conversion may see: each is refused as a usage error naming its option.
+TEST_F(Fx, NumberOptionsOutsideTheirRangeAreUsageErrors) {
+    for (const char* option :
+         {"--screen-depth nan", "--screen-depth inf", "--screen-depth -inf", "--screen-depth 1e30",
+          "--screen-depth 4294967312", "--screen-depth 32.5", "--screen-depth 0", "--back-color nan",
+          "--back-color 1e300", "--back-color -1", "--back-color 0x1000000", "--back-color 0.5",
+          "--twips-per-pixel 1e-50", "--twips-per-pixel nan", "--twips-per-pixel inf",
+          "--twips-per-pixel -1", "--twips-per-pixel 1e7"}) {
+        const FxResult r = RunFx(std::string(option) + " in.ppm out.bmp");
+        EXPECT_EQ(r.status, 1) << option;
+        const std::string name = std::string(option).substr(0, std::string(option).find(' '));
+        EXPECT_EQ(r.err.rfind("scintara-fx: " + name + " needs ", 0), 0u) << option << ": " << r.err;
+        EXPECT_FALSE(fs::exists(Path("out.bmp"))) << option;
+    }
+    EXPECT_EQ(RunFx("--screen-depth 16 --back-color 0xFFFFFF --twips-per-pixel 1e-30 in.ppm out.bmp").status, 0);
+}
+
 }  // namespace
