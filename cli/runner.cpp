@@ -1,16 +1,15 @@
 #include "cli/runner.h"
 
 #include <cstdio>
-#include <cstring>
-#include <strings.h>
 #include <fstream>
-#include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/help.h"
+#include "cli/options.h"
 #include "cli/statements.h"
 #include "engine/clsASMpic.h"
+#include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/headless.h"
 #include "runtime/qt/picture_files.h"
@@ -19,129 +18,9 @@ namespace scintara::fx {
 
 namespace {
 
-constexpr const char* kHelp = R"HELP(Usage:
-  scintara-fx [OPTIONS] INPUT OUTPUT [STATEMENT ...]
-  scintara-fx [OPTIONS] --script FILE INPUT OUTPUT
-
-Runs engine calls on a picture file. INPUT (BMP, PPM/PGM, PNG, JPEG, GIF, ...) becomes the
-picture of a borderless picture control "Picture1" that sizes itself to it; the engine is bound
-to it as the viewer binds its picture: measure, depth check, capture into three copies (row 1 =
-bottom row; bytes blue, green, red, 0), draw copy 3. Then each STATEMENT runs, in order.
-OUTPUT receives what the control shows (the copy drawn last) in the format of its extension
-(.bmp, .png, .ppm, ...); OUTPUT "-" writes nothing.
-
-Options:
-  --script FILE           read statements from FILE: one per non-blank line; lines starting
-                          with # are comments
-  --twips-per-pixel N     the screen's twips per pixel (default 15)
-  --screen-depth N        the screen's bits per pixel (default 32; the engine accepts 16 or 32)
-  --back-color C          the control's background colour 0x00BBGGRR (default 0xC0C0C0)
-  --dump-store FILE       write the raw pixel store after the last statement: copies 1, 2, 3,
-                          4*W*H bytes each, as in memory (blue, green, red, spare; bottom row
-                          first); an empty file when there is no store; written also when a
-                          statement failed
-  -h, --help              show this help
-
-Statements:
-  Name                    UndoLast, UndoLastDontDraw, ResetPic, DrawNow
-  Name(arg, arg, ...)     positional, in the method's parameter order; an empty position omits
-                          that optional argument: ASM_Magnify(1.25,,,true)
-  AutoDraw=value          the property set
-  PictureBox=Picture1     rebinds the same control
-Values: integers (-12, 0x1F, &H1F), decimals (10.5, -0.04, 1e3), true/false (true is -1) and
-"double-quoted text"; text where a number is expected is converted as numbers are, so text that
-is no number is a Type mismatch.
-
-Known statements:
-)HELP";
-
-constexpr const char* kHelpTail = R"HELP(
-Message boxes print to stderr as [caption] text and are answered OK.
-
-Exit status: 0 success; 1 usage error, unreadable INPUT, unwritable OUTPUT, or a statement that
-does not parse (then nothing runs); 3 an engine call raised an error to its caller (stderr
-names the statement and the error; later statements do not run; OUTPUT is not written, the
-dump is).
-
-Examples:
-  scintara-fx photo.jpg lens.png "ASM_ColorXEffects(9, 0, 5, 100, 120)"
-  scintara-fx --dump-store store.bin in.ppm - "AutoDraw=false" "ASM_PalEffects(11)" UndoLast
-  scintara-fx --script effects.txt in.png out.bmp
-)HELP";
-
-struct Options {
-    std::string script, input, output, dumpStore;
-    float twipsPerPixel = 15.0f;
-    int screenDepth = 32;
-    std::uint32_t backColour = 0xC0C0C0;
-    std::vector<std::string> statements;
-};
-
 int Usage(const std::string& message) {
     std::fprintf(stderr, "scintara-fx: %s\nTry 'scintara-fx --help'.\n", message.c_str());
     return kUsageError;
-}
-
-void PrintHelp() {
-    std::fputs(kHelp, stdout);
-    for (const StatementSpec& entry : Statements()) std::printf("  %s\n", entry.usage);
-    std::fputs(kHelpTail, stdout);
-}
-
-bool ParseNumberOption(const std::string& text, double& out) {
-    Literal literal;
-    if (!ParseLiteral(text, literal) || !std::holds_alternative<double>(literal)) return false;
-    out = std::get<double>(literal);
-    return true;
-}
-
-// Returns -1 to go on, or an exit status.
-int ParseOptions(int argc, char** argv, Options& o) {
-    std::vector<std::string> positional;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        double number = 0;
-        if (arg == "-h" || arg == "--help") {
-            PrintHelp();
-            return kSuccess;
-        } else if (arg == "--script") {
-            if (!value(o.script)) return Usage("--script needs a FILE");
-        } else if (arg == "--dump-store") {
-            if (!value(o.dumpStore)) return Usage("--dump-store needs a FILE");
-        } else if (arg == "--twips-per-pixel") {
-            if (!value(v) || !ParseNumberOption(v, number) || !(number > 0) || number > 1e6)
-                return Usage("--twips-per-pixel needs a positive number");
-            o.twipsPerPixel = static_cast<float>(number);
-        } else if (arg == "--screen-depth") {
-            if (!value(v) || !ParseNumberOption(v, number) || number != static_cast<int>(number) ||
-                number < 1 || number > 64)
-                return Usage("--screen-depth needs a whole number of bits (1..64)");
-            o.screenDepth = static_cast<int>(number);
-        } else if (arg == "--back-color") {
-            if (!value(v) || !ParseNumberOption(v, number) || number < 0 || number > 0xFFFFFF ||
-                number != static_cast<std::uint32_t>(number))
-                return Usage("--back-color needs a colour 0x00BBGGRR");
-            o.backColour = static_cast<std::uint32_t>(number);
-        } else if (arg.size() > 1 && arg[0] == '-' && arg != "-" && positional.size() < 2) {
-            return Usage("unknown option " + arg);
-        } else {
-            positional.push_back(arg);
-        }
-    }
-    const std::size_t files = 2;
-    if (positional.size() < files) return Usage("INPUT and OUTPUT are required");
-    if (!o.script.empty() && positional.size() > files)
-        return Usage("statements come from the script; give none on the command line");
-    o.input = positional[0];
-    o.output = positional[1];
-    o.statements.assign(positional.begin() + files, positional.end());
-    return -1;
 }
 
 bool ReadScript(const std::string& path, std::vector<std::string>& out) {
@@ -161,93 +40,109 @@ bool Prepare(const std::vector<std::string>& texts, std::vector<Statement>& out)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         std::string error;
         std::optional<Statement> st = ParseStatement(texts[i], error);
-        const StatementSpec* entry = st ? FindStatement(*st) : nullptr;
-        if (st && !entry) error = "unknown statement '" + st->name + "'";
-        if (entry && st->args.size() > entry->maximum)
-            error = "too many arguments; usage: " + std::string(entry->usage);
-        if (entry && error.empty())
-            for (std::size_t a = 0; a < entry->required; ++a)
-                if (a >= st->args.size() || !st->args[a])
-                    error = "missing argument; usage: " + std::string(entry->usage);
-        if (entry && error.empty() && entry->name == std::string("PictureBox")) {
-            const auto* name = std::get_if<std::string>(&*st->args[0]);
-            if (name == nullptr || strcasecmp(name->c_str(), "Picture1") != 0)
-                error = "the only control is Picture1";
-        }
+        if (st) error = CheckStatement(*st);
         if (!error.empty()) {
-            std::fprintf(stderr, "scintara-fx: statement %zu (%s): %s\n", i + 1, texts[i].c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "scintara-fx: statement %zu (%s): %s\n", i + 1,
+                         Excerpt(texts[i]).c_str(), error.c_str());
             return false;
         }
-        out.push_back(*st);
+        out.push_back(std::move(*st));
     }
     return true;
 }
 
-bool WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(store.data()), static_cast<std::streamsize>(store.size()));
-    return static_cast<bool>(out.flush());
+// The statements of the command line or the script, parsed; an exit status on failure.
+std::optional<int> LoadStatements(const Options& o, std::vector<Statement>& statements) {
+    std::vector<std::string> texts = o.statements;
+    if (!o.script.empty() && !ReadScript(o.script, texts)) return Usage("cannot read script " + o.script);
+    if (!Prepare(texts, statements)) return kUsageError;
+    return std::nullopt;
+}
+
+// What the statements act on: INPUT in a headless picture control with the engine bound to it.
+class Workbench {
+public:
+    explicit Workbench(const Options& o) : window_("Scintara effect"), control_(window_) {
+        host_.screen = {o.twipsPerPixel, o.twipsPerPixel, o.screenDepth};
+        host_.loadPicture = rt::LoadPictureFile;
+        host_.savePicture = rt::SavePictureFile;
+        control_.SetBackColor(o.backColour);
+        control_.SetAutoSize(true);
+    }
+
+    // Loads the picture and binds the engine; false (with a message) when INPUT is unreadable.
+    bool Bind(const std::string& input) {
+        try {
+            control_.SetPicture(rt::LoadPictureFile(input));
+        } catch (const rt::RuntimeError& e) {
+            std::fprintf(stderr, "scintara-fx: cannot read %s: %s\n", input.c_str(), e.what());
+            return false;
+        }
+        engine_.PictureBox(control_);
+        return true;
+    }
+
+    // Runs the statements in order until one raises an error; the exit status.
+    int Run(const std::vector<Statement>& statements) {
+        Session session{engine_, control_};
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            try {
+                FindStatement(statements[i])->run(session, Arguments(statements[i].args));
+            } catch (const rt::RuntimeError& e) {
+                std::fprintf(stderr, "scintara-fx: statement %zu (%s): error %d: %s\n", i + 1,
+                             Excerpt(statements[i].text).c_str(), static_cast<int>(e.Number()), e.what());
+                return kEngineError;
+            }
+        }
+        return kSuccess;
+    }
+
+    const std::vector<std::uint8_t>& Store() const { return engine_.Store(); }
+    const rt::Bitmap& Shown() const { return control_.Image(); }
+
+private:
+    rt::HeadlessHost host_{rt::HeadlessHost::Messages::PrintToStderr};
+    rt::ScopedHost scope_{host_};
+    rt::HeadlessWindow window_;
+    rt::HeadlessPictureBox control_;
+    clsASMpic engine_;
+};
+
+// Writes the dump (always, when asked) and OUTPUT (only after success); the final status.
+int WriteResults(const Options& o, const Workbench& bench, int status) {
+    if (!o.dumpStore.empty()) {
+        const std::vector<std::uint8_t>& store = bench.Store();
+        try {
+            rt::WriteFileAtomically(o.dumpStore, {reinterpret_cast<const char*>(store.data()), store.size()});
+        } catch (const rt::RuntimeError& e) {
+            std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", o.dumpStore.c_str(), e.what());
+            if (status == kSuccess) status = kUsageError;
+        }
+    }
+    if (status != kSuccess || o.output == "-") return status;
+    try {
+        rt::SavePictureFile(bench.Shown(), o.output);
+    } catch (const rt::RuntimeError& e) {
+        std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", o.output.c_str(), e.what());
+        return kUsageError;
+    }
+    return status;
 }
 
 }  // namespace
 
 int RunFx(int argc, char** argv) {
     Options o;
-    if (const int status = ParseOptions(argc, argv, o); status >= 0) return status;
-    std::vector<std::string> texts = o.statements;
-    if (!o.script.empty() && !ReadScript(o.script, texts))
-        return Usage("cannot read script " + o.script);
+    if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return Usage(*error);
+    if (o.help) {
+        std::fputs(HelpText().c_str(), stdout);
+        return kSuccess;
+    }
     std::vector<Statement> statements;
-    if (!Prepare(texts, statements)) return kUsageError;
-
-    rt::HeadlessHost host(rt::HeadlessHost::Messages::PrintToStderr);
-    host.screen = {o.twipsPerPixel, o.twipsPerPixel, o.screenDepth};
-    host.loadPicture = rt::LoadPictureFile;
-    host.savePicture = rt::SavePictureFile;
-    rt::ScopedHost scope(host);
-
-    rt::Picture picture;
-    try {
-        picture = rt::LoadPictureFile(o.input);
-    } catch (const rt::RuntimeError& e) {
-        std::fprintf(stderr, "scintara-fx: cannot read %s: %s\n", o.input.c_str(), e.what());
-        return kUsageError;
-    }
-
-    rt::HeadlessWindow window("Scintara effect");
-    rt::HeadlessPictureBox control(window);
-    control.SetBackColor(o.backColour);
-    control.SetAutoSize(true);
-    control.SetPicture(std::move(picture));
-    clsASMpic engine;
-    engine.PictureBox(control);
-
-    Session session{engine, control};
-    int status = kSuccess;
-    for (std::size_t i = 0; i < statements.size(); ++i) {
-        try {
-            FindStatement(statements[i])->run(session, Arguments(statements[i].args));
-        } catch (const rt::RuntimeError& e) {
-            std::fprintf(stderr, "scintara-fx: statement %zu (%s): error %d: %s\n", i + 1,
-                         statements[i].text.c_str(), static_cast<int>(e.Number()), e.what());
-            status = kEngineError;
-            break;
-        }
-    }
-    if (!o.dumpStore.empty() && !WriteDump(o.dumpStore, engine.Store())) {
-        std::fprintf(stderr, "scintara-fx: cannot write %s\n", o.dumpStore.c_str());
-        if (status == kSuccess) status = kUsageError;
-    }
-    if (status == kSuccess && o.output != "-") {
-        try {
-            rt::SavePictureFile(control.Image(), o.output);
-        } catch (const rt::RuntimeError& e) {
-            std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", o.output.c_str(), e.what());
-            status = kUsageError;
-        }
-    }
-    return status;
+    if (const std::optional<int> status = LoadStatements(o, statements)) return *status;
+    Workbench bench(o);
+    if (!bench.Bind(o.input)) return kUsageError;
+    return WriteResults(o, bench, bench.Run(statements));
 }
 
 }  // namespace scintara::fx

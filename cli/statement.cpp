@@ -43,33 +43,30 @@ bool SplitArguments(const std::string& s, std::vector<std::string>& out) {
     return true;
 }
 
-}  // namespace
+// "text" without inner quotes.
+bool ParseText(const std::string& s, Literal& out) {
+    if (s.size() < 2 || s.front() != '"' || s.back() != '"') return false;
+    std::string inner = s.substr(1, s.size() - 2);
+    if (inner.find('"') != std::string::npos) return false;
+    out = std::move(inner);
+    return true;
+}
 
-bool ParseLiteral(const std::string& raw, Literal& out) {
-    const std::string s = Trim(raw);
-    if (s.empty()) return false;
-    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') {
-        const std::string inner = s.substr(1, s.size() - 2);
-        if (inner.find('"') != std::string::npos) return false;
-        out = inner;
-        return true;
-    }
-    const std::string lower = Lower(s);
-    if (lower == "true") { out = -1.0; return true; }
-    if (lower == "false") { out = 0.0; return true; }
-    const bool negative = s[0] == '-';
-    const std::string body = (negative || s[0] == '+') ? s.substr(1) : s;
-    const std::string lowerBody = Lower(body);
-    if (lowerBody.rfind("0x", 0) == 0 || lowerBody.rfind("&h", 0) == 0) {
-        std::uint32_t bits = 0;
-        const char* first = body.data() + 2;
-        const char* last = body.data() + body.size();
-        auto [p, ec] = std::from_chars(first, last, bits, 16);
-        if (ec != std::errc() || p != last || first == last) return false;
-        const double value = static_cast<std::int32_t>(bits);  // a 32-bit pattern
-        out = negative ? -value : value;
-        return true;
-    }
+// 0x1F or &H1F: a 32-bit pattern, so 0xFFFFFFFF is -1.
+bool ParseHex(const std::string& body, bool negative, Literal& out) {
+    const std::string lower = Lower(body);
+    if (lower.rfind("0x", 0) != 0 && lower.rfind("&h", 0) != 0) return false;
+    std::uint32_t bits = 0;
+    const char* first = body.data() + 2;
+    const char* last = body.data() + body.size();
+    auto [p, ec] = std::from_chars(first, last, bits, 16);
+    if (ec != std::errc() || p != last || first == last) return false;
+    const double value = static_cast<std::int32_t>(bits);
+    out = negative ? -value : value;
+    return true;
+}
+
+bool ParseDecimal(const std::string& body, bool negative, Literal& out) {
     double value = 0;
     auto [p, ec] = std::from_chars(body.data(), body.data() + body.size(), value);
     if (ec != std::errc() || p != body.data() + body.size() || body.empty()) return false;
@@ -77,64 +74,101 @@ bool ParseLiteral(const std::string& raw, Literal& out) {
     return true;
 }
 
-std::optional<Statement> ParseStatement(const std::string& raw, std::string& error) {
-    Statement st;
-    st.text = Trim(raw);
-    const std::string& s = st.text;
-    const auto equals = s.find('=');
-    const auto paren = s.find('(');
-    if (equals != std::string::npos && (paren == std::string::npos || equals < paren)) {
-        st.kind = Statement::Kind::Set;
-        st.name = Trim(s.substr(0, equals));
-        const std::string value = Trim(s.substr(equals + 1));
-        if (!IsName(st.name) || value.empty()) {
-            error = "expected Name=value";
-            return std::nullopt;
+bool Fail(std::string& error, std::string message) {
+    error = std::move(message);
+    return false;
+}
+
+// A literal, or a bare word kept as a Word.
+bool ParseValue(const std::string& text, Literal& out) {
+    if (ParseLiteral(text, out)) return true;
+    if (!IsName(text)) return false;
+    out = Word{text};
+    return true;
+}
+
+// Name=value.
+bool ParseSetting(Statement& st, std::size_t equals, std::string& error) {
+    st.kind = Statement::Kind::Set;
+    st.name = Trim(st.text.substr(0, equals));
+    const std::string value = Trim(st.text.substr(equals + 1));
+    if (!IsName(st.name) || value.empty()) return Fail(error, "expected Name=value");
+    Literal literal;
+    if (!ParseValue(value, literal)) return Fail(error, "bad value '" + Excerpt(value) + "'");
+    st.args.emplace_back(std::move(literal));
+    return true;
+}
+
+// The comma-separated positions between the parentheses; an empty one is an omitted argument,
+// and "()" is no argument at all.
+bool ParseArguments(const std::string& inner, Statement& st, std::string& error) {
+    std::vector<std::string> parts;
+    if (!SplitArguments(inner, parts)) return Fail(error, "unterminated text");
+    if (parts.size() == 1 && parts[0].empty()) return true;
+    for (const std::string& part : parts) {
+        if (part.empty()) {
+            st.args.emplace_back(std::nullopt);
+            continue;
         }
         Literal literal;
-        if (ParseLiteral(value, literal))
-            st.args.emplace_back(literal);
-        else if (IsName(value))
-            st.args.emplace_back(Literal{value});  // a control name, e.g. Picture1
-        else {
-            error = "bad value '" + value + "'";
-            return std::nullopt;
-        }
-        return st;
+        if (!ParseValue(part, literal)) return Fail(error, "bad argument '" + Excerpt(part) + "'");
+        st.args.emplace_back(std::move(literal));
     }
+    return true;
+}
+
+// Name or Name(arg, ...).
+bool ParseCall(Statement& st, std::size_t paren, std::string& error) {
+    const std::string& s = st.text;
     if (paren == std::string::npos) {
         st.name = s;
     } else {
-        if (s.back() != ')') {
-            error = "missing ')'";
-            return std::nullopt;
-        }
+        if (s.back() != ')') return Fail(error, "missing ')'");
         st.name = Trim(s.substr(0, paren));
-        const std::string inner = s.substr(paren + 1, s.size() - paren - 2);
-        std::vector<std::string> parts;
-        if (!SplitArguments(inner, parts)) {
-            error = "unterminated text";
-            return std::nullopt;
-        }
-        if (!(parts.size() == 1 && parts[0].empty())) {
-            for (const std::string& part : parts) {
-                if (part.empty()) {
-                    st.args.emplace_back(std::nullopt);
-                    continue;
-                }
-                Literal literal;
-                if (!ParseLiteral(part, literal)) {
-                    error = "bad argument '" + part + "'";
-                    return std::nullopt;
-                }
-                st.args.emplace_back(literal);
-            }
+        if (!ParseArguments(s.substr(paren + 1, s.size() - paren - 2), st, error)) return false;
+    }
+    if (!IsName(st.name)) return Fail(error, "bad statement name '" + Excerpt(st.name) + "'");
+    return true;
+}
+
+}  // namespace
+
+std::string Excerpt(const std::string& text) {
+    constexpr std::size_t kMost = 80;  // bytes of the text shown
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            constexpr const char* kHex = "0123456789abcdef";
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
         }
     }
-    if (!IsName(st.name)) {
-        error = "bad statement name '" + st.name + "'";
-        return std::nullopt;
-    }
+    if (text.size() > kMost) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
+
+bool ParseLiteral(const std::string& raw, Literal& out) {
+    const std::string s = Trim(raw);
+    if (s.empty()) return false;
+    if (s.front() == '"') return ParseText(s, out);
+    const std::string lower = Lower(s);
+    if (lower == "true") { out = -1.0; return true; }
+    if (lower == "false") { out = 0.0; return true; }
+    const bool negative = s[0] == '-';
+    const std::string body = (negative || s[0] == '+') ? s.substr(1) : s;
+    return ParseHex(body, negative, out) || ParseDecimal(body, negative, out);
+}
+
+std::optional<Statement> ParseStatement(const std::string& raw, std::string& error) {
+    Statement st;
+    st.text = Trim(raw);
+    const auto equals = st.text.find('=');
+    const auto paren = st.text.find('(');
+    const bool setting = equals != std::string::npos && (paren == std::string::npos || equals < paren);
+    const bool parsed = setting ? ParseSetting(st, equals, error) : ParseCall(st, paren, error);
+    if (!parsed) return std::nullopt;
     return st;
 }
 

@@ -28,12 +28,15 @@ public:
     std::int32_t Int32(std::size_t i, std::int32_t fallback) const;
     float Float(std::size_t i) const;
     std::optional<rt::Value> Value(std::size_t i) const;
-    std::string Text(std::size_t i) const;
 
 private:
     double Number(std::size_t i) const;
     const std::vector<std::optional<Literal>>& args_;
 };
+
+// Checks a statement's arguments before anything runs and turns the words it knows into
+// values: an error message, or empty when they are fine.
+using Validation = std::string (*)(std::vector<std::optional<Literal>>& args);
 
 struct StatementSpec {
     const char* name;
@@ -42,7 +45,13 @@ struct StatementSpec {
     std::size_t required;       // arguments that must be given
     std::size_t maximum;        // positions accepted
     std::function<void(Session&, const Arguments&)> run;
+    Validation validate = nullptr;  // checks beyond the counts, when the statement has any
 };
+
+// Why `statement` cannot run as written (unknown name, argument counts, the entry's own
+// check, a bare word no check took), or empty when it can. Words that the entry knows become
+// values in `statement`.
+std::string CheckStatement(Statement& statement);
 
 // Every statement, in help order.
 const std::vector<StatementSpec>& Statements();

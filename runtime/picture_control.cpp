@@ -39,11 +39,15 @@ void PictureControl::ResizeImage() {
         const double px = std::nearbyint(static_cast<double>(twips) / ratio);
         return std::isfinite(px) ? static_cast<int>(std::clamp(px, 0.0, 1e6)) : 0;
     };
+    ++imageVersion_;
     image_.Reset(pixels(widthTwips_, screen.twipsPerPixelX),
                  pixels(heightTwips_, screen.twipsPerPixelY), backColor_);
 }
 
 void PictureControl::SetPicture(Picture picture) {
+    // Fields can be set one by one, so a picture may arrive with pixels that its size does
+    // not cover; painting it would read past them.
+    if (!picture.SizeMatches()) Raise(ErrorNumber::InvalidPicture);
     picture_ = std::move(picture);
     if (picture_.Empty()) return;
     if (autoSize_) {

@@ -3,7 +3,7 @@
 
 #include "kernels/KernelArgs.h"
 #include "kernels/bands.h"
-#include "kernels/palette.h"
+#include "kernels/palette/palette.h"
 #include "tests/thread_counts.h"
 
 namespace scintara::testing {

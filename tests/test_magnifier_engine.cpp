@@ -6,7 +6,6 @@
 #include <optional>
 #include <vector>
 
-#include "cli/statements.h"
 #include "fixtures.h"
 #include "runtime/errors.h"
 #include "test_magnifier_reference.h"
@@ -118,20 +117,6 @@ TEST(MagnifierEngine, AutoDrawOffMagnifiesTheBackupSoEarlierEffectsDoNotShow) {
     EXPECT_EQ(e.Copy(3), original);
     EXPECT_EQ(e.Copy(2), ReferenceZoom(original, original, kW, kH, {0, 1.0f, 1.0f, -10, 0}));
     EXPECT_EQ(e.box.refreshes, refreshes);
-}
-
-TEST(MagnifierEngine, ScintaraFxPassesArgumentsByPosition) {
-    BoundEngine e(kW, kH, Pattern);
-    const std::vector<std::uint8_t> expected = Expected(e, {1, 3.0f, 1.5f, 12, 0x0000FF});
-    std::string error;
-    const std::optional<fx::Statement> statement = fx::ParseStatement("ASM_Magnify(1.25,, 1.5, true, 255)", error);
-    ASSERT_TRUE(statement) << error;
-    const fx::StatementSpec* entry = fx::FindStatement(*statement);
-    ASSERT_NE(entry, nullptr);
-    fx::Session session{e.engine, e.box};
-    entry->run(session, fx::Arguments(statement->args));
-    EXPECT_EQ(e.Copy(2), expected);
-    EXPECT_EQ(e.engine.Args().Tint, 0x0000FF);
 }
 
 TEST(MagnifierEngine, WithoutAPictureBoxOnlyTheGuardSpeaks) {

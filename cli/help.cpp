@@ -1,0 +1,79 @@
+#include "cli/help.h"
+
+#include <sstream>
+
+#include "cli/options.h"
+#include "cli/statements.h"
+
+namespace scintara::fx {
+
+namespace {
+
+constexpr const char* kIntro = R"HELP(Usage:
+  scintara-fx [OPTIONS] INPUT OUTPUT [STATEMENT ...]
+  scintara-fx [OPTIONS] --script FILE INPUT OUTPUT
+
+Runs engine calls on a picture file. INPUT (BMP, PPM/PGM, PNG, JPEG, GIF, ...) becomes the
+picture of a borderless picture control "Picture1" that sizes itself to it; the engine is bound
+to it as the viewer binds its picture: measure, depth check, capture into three copies (row 1 =
+bottom row; bytes blue, green, red, 0), draw copy 3. Then each STATEMENT runs, in order.
+OUTPUT receives what the control shows (the copy drawn last) in the format of its extension
+(.bmp, .png, .ppm, ...); OUTPUT "-" writes nothing.
+)HELP";
+
+constexpr const char* kStatements = R"HELP(
+Statements:
+  Name                    UndoLast, UndoLastDontDraw, ResetPic, DrawNow
+  Name(arg, arg, ...)     positional, in the method's parameter order; an empty position omits
+                          that optional argument: ASM_Magnify(1.25,,,true)
+  AutoDraw=value          the property set
+  PictureBox=Picture1     rebinds the same control
+Values: integers (-12, 0x1F, &H1F), decimals (10.5, -0.04, 1e3), true/false (true is -1) and
+"double-quoted text"; text where a number is expected is converted as numbers are, so text that
+is no number is a Type mismatch.
+
+Known statements:
+)HELP";
+
+constexpr const char* kTail = R"HELP(
+Message boxes print to stderr as [caption] text and are answered OK.
+
+Exit status: 0 success; 1 usage error, unreadable INPUT, unwritable OUTPUT, or a statement that
+does not parse (then nothing runs); 3 an engine call raised an error to its caller (stderr
+names the statement and the error; later statements do not run; OUTPUT is not written, the
+dump is).
+
+Examples:
+  scintara-fx photo.jpg lens.png "ASM_ColorXEffects(9, 0, 5, 100, 120)"
+  scintara-fx --dump-store store.bin in.ppm - "AutoDraw=false" "ASM_PalEffects(11)" UndoLast
+  scintara-fx --script effects.txt in.png out.bmp
+)HELP";
+
+constexpr std::size_t kHelpColumn = 26;
+
+// "  --script FILE           read statements ..." with continuation lines under the text.
+void WriteOption(std::ostringstream& out, const OptionSpec& option) {
+    std::string head = "  ";
+    for (std::size_t n = 0; n < option.names.size(); ++n)
+        head += (n ? ", " : "") + std::string(option.names[n]);
+    if (option.value != nullptr) head += std::string(" ") + option.value;
+    head.resize(std::max(head.size() + 1, kHelpColumn), ' ');
+    std::istringstream lines(option.help);
+    std::string line;
+    for (bool first = true; std::getline(lines, line); first = false)
+        out << (first ? head : std::string(kHelpColumn, ' ')) << line << '\n';
+}
+
+}  // namespace
+
+std::string HelpText() {
+    std::ostringstream out;
+    out << kIntro << "\nOptions:\n";
+    for (const OptionSpec& option : OptionTable()) WriteOption(out, option);
+    out << kStatements;
+    for (const StatementSpec& entry : Statements()) out << "  " << entry.usage << '\n';
+    out << kTail;
+    return out.str();
+}
+
+}  // namespace scintara::fx

@@ -1,0 +1,128 @@
+#include "cli/options.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "cli/statement.h"
+
+namespace scintara::fx {
+
+namespace {
+
+// A number option's value as a finite double, or nothing.
+std::optional<double> Number(const std::string& text) {
+    Literal literal;
+    if (!ParseLiteral(text, literal) || !std::holds_alternative<double>(literal)) return std::nullopt;
+    const double value = std::get<double>(literal);
+    if (!std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+// A whole number in [lo, hi], checked before any conversion so that NaN, infinities and huge
+// values never reach one.
+std::optional<std::int64_t> WholeNumber(const std::string& text, std::int64_t lo, std::int64_t hi) {
+    const std::optional<double> value = Number(text);
+    if (!value || *value < static_cast<double>(lo) || *value > static_cast<double>(hi) ||
+        std::floor(*value) != *value)
+        return std::nullopt;
+    return static_cast<std::int64_t>(*value);
+}
+
+std::string TwipsPerPixel(Options& o, const std::string& text) {
+    const std::optional<double> value = Number(text);
+    // The float the screen holds must stay a positive normal number: 1e-50 would become 0.
+    if (!value || !(*value > 0) || *value > 1e6 ||
+        static_cast<float>(*value) < std::numeric_limits<float>::min())
+        return "--twips-per-pixel needs a positive number (at most 1e6)";
+    o.twipsPerPixel = static_cast<float>(*value);
+    return {};
+}
+
+std::string ScreenDepth(Options& o, const std::string& text) {
+    const std::optional<std::int64_t> bits = WholeNumber(text, 1, 64);
+    if (!bits) return "--screen-depth needs a whole number of bits (1..64)";
+    o.screenDepth = static_cast<int>(*bits);
+    return {};
+}
+
+std::string BackColour(Options& o, const std::string& text) {
+    const std::optional<std::int64_t> colour = WholeNumber(text, 0, 0xFFFFFF);
+    if (!colour) return "--back-color needs a colour 0x00BBGGRR (0..0xFFFFFF)";
+    o.backColour = static_cast<std::uint32_t>(*colour);
+    return {};
+}
+
+std::vector<OptionSpec> MakeOptionTable() {
+    return {
+        {{"--script"}, "FILE",
+         "read statements from FILE: one per non-blank line; lines starting\nwith # are comments",
+         [](Options& o, const std::string& v) { o.script = v; return std::string(); }},
+        {{"--twips-per-pixel"}, "N", "the screen's twips per pixel (default 15)", TwipsPerPixel},
+        {{"--screen-depth"}, "N",
+         "the screen's bits per pixel (default 32; the engine accepts 16 or 32)", ScreenDepth},
+        {{"--back-color"}, "C", "the control's background colour 0x00BBGGRR (default 0xC0C0C0)",
+         BackColour},
+        {{"--dump-store"}, "FILE",
+         "write the raw pixel store after the last statement: copies 1, 2, 3,\n"
+         "4*W*H bytes each, as in memory (blue, green, red, spare; bottom row\n"
+         "first); an empty file when there is no store; written also when a\n"
+         "statement failed",
+         [](Options& o, const std::string& v) { o.dumpStore = v; return std::string(); }},
+        {{"-h", "--help"}, nullptr, "show this help",
+         [](Options& o, const std::string&) { o.help = true; return std::string(); }},
+    };
+}
+
+const OptionSpec* FindOption(const std::string& arg) {
+    for (const OptionSpec& option : OptionTable())
+        for (const char* name : option.names)
+            if (arg == name) return &option;
+    return nullptr;
+}
+
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+
+// INPUT, OUTPUT and the statements from the words that are not options.
+std::optional<std::string> TakePositional(const std::vector<std::string>& positional, Options& o) {
+    const std::size_t files = 2;
+    if (positional.size() < files) return "INPUT and OUTPUT are required";
+    if (!o.script.empty() && positional.size() > files)
+        return "statements come from the script; give none on the command line";
+    o.input = positional[0];
+    o.output = positional[1];
+    o.statements.assign(positional.begin() + files, positional.end());
+    return std::nullopt;
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& OptionTable() {
+    static const std::vector<OptionSpec> table = MakeOptionTable();
+    return table;
+}
+
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        // After INPUT and OUTPUT an unknown word is a statement, whatever it starts with.
+        const OptionSpec* option = FindOption(arg);
+        if (option == nullptr && positional.size() < 2 && LooksLikeOption(arg))
+            return "unknown option " + arg;
+        if (option == nullptr) {
+            positional.push_back(arg);
+            continue;
+        }
+        std::string value;
+        if (option->value != nullptr) {
+            if (i + 1 >= argc) return std::string(arg) + " needs " + option->value;
+            value = argv[++i];
+        }
+        if (std::string error = option->apply(o, value); !error.empty()) return error;
+        if (o.help) return std::nullopt;
+    }
+    return TakePositional(positional, o);
+}
+
+}  // namespace scintara::fx

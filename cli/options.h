@@ -1,0 +1,36 @@
+// The command line of scintara-fx: one table of options, read by the parser, the help, the
+// manual page and the shell completion alike.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace scintara::fx {
+
+struct Options {
+    std::string script, input, output, dumpStore;
+    float twipsPerPixel = 15.0f;
+    int screenDepth = 32;
+    std::uint32_t backColour = 0xC0C0C0;
+    std::vector<std::string> statements;
+    bool help = false;
+};
+
+struct OptionSpec {
+    std::vector<const char*> names;  // "-h", "--help"
+    const char* value;               // the value's placeholder ("FILE"), or null for a flag
+    const char* help;                // one or more lines, without indent
+    // Takes the value (empty for a flag) into the options; returns an error, or empty.
+    std::function<std::string(Options&, const std::string&)> apply;
+};
+
+// Every option, in help order.
+const std::vector<OptionSpec>& OptionTable();
+
+// Reads argv into `options`: an error message for a usage error, or nothing.
+std::optional<std::string> ParseOptions(int argc, char** argv, Options& options);
+
+}  // namespace scintara::fx
