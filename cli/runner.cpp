@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "cli/statements.h"
 #include "engine/clsASMpic.h"
+#include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/headless.h"
 #include "runtime/qt/picture_files.h"
@@ -41,8 +42,8 @@ bool Prepare(const std::vector<std::string>& texts, std::vector<Statement>& out)
         std::optional<Statement> st = ParseStatement(texts[i], error);
         if (st) error = CheckStatement(*st);
         if (!error.empty()) {
-            std::fprintf(stderr, "scintara-fx: statement %zu (%s): %s\n", i + 1, texts[i].c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "scintara-fx: statement %zu (%s): %s\n", i + 1,
+                         Excerpt(texts[i]).c_str(), error.c_str());
             return false;
         }
         out.push_back(std::move(*st));
@@ -89,7 +90,7 @@ public:
                 FindStatement(statements[i])->run(session, Arguments(statements[i].args));
             } catch (const rt::RuntimeError& e) {
                 std::fprintf(stderr, "scintara-fx: statement %zu (%s): error %d: %s\n", i + 1,
-                             statements[i].text.c_str(), static_cast<int>(e.Number()), e.what());
+                             Excerpt(statements[i].text).c_str(), static_cast<int>(e.Number()), e.what());
                 return kEngineError;
             }
         }
@@ -107,17 +108,16 @@ private:
     clsASMpic engine_;
 };
 
-bool WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(store.data()), static_cast<std::streamsize>(store.size()));
-    return static_cast<bool>(out.flush());
-}
-
 // Writes the dump (always, when asked) and OUTPUT (only after success); the final status.
 int WriteResults(const Options& o, const Workbench& bench, int status) {
-    if (!o.dumpStore.empty() && !WriteDump(o.dumpStore, bench.Store())) {
-        std::fprintf(stderr, "scintara-fx: cannot write %s\n", o.dumpStore.c_str());
-        if (status == kSuccess) status = kUsageError;
+    if (!o.dumpStore.empty()) {
+        const std::vector<std::uint8_t>& store = bench.Store();
+        try {
+            rt::WriteFileAtomically(o.dumpStore, {reinterpret_cast<const char*>(store.data()), store.size()});
+        } catch (const rt::RuntimeError& e) {
+            std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", o.dumpStore.c_str(), e.what());
+            if (status == kSuccess) status = kUsageError;
+        }
     }
     if (status != kSuccess || o.output == "-") return status;
     try {

@@ -7,11 +7,18 @@
 
 namespace scintara::fx {
 
-double Arguments::Number(std::size_t i) const {
-    const Literal& literal = *args_[i];
+namespace {
+
+// A literal as the runtime's value: words, which the checks leave to no statement, as text.
+rt::Value ValueOf(const Literal& literal) {
     if (const double* d = std::get_if<double>(&literal)) return *d;
-    return rt::Value(std::get<std::string>(literal)).ToNumber();
+    if (const Word* w = std::get_if<Word>(&literal)) return w->text;
+    return std::get<std::string>(literal);
 }
+
+}  // namespace
+
+double Arguments::Number(std::size_t i) const { return ValueOf(*args_[i]).ToNumber(); }
 
 std::int16_t Arguments::Int16(std::size_t i, std::int16_t fallback) const {
     return Has(i) ? rt::CInt(Number(i)) : fallback;
@@ -25,9 +32,7 @@ float Arguments::Float(std::size_t i) const { return rt::CSng(Number(i)); }
 
 std::optional<rt::Value> Arguments::Value(std::size_t i) const {
     if (!Has(i)) return std::nullopt;
-    const Literal& literal = *args_[i];
-    if (const double* d = std::get_if<double>(&literal)) return rt::Value(*d);
-    return rt::Value(std::get<std::string>(literal));
+    return ValueOf(*args_[i]);
 }
 
 namespace {
@@ -36,11 +41,21 @@ using Kind = Statement::Kind;
 using Args = std::vector<std::optional<Literal>>;
 
 // PictureBox=Picture1 rebinds the one control there is.
-std::string OnlyPicture1(const Args& args) {
-    const auto* name = std::get_if<std::string>(&*args[0]);
-    if (name == nullptr || strcasecmp(name->c_str(), "Picture1") != 0)
-        return "the only control is Picture1";
+std::string OnlyPicture1(Args& args) {
+    std::string name;
+    if (const Word* w = std::get_if<Word>(&*args[0])) name = w->text;
+    if (const std::string* s = std::get_if<std::string>(&*args[0])) name = *s;
+    if (strcasecmp(name.c_str(), "Picture1") != 0) return "the only control is Picture1";
+    args[0] = Literal{name};
     return {};
+}
+
+// The first argument that is still a bare word, or null.
+const Word* FirstWord(const Args& args) {
+    for (const std::optional<Literal>& arg : args)
+        if (arg)
+            if (const Word* w = std::get_if<Word>(&*arg)) return w;
+    return nullptr;
 }
 
 std::vector<StatementSpec> MakeStatements() {
@@ -115,14 +130,19 @@ const StatementSpec* FindStatement(const Statement& statement) {
     return nullptr;
 }
 
-std::string CheckStatement(const Statement& statement) {
+std::string CheckStatement(Statement& statement) {
     const StatementSpec* entry = FindStatement(statement);
     if (entry == nullptr) return "unknown statement '" + statement.name + "'";
     const std::string usage = std::string("; usage: ") + entry->usage;
     if (statement.args.size() > entry->maximum) return "too many arguments" + usage;
     for (std::size_t a = 0; a < entry->required; ++a)
         if (a >= statement.args.size() || !statement.args[a]) return "missing argument" + usage;
-    return entry->validate ? entry->validate(statement.args) : std::string();
+    if (entry->validate)
+        if (std::string error = entry->validate(statement.args); !error.empty()) return error;
+    std::string error;
+    if (const Word* word = FirstWord(statement.args))
+        error.append("'").append(Excerpt(word->text)).append("' is no value (true, false, a number or \"text\")");
+    return error;
 }
 
 }  // namespace scintara::fx

@@ -34,9 +34,9 @@ private:
     const std::vector<std::optional<Literal>>& args_;
 };
 
-// Checks a statement's arguments before anything runs: an error message, or empty when they
-// are fine.
-using Validation = std::string (*)(const std::vector<std::optional<Literal>>& args);
+// Checks a statement's arguments before anything runs and turns the words it knows into
+// values: an error message, or empty when they are fine.
+using Validation = std::string (*)(std::vector<std::optional<Literal>>& args);
 
 struct StatementSpec {
     const char* name;
@@ -49,8 +49,9 @@ struct StatementSpec {
 };
 
 // Why `statement` cannot run as written (unknown name, argument counts, the entry's own
-// check), or empty when it can.
-std::string CheckStatement(const Statement& statement);
+// check, a bare word no check took), or empty when it can. Words that the entry knows become
+// values in `statement`.
+std::string CheckStatement(Statement& statement);
 
 // Every statement, in help order.
 const std::vector<StatementSpec>& Statements();

@@ -34,10 +34,11 @@ protected:
         std::ifstream in(Path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    FxResult RunFx(const std::string& args) const {
-        const std::string command =
-            "cd '" + folder_.Path().string() + "' && '" SCINTARA_FX_PATH "' " + args + " > out.txt 2> err.txt";
-        const int raw = std::system(command.c_str());
+    FxResult RunFx(const std::string& args) const { return RunShell("'" SCINTARA_FX_PATH "' " + args); }
+    // A shell command in the folder, its standard output to out.txt.
+    FxResult RunShell(const std::string& command) const {
+        const std::string line = "cd '" + folder_.Path().string() + "' && (" + command + ") > out.txt 2> err.txt";
+        const int raw = std::system(line.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
     }
 
@@ -67,7 +68,7 @@ TEST_F(Fx, ScriptSkipsCommentsAndBlankLines) {
 TEST_F(Fx, StatementsThatDoNotParseRunNothing) {
     for (const char* statement : {"Bogus", "UndoLast(1)", "ASM_PalEffects()", "AutoDraw=",
                                   "PictureBox=Picture2", "ASM_PalEffects(1, \"x)",
-                                  "ASM_PalEffects(1,2,3,4)"}) {
+                                  "ASM_PalEffects(1,2,3,4)", "AutoDraw=flase", "ASM_Rotate(flase)"}) {
         const FxResult r = RunFx("--dump-store store.bin in.ppm out.bmp ResetPic '" +
                             std::string(statement) + "'");
         EXPECT_EQ(r.status, 1) << statement;
@@ -75,6 +76,22 @@ TEST_F(Fx, StatementsThatDoNotParseRunNothing) {
         EXPECT_FALSE(fs::exists(Path("store.bin"))) << statement;
         EXPECT_FALSE(fs::exists(Path("out.bmp"))) << statement;
     }
+}
+
+// A NUL byte and a huge statement are quoted as a short readable prefix, once.
+TEST_F(Fx, BadStatementsAreQuotedReadablyAndBriefly) {
+    Write("nul.txt", std::string("ASM_PalEffects(1)\nASM_Pal\0Effects(2)\n", 37));
+    const FxResult n = RunFx("--script nul.txt in.ppm out.bmp");
+    EXPECT_EQ(n.status, 1);
+    EXPECT_EQ(n.err, "scintara-fx: statement 2 (ASM_Pal\\x00Effects(2)): bad statement name "
+                     "'ASM_Pal\\x00Effects'\n");
+    Write("huge.txt", "ASM_PalEffects(" + std::string(1 << 20, '7') + "x)\n");
+    const FxResult h = RunFx("--script huge.txt in.ppm out.bmp");
+    EXPECT_EQ(h.status, 1);
+    EXPECT_LT(h.err.size(), 400u);
+    EXPECT_NE(h.err.find("statement 1 (ASM_PalEffects(777"), std::string::npos) << h.err;
+    EXPECT_NE(h.err.find("... (1048593 bytes)"), std::string::npos) << h.err;
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
 }
 
 TEST_F(Fx, EngineErrorStopsLaterStatementsAndSkipsTheOutput) {
@@ -89,6 +106,28 @@ TEST_F(Fx, EngineErrorStopsLaterStatementsAndSkipsTheOutput) {
     const FxResult o = RunFx("in.ppm - 'ASM_PalEffects(1, 40000)'");
     EXPECT_EQ(o.status, 3);
     EXPECT_NE(o.err.find("Overflow"), std::string::npos) << o.err;
+}
+
+// The dump replaces the old one only once it is whole: a write cut short by a file-size limit
+// (512 bytes here; the store is 4800) or a full device is exit 1 and leaves the old dump.
+TEST_F(Fx, DumpThatCannotBeWrittenKeepsTheOldDump) {
+    Write("big.ppm", "P6\n20 20\n255\n" + std::string(1200, '\x40'));
+    Write("store.bin", std::string(40, 'o'));
+    const FxResult r = RunShell("trap '' XFSZ; ulimit -f 1; '" SCINTARA_FX_PATH
+                                "' --dump-store store.bin big.ppm - UndoLast");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write store.bin"), std::string::npos) << r.err;
+    EXPECT_EQ(Read("store.bin"), std::string(40, 'o'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 5)
+        << "a temporary file was left behind";
+    fs::create_symlink("store.bin", Path("link.bin"));
+    EXPECT_EQ(RunFx("--dump-store link.bin big.ppm - UndoLast").status, 0);
+    EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
+    EXPECT_EQ(Read("store.bin").size(), 4800u);
+    if (fs::exists("/dev/full")) {
+        const FxResult full = RunFx("--dump-store /dev/full big.ppm - UndoLast");
+        EXPECT_EQ(full.status, 1) << full.err;
+    }
 }
 
 TEST_F(Fx, MessagesPrintWithCaptionAndBindingFailuresLeaveAnEmptyStore) {

@@ -39,12 +39,13 @@ TEST(FxStatement, ParsesLiteralsPositionsAndSettings) {
         {"f(1,)", Kind::Call, "f", {1.0, std::nullopt}},
         {"AutoDraw = false", Kind::Set, "AutoDraw", {0.0}},
         {"AutoDraw=&HFFFF", Kind::Set, "AutoDraw", {65535.0}},
-        {"PictureBox=Picture1", Kind::Set, "PictureBox", {std::string("Picture1")}},
+        {"PictureBox=Picture1", Kind::Set, "PictureBox", {fx::Word{"Picture1"}}},
+        {"f(Invert, \"Invert\")", Kind::Call, "f", {fx::Word{"Invert"}, std::string("Invert")}},
         {"x=\"a=b\"", Kind::Set, "x", {std::string("a=b")}},
     };
     for (const Row& row : rows) {
         std::string error;
-        const std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
+        std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
         ASSERT_TRUE(st) << row.text << ": " << error;
         EXPECT_EQ(st->kind, row.kind) << row.text;
         EXPECT_EQ(st->name, row.name) << row.text;
@@ -91,12 +92,17 @@ TEST(FxStatement, ChecksNamesCountsAndTheStatementsOwnRules) {
         {"ASM_ColorXEffects(9)",
          "missing argument; usage: ASM_ColorXEffects(OpCode, colorX[, Amount][, centerX][, centerY])"},
         {"PictureBox=picture1", ""},
+        {"PictureBox=\"Picture1\"", ""},
         {"PictureBox=Picture2", "the only control is Picture1"},
         {"PictureBox=1", "the only control is Picture1"},
+        // A bare word is refused before anything runs, wherever it stands.
+        {"AutoDraw=flase", "'flase' is no value (true, false, a number or \"text\")"},
+        {"ASM_Rotate(30, flase)", "'flase' is no value (true, false, a number or \"text\")"},
+        {"ASM_Magnify(2, x, y)", "'x' is no value (true, false, a number or \"text\")"},
     };
     for (const auto& row : rows) {
         std::string error;
-        const std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
+        std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
         ASSERT_TRUE(st) << row.text << ": " << error;
         EXPECT_EQ(fx::CheckStatement(*st), row.error) << row.text;
     }
@@ -133,7 +139,7 @@ TEST(FxStatement, PassesArgumentsByPositionWithTheMethodsDefaults) {
         row.call(direct.engine);
         BoundEngine viaStatement(7, 5, Pattern);
         std::string error;
-        const std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
+        std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
         ASSERT_TRUE(st) << row.text << ": " << error;
         ASSERT_EQ(fx::CheckStatement(*st), "") << row.text;
         fx::Session session{viaStatement.engine, viaStatement.box};
