@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/help.h"
+#include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/statements.h"
 #include "engine/clsASMpic.h"
@@ -129,8 +130,8 @@ int WriteResults(const Options& o, const Workbench& bench, int status) {
 int RunFx(int argc, char** argv) {
     Options o;
     if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return Usage(*error);
-    if (o.help) {
-        std::fputs(HelpText().c_str(), stdout);
+    if (o.help || o.list) {
+        std::fputs((o.help ? HelpText() : *ListText(*o.list)).c_str(), stdout);
         return kSuccess;
     }
     std::vector<Statement> statements;
