@@ -39,7 +39,10 @@ Known statements:
 )HELP";
 
 constexpr const char* kTail = R"HELP(
-Message boxes print to stderr as [caption] text and are answered OK.
+Message boxes print to stderr as [caption] text and are answered OK. Lines starting
+"scintara-fx: warning:" name statements that do nothing or drop earlier work (a mode outside
+its family, a blur Amount that is no direction, a result never drawn, a rotation or zoom that
+reads an older copy); they change neither the result nor the exit status; --quiet omits them.
 
 Exit status: 0 success; 1 usage error, unreadable INPUT, unwritable OUTPUT, or a statement that
 does not parse (then nothing runs); 3 an engine call raised an error to its caller (stderr

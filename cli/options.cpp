@@ -88,6 +88,8 @@ std::vector<OptionSpec> MakeOptionTable() {
          "copies it reads) and every mode by number and name; with FAMILY only that\n"
          "group: history, colour, palette, pixel, rotation or magnifier",
          ListWhat},
+        {{"-q", "--quiet"}, nullptr, nullptr, "print no warnings",
+         [](Options& o, const std::string&) { o.quiet = true; return std::string(); }},
         {{"-h", "--help"}, nullptr, nullptr, "show this help",
          [](Options& o, const std::string&) { o.help = true; return std::string(); }},
     };

@@ -17,6 +17,7 @@ struct Options {
     std::uint32_t backColour = 0xC0C0C0;
     std::vector<std::string> statements;
     bool help = false;
+    bool quiet = false;
     std::optional<std::string> list;  // --list: the group to list, empty for all
 };
 

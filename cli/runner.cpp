@@ -9,6 +9,7 @@
 #include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/statements.h"
+#include "cli/warnings.h"
 #include "engine/clsASMpic.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
@@ -57,6 +58,9 @@ std::optional<int> LoadStatements(const Options& o, std::vector<Statement>& stat
     std::vector<std::string> texts = o.statements;
     if (!o.script.empty() && !ReadScript(o.script, texts)) return Usage("cannot read script " + o.script);
     if (!Prepare(texts, statements)) return kUsageError;
+    if (!o.quiet)
+        for (const std::string& warning : Warnings(statements, o.output != "-"))
+            std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
     return std::nullopt;
 }
 

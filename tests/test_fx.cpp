@@ -121,6 +121,26 @@ TEST_F(Fx, ListsEveryStatementAndModeOrOneFamily) {
     EXPECT_NE(typo.err.find("did you mean palette?"), std::string::npos) << typo.err;
 }
 
+// Warnings go to stderr with their prefix, one line each, leave the exit status and the
+// bytes alone, and --quiet silences them.
+TEST_F(Fx, WarningsChangeNeitherStatusNorResult) {
+    const FxResult r = RunFx("--dump-store warned.bin in.ppm out.bmp 'ASM_PalEffects(99)' 'ASM_PixelEffects(0, 3)'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "scintara-fx: warning: statement 1 (ASM_PalEffects(99)): mode 99 is outside the palette "
+              "modes 0..19 and does nothing (--list palette)\n"
+              "scintara-fx: warning: statement 2 (ASM_PixelEffects(0, 3)): the blur's Amount 3 is none "
+              "of its directions 1 (horizontal), 2 (vertical), 4 (diagonal), 8 (all eight) and blurs "
+              "nothing\n");
+    EXPECT_EQ(Read("warned.bin"), kCopy + kCopy + kCopy);
+    const FxResult q = RunFx("--quiet in.ppm out.bmp 'ASM_PalEffects(99)'");
+    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.err, "");
+    const FxResult e = RunFx("in.ppm out.bmp 'ASM_PalEffects(99)' 'ASM_PalEffects(\"x\")'");
+    EXPECT_EQ(e.status, 3);
+    EXPECT_EQ(e.err.rfind("scintara-fx: warning: statement 1", 0), 0u) << e.err;
+}
+
 // A NUL byte and a huge statement are quoted as a short readable prefix, once.
 TEST_F(Fx, BadStatementsAreQuotedReadablyAndBriefly) {
     Write("nul.txt", std::string("ASM_PalEffects(1)\nASM_Pal\0Effects(2)\n", 37));
