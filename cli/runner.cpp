@@ -115,9 +115,14 @@ private:
 
 // Writes the dump (always, when asked) and OUTPUT (only after success); the final status.
 int WriteResults(const Options& o, const Workbench& bench, int status) {
-    if (!o.dumpStore.empty() && !rt::WriteFileAtomically(o.dumpStore, bench.Store())) {
-        std::fprintf(stderr, "scintara-fx: cannot write %s\n", o.dumpStore.c_str());
-        if (status == kSuccess) status = kUsageError;
+    if (!o.dumpStore.empty()) {
+        const std::vector<std::uint8_t>& store = bench.Store();
+        try {
+            rt::WriteFileAtomically(o.dumpStore, {reinterpret_cast<const char*>(store.data()), store.size()});
+        } catch (const rt::RuntimeError& e) {
+            std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", o.dumpStore.c_str(), e.what());
+            if (status == kSuccess) status = kUsageError;
+        }
     }
     if (status != kSuccess || o.output == "-") return status;
     try {

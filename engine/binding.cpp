@@ -15,6 +15,21 @@ constexpr const char* kCaption = "clsASM";
 
 void ShowError(const char* text) { rt::CurrentHost().ShowMessage(text, rt::MessageIcon::Error, kCaption); }
 
+// The pixels of `area` from one copy of a picture `width` pixels wide into another; whole rows
+// are one block copy.
+void CopyRows(std::uint8_t* target, const std::uint8_t* source, std::int32_t width, const StoreRect& area) {
+    if (area.Empty()) return;
+    const std::size_t stride = 4 * static_cast<std::size_t>(width);
+    const std::size_t first = static_cast<std::size_t>(area.y0) * stride + 4 * static_cast<std::size_t>(area.x0);
+    const std::size_t bytes = 4 * static_cast<std::size_t>(area.Width());
+    if (area.Width() == width) {
+        std::memcpy(target + first, source + first, bytes * static_cast<std::size_t>(area.Height()));
+        return;
+    }
+    for (std::size_t row = first, end = first + area.Height() * stride; row < end; row += stride)
+        std::memcpy(target + row, source + row, bytes);
+}
+
 // 32-bit signed arithmetic that raises Overflow instead of wrapping.
 std::int32_t Mul32(std::int32_t a, std::int32_t b) {
     std::int32_t r;
@@ -43,6 +58,7 @@ clsASMpic::~clsASMpic() {
 }
 
 void clsASMpic::PictureBox(rt::PictureControl& PicBox) {
+    differences_.Forget();
     try {
         pictureBox_ = &PicBox;
         const rt::Screen& screen = rt::CurrentHost().GetScreen();
@@ -55,12 +71,14 @@ void clsASMpic::PictureBox(rt::PictureControl& PicBox) {
         }
         kernelArgs_.Width = PicWidth;
         kernelArgs_.Height = PicHeight;
+        differences_.Reset(PicWidth, PicHeight);
         CapturePicture();
         kernelArgs_.Pixels = CopyAddress(1);
         kernelArgs_.Reserved = 0;
         BlitCopy(3);
     } catch (const rt::RuntimeError&) {
         pictureBox_ = nullptr;
+        differences_.Forget();
         ShowError("Couldn't assign picturebox");
     }
 }
@@ -142,7 +160,13 @@ void clsASMpic::CopyStore(int to, int from) {
     const std::uint8_t* source = CopyAddress(from);
     if (static_cast<std::size_t>(CopySize) > PixelStore.size() / 3)
         rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
-    std::memcpy(target, source, static_cast<std::size_t>(CopySize));
+    if (!Tracking()) {
+        std::memcpy(target, source, static_cast<std::size_t>(CopySize));
+        return;
+    }
+    const auto a = static_cast<Surface>(to), b = static_cast<Surface>(from);
+    CopyRows(target, source, PicWidth, differences_.Between(a, b));
+    differences_.MadeEqual(a, b);
 }
 
 std::int32_t clsASMpic::ColourOrBackground(std::int32_t colorX) const {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/copy_differences.h"
 #include "kernels/KernelArgs.h"
 #include "runtime/conversions.h"
 #include "runtime/gdi.h"
@@ -72,6 +73,16 @@ public:
 
     // Read-only views for callers that inspect the engine (tests, scintara-fx).
     const std::vector<std::uint8_t>& Store() const { return PixelStore; }
+    // The store for a caller that changes copies itself: from then on the engine takes every
+    // copy as changed everywhere.
+    std::vector<std::uint8_t>& EditStore() {
+        differences_.WroteEverywhere();
+        return PixelStore;
+    }
+    // On (the default), history steps and draws move only the pixels in which the copies and
+    // the control's image may differ; off, they move whole copies. Both give the same bytes.
+    void SetDirtyTracking(bool on);
+    bool DirtyTracking() const { return dirtyTracking_; }
     const KernelArgs& Args() const { return kernelArgs_; }
     std::int32_t Width() const { return PicWidth; }
     std::int32_t Height() const { return PicHeight; }
@@ -84,8 +95,15 @@ private:
     bool CheckColorDepth(rt::PictureControl& control);
     void BlitCopy(std::int32_t n);
 
-    // Copy `to` := copy `from`, one block copy of CopySize bytes; a missing store is an error.
+    // Copy `to` := copy `from`: one block copy of CopySize bytes, or only the rows of the
+    // rectangle in which the two may differ. A missing store is an error.
     void CopyStore(int to, int from);
+    // Whether copies and draws follow differences_: tracking on, and a store of three copies
+    // of the picture's size that differences_ describes.
+    bool Tracking() const;
+    // Whether the bound control's image still holds what the last draw left there, and is
+    // large enough that drawing part of the picture clips exactly as drawing all of it.
+    bool ImageAsDrawn() const;
     std::uint8_t* CopyAddress(int n);
     // The colour of an optional colorX argument: negative means the control's background.
     std::int32_t ColourOrBackground(std::int32_t colorX) const;
@@ -99,8 +117,19 @@ private:
         step();
         if (autoDraw_ != 0) BlitCopy(2);
     }
-    // The call gate: enters a kernel with the record and the three call words.
+    // The call gate: enters a kernel with the record and the three call words. The kernel may
+    // write any copy anywhere.
     void CallKernel(KernelEntry entry, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra) {
+        differences_.WroteEverywhere();
+        entry(&kernelArgs_, PosX, PosY, Extra);
+    }
+    // The call gate for a kernel that writes copy 2 only inside `area`, in the record's geometry.
+    void CallKernelWithin(const StoreRect& area, KernelEntry entry, std::uint32_t PosX,
+                          std::uint32_t PosY, std::uintptr_t Extra) {
+        if (differences_.Tracks(kernelArgs_.Width, kernelArgs_.Height))
+            differences_.Wrote(Surface::Working, area);
+        else
+            differences_.WroteEverywhere();
         entry(&kernelArgs_, PosX, PosY, Extra);
     }
 
@@ -114,6 +143,11 @@ private:
     KernelArgs kernelArgs_{};
     std::int16_t autoDraw_ = rt::kFalse;
     std::array<std::uint32_t, 16> CustomColors{};
+    bool dirtyTracking_ = true;
+    CopyDifferences differences_;
+    // The control and its image version right after the last draw.
+    const rt::PictureControl* drawnControl_ = nullptr;
+    std::uint64_t drawnImageVersion_ = 0;
 };
 
 }  // namespace scintara

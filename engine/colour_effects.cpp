@@ -1,5 +1,6 @@
 // ASM_ColorXEffects: the colour family's effect method.
 #include "engine/clsASMpic.h"
+#include "engine/lens_bound.h"
 #include "kernels/colour_modes.h"
 #include "runtime/random.h"
 
@@ -56,7 +57,9 @@ void clsASMpic::ASM_ColorXEffects(const std::int32_t& OpCode, std::int32_t color
         } else if (mode == static_cast<std::int32_t>(ColourMode::GlowLens)) {
             const float x = rt::CSng(centreX.ToNumber());
             const float y = rt::CSng(centreY.ToNumber());
-            CallKernel(kernel, FloatBits(x), FloatBits(y), extra);
+            const StoreRect lens =
+                LensWriteBound(kernelArgs_.Width, kernelArgs_.Height, kernelArgs_.Level, x, y);
+            CallKernelWithin(lens, kernel, FloatBits(x), FloatBits(y), extra);
         }
     });
 }

@@ -14,14 +14,53 @@ void clsASMpic::BlitCopy(std::int32_t n) {
         rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);  // the store predates the current size
     BitmapInfo.bmiHeader.biWidth = PicWidth;
     BitmapInfo.bmiHeader.biHeight = PicHeight;
+
+    const StoreRect whole{0, 0, PicWidth, PicHeight};
+    StoreRect area = whole;
+    const bool tracking = Tracking();
+    if (tracking) {
+        if (!ImageAsDrawn()) differences_.Wrote(Surface::Screen, whole);
+        area = differences_.Between(Surface::Screen, static_cast<Surface>(n));
+        // Nothing differs: draw the top-left pixel again, which changes no byte, so that a
+        // draw that cannot succeed still fails as the whole draw would.
+        if (area.Empty()) area = {0, PicHeight - 1, 1, PicHeight};
+    }
+    // The draw takes copy rows y0..y1-1, counted from the bottom, to the image rows counted
+    // from the top, H - y1 upward.
+    const std::int32_t top = PicHeight - area.y1;
     rt::HDC context = pictureBox_->hDC();
-    if (rt::StretchDIBits(context, 0, 0, PicWidth, PicHeight, 0, 0, PicWidth, PicHeight, bits,
-                          &BitmapInfo, 1, rt::SRCCOPY) == 0) {
+    if (rt::StretchDIBits(context, area.x0, top, area.Width(), area.Height(), area.x0, area.y0,
+                          area.Width(), area.Height(), bits, &BitmapInfo, 1, rt::SRCCOPY) == 0) {
         PixelStore = {};
+        differences_.Forget();
         rt::CurrentHost().ShowMessage("Blit Error", rt::MessageIcon::Error, "clsASM");
         rt::CurrentHost().EndNow();
     }
-    pictureBox_->Refresh();
+    if (tracking) differences_.MadeEqual(Surface::Screen, static_cast<Surface>(n));
+    drawnControl_ = pictureBox_;
+    drawnImageVersion_ = pictureBox_->ImageVersion();
+    if (area == whole)
+        pictureBox_->Refresh();
+    else
+        pictureBox_->RefreshArea(area.x0, top, area.Width(), area.Height());
+}
+
+bool clsASMpic::ImageAsDrawn() const {
+    const rt::PictureControl& control = *pictureBox_;
+    return &control == drawnControl_ && control.ImageVersion() == drawnImageVersion_ &&
+           control.Image().Width() >= PicWidth && control.Image().Height() >= PicHeight;
+}
+
+bool clsASMpic::Tracking() const {
+    return dirtyTracking_ && differences_.Tracks(PicWidth, PicHeight) &&
+           static_cast<long long>(CopySize) == 4LL * PicWidth * PicHeight &&
+           PixelStore.size() == 3 * static_cast<std::size_t>(CopySize);
+}
+
+void clsASMpic::SetDirtyTracking(bool on) {
+    dirtyTracking_ = on;
+    // Whatever was learnt while off no longer holds; start from "anything may differ".
+    differences_.Reset(PicWidth, PicHeight);
 }
 
 void clsASMpic::AutoDraw(const std::int16_t& autoON) {

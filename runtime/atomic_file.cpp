@@ -1,64 +1,131 @@
 #include "runtime/atomic_file.h"
 
-#include <cstdio>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <random>
-#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "runtime/errors.h"
 
 namespace scintara::rt {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// Writes every byte and closes; false on any error, the close's included (a buffered write
-// can fail only there).
-bool WriteAndClose(std::FILE* file, std::span<const std::uint8_t> bytes) {
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool flushed = std::fflush(file) == 0;
-    return (std::fclose(file) == 0) && written && flushed;
+[[noreturn]] void Fail(const std::string& path, const std::string& reason) {
+    throw RuntimeError(ErrorNumber::PathFileAccessError,
+                       std::string(ErrorMessage(ErrorNumber::PathFileAccessError)) + " (" + path +
+                           ": " + reason + ")");
 }
 
-bool WriteThrough(const fs::path& path, std::span<const std::uint8_t> bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    return file != nullptr && WriteAndClose(file, bytes);
-}
+[[noreturn]] void FailErrno(const std::string& path, int error) { Fail(path, std::strerror(error)); }
 
-// Creates a new file beside `target` ("x": never one that exists); null when none can be made.
-std::FILE* CreateTemporary(const fs::path& target, fs::path& name) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        name = target;
-        name += ".tmp" + std::to_string(random() % 1000000000);
-        if (std::FILE* file = std::fopen(name.c_str(), "wbx")) return file;
+// Closes a descriptor once, reporting the error of the close itself (NFS and friends report
+// late write errors there).
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
     }
-    return nullptr;
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd_; }
+    int Close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int fd_;
+};
+
+// 0 or the errno of the first failed write.
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (written == 0) return EIO;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+void WriteThrough(const std::string& path, std::string_view bytes, bool truncate) {
+    Descriptor fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | (truncate ? O_TRUNC : 0)));
+    if (fd.Get() < 0) FailErrno(path, errno);
+    if (const int error = WriteAll(fd.Get(), bytes)) FailErrno(path, error);
+    if (const int error = fd.Close()) FailErrno(path, error);
+}
+
+// A new file beside `target`, created with the permissions a new file gets (umask applied).
+int CreateTemporary(const std::filesystem::path& target, std::string& name) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = (target.parent_path() / ("." + target.filename().string() + ".tmp-" +
+                                        std::to_string(::getpid()) + "-" +
+                                        std::to_string(counter.fetch_add(1))))
+                   .string();
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+void ReplaceRegular(const std::string& shown, const std::filesystem::path& target,
+                    std::string_view bytes, const struct stat* existing) {
+    std::string temporary;
+    Descriptor fd(CreateTemporary(target, temporary));
+    if (fd.Get() < 0) FailErrno(shown, errno);
+    int error = 0;
+    if (existing != nullptr && ::fchmod(fd.Get(), existing->st_mode & 07777) != 0) error = errno;
+    if (error == 0) error = WriteAll(fd.Get(), bytes);
+    if (error == 0 && ::fsync(fd.Get()) != 0) error = errno;
+    if (const int closeError = fd.Close(); error == 0) error = closeError;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        FailErrno(shown, error);
+    }
+}
+
+bool UnderDeviceFolders(const std::string& path) {
+    return path.rfind("/dev/", 0) == 0 || path.rfind("/proc/", 0) == 0;
 }
 
 }  // namespace
 
-bool WriteFileAtomically(const std::string& path, std::span<const std::uint8_t> bytes) {
-    std::error_code ec;
-    fs::path target = path;
-    if (fs::is_symlink(fs::symlink_status(target, ec))) target = fs::weakly_canonical(target, ec);
-    if (ec && ec != std::errc::no_such_file_or_directory) return false;
-    const fs::file_status status = fs::status(target, ec);
-    const bool exists = fs::exists(status);
-    if (exists && !fs::is_regular_file(status)) return WriteThrough(target, bytes);
-
-    fs::path temporary;
-    std::FILE* file = CreateTemporary(target, temporary);
-    if (file == nullptr) return false;
-    bool ok = WriteAndClose(file, bytes);
-    std::error_code ignored;  // a file that keeps default permissions is still written
-    if (ok && exists) fs::permissions(temporary, status.permissions(), ignored);
-    if (ok) fs::rename(temporary, target, ec);
-    if (!ok || ec) {
-        fs::remove(temporary, ec);
-        return false;
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    if (path.empty()) Fail(path, "no file name");
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT) FailErrno(path, errno);
+        // A new file; a dangling symlink is replaced by the file.
+        ReplaceRegular(path, path, bytes, nullptr);
+        return;
     }
-    return true;
+    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode)) {
+        WriteThrough(path, bytes, false);
+        return;
+    }
+    if (!S_ISREG(status.st_mode))
+        Fail(path, S_ISDIR(status.st_mode) ? "is a directory" : "is not a regular file");
+    if (UnderDeviceFolders(path)) {  // /dev/stdout redirected to a file: write that file
+        WriteThrough(path, bytes, true);
+        return;
+    }
+    std::error_code error;
+    const std::filesystem::path target = std::filesystem::canonical(path, error);
+    if (error) Fail(path, error.message());
+    ReplaceRegular(path, target, bytes, &status);
 }
 
 }  // namespace scintara::rt

@@ -39,6 +39,7 @@ void PictureControl::ResizeImage() {
         const double px = std::nearbyint(static_cast<double>(twips) / ratio);
         return std::isfinite(px) ? static_cast<int>(std::clamp(px, 0.0, 1e6)) : 0;
     };
+    ++imageVersion_;
     image_.Reset(pixels(widthTwips_, screen.twipsPerPixelX),
                  pixels(heightTwips_, screen.twipsPerPixelY), backColor_);
 }

@@ -33,10 +33,14 @@ public:
     void SetPicture(Picture picture);
 
     // The persistent image: drawing goes here, and the screen is painted from it.
-    Bitmap& Image() { return image_; }
+    Bitmap& Image() { return Touched(image_); }
     const Bitmap& Image() const { return image_; }
-    HBITMAP ImageHandle() { return &image_; }
-    HDC hDC() { return &context_; }
+    HBITMAP ImageHandle() { return &Touched(image_); }
+    HDC hDC() { return &Touched(context_); }
+    // Changes whenever the image may have been written: on every non-const access above (do
+    // not keep what they return across other callers' draws), and when a picture or a size
+    // repaints it. Equal versions mean an unchanged image.
+    std::uint64_t ImageVersion() const { return imageVersion_; }
 
     std::uint32_t BackColor() const { return backColor_; }
     void SetBackColor(std::uint32_t colour) { backColor_ = colour; }
@@ -47,6 +51,9 @@ public:
 
     // Brings the persistent image to the screen.
     virtual void Refresh() = 0;
+    // Brings the part of the image at (x, y) from the top-left, width x height pixels, to the
+    // screen, which already shows the rest of it.
+    virtual void RefreshArea(int /*x*/, int /*y*/, int /*width*/, int /*height*/) { Refresh(); }
     virtual Window& Parent() = 0;
 
 protected:
@@ -55,6 +62,11 @@ protected:
 
 private:
     void ResizeImage();
+    template <class T>
+    T& Touched(T& part) {
+        ++imageVersion_;
+        return part;
+    }
 
     float widthTwips_ = 0;
     float heightTwips_ = 0;
@@ -64,6 +76,7 @@ private:
     std::uint32_t backColor_ = 0x00C0C0C0;
     bool autoSize_ = true;
     bool visible_ = true;
+    std::uint64_t imageVersion_ = 0;
 };
 
 }  // namespace scintara::rt

@@ -113,7 +113,7 @@ TEST(ColourEffects, ErrorsAndUnknownModesKeepTheFrame) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         BoundEngine b(6, 5, Pattern);
-        auto& store = const_cast<std::vector<std::uint8_t>&>(b.engine.Store());
+        auto& store = b.engine.EditStore();
         store[2 * store.size() / 3] ^= 0xFF;  // copy 3 differs from copy 2 until a backup
         const std::vector<std::uint8_t> working = b.Copy(2);
         const int refreshes = b.box.refreshes;

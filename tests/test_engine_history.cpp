@@ -10,7 +10,7 @@ namespace {
 
 // Puts a recognisable value into one pixel of copy n (and of no other copy).
 void Mark(BoundEngine& b, int n, std::uint8_t value) {
-    auto& store = const_cast<std::vector<std::uint8_t>&>(b.engine.Store());
+    auto& store = b.engine.EditStore();
     store[(n - 1) * store.size() / 3] = value;  // blue of the bottom-left pixel
 }
 std::uint8_t MarkOf(const BoundEngine& b, int n) { return b.Copy(n)[0]; }

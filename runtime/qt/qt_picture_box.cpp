@@ -22,10 +22,10 @@ void QtPictureBox::SetVisible(bool visible) {
     setVisible(visible);
 }
 
-void QtPictureBox::OnResized() { setFixedSize(Image().Width(), Image().Height()); }
+void QtPictureBox::OnResized() { setFixedSize(ShownImage().Width(), ShownImage().Height()); }
 
 void QtPictureBox::paintEvent(QPaintEvent* event) {
-    const Bitmap& image = Image();
+    const Bitmap& image = ShownImage();
     if (image.Width() <= 0 || image.Height() <= 0) return;
     const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                       image.Width() * 4, QImage::Format_RGB32);

@@ -26,6 +26,7 @@ public:
 
     // Repaints the widget from the persistent image before it returns.
     void Refresh() override { repaint(); }
+    void RefreshArea(int x, int y, int width, int height) override { repaint(x, y, width, height); }
     Window& Parent() override { return window_; }
     void SetVisible(bool visible) override;
 
@@ -35,6 +36,9 @@ protected:
     void OnResized() override;
 
 private:
+    // The image read for painting, without marking it as written.
+    const Bitmap& ShownImage() const { return Image(); }
+
     QtWindow window_;
     MouseMoveHandler onMouseMove_;
 };
