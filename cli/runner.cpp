@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "cli/help.h"
+#include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/statements.h"
+#include "cli/warnings.h"
 #include "engine/clsASMpic.h"
+#include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/headless.h"
 #include "runtime/qt/picture_files.h"
@@ -41,8 +44,8 @@ bool Prepare(const std::vector<std::string>& texts, std::vector<Statement>& out)
         std::optional<Statement> st = ParseStatement(texts[i], error);
         if (st) error = CheckStatement(*st);
         if (!error.empty()) {
-            std::fprintf(stderr, "scintara-fx: statement %zu (%s): %s\n", i + 1, texts[i].c_str(),
-                         error.c_str());
+            std::fprintf(stderr, "scintara-fx: statement %zu (%s): %s\n", i + 1,
+                         Excerpt(texts[i]).c_str(), error.c_str());
             return false;
         }
         out.push_back(std::move(*st));
@@ -55,6 +58,9 @@ std::optional<int> LoadStatements(const Options& o, std::vector<Statement>& stat
     std::vector<std::string> texts = o.statements;
     if (!o.script.empty() && !ReadScript(o.script, texts)) return Usage("cannot read script " + o.script);
     if (!Prepare(texts, statements)) return kUsageError;
+    if (!o.quiet)
+        for (const std::string& warning : Warnings(statements, o.output != "-"))
+            std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
     return std::nullopt;
 }
 
@@ -89,7 +95,7 @@ public:
                 FindStatement(statements[i])->run(session, Arguments(statements[i].args));
             } catch (const rt::RuntimeError& e) {
                 std::fprintf(stderr, "scintara-fx: statement %zu (%s): error %d: %s\n", i + 1,
-                             statements[i].text.c_str(), static_cast<int>(e.Number()), e.what());
+                             Excerpt(statements[i].text).c_str(), static_cast<int>(e.Number()), e.what());
                 return kEngineError;
             }
         }
@@ -107,17 +113,16 @@ private:
     clsASMpic engine_;
 };
 
-bool WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(store.data()), static_cast<std::streamsize>(store.size()));
-    return static_cast<bool>(out.flush());
-}
-
 // Writes the dump (always, when asked) and OUTPUT (only after success); the final status.
 int WriteResults(const Options& o, const Workbench& bench, int status) {
-    if (!o.dumpStore.empty() && !WriteDump(o.dumpStore, bench.Store())) {
-        std::fprintf(stderr, "scintara-fx: cannot write %s\n", o.dumpStore.c_str());
-        if (status == kSuccess) status = kUsageError;
+    if (!o.dumpStore.empty()) {
+        const std::vector<std::uint8_t>& store = bench.Store();
+        try {
+            rt::WriteFileAtomically(o.dumpStore, {reinterpret_cast<const char*>(store.data()), store.size()});
+        } catch (const rt::RuntimeError& e) {
+            std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", o.dumpStore.c_str(), e.what());
+            if (status == kSuccess) status = kUsageError;
+        }
     }
     if (status != kSuccess || o.output == "-") return status;
     try {
@@ -134,8 +139,8 @@ int WriteResults(const Options& o, const Workbench& bench, int status) {
 int RunFx(int argc, char** argv) {
     Options o;
     if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return Usage(*error);
-    if (o.help) {
-        std::fputs(HelpText().c_str(), stdout);
+    if (o.help || o.list) {
+        std::fputs((o.help ? HelpText() : *ListText(*o.list)).c_str(), stdout);
         return kSuccess;
     }
     std::vector<Statement> statements;

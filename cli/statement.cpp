@@ -79,19 +79,29 @@ bool Fail(std::string& error, std::string message) {
     return false;
 }
 
-// Name=value. A value that is no literal but a name (Picture1) is kept as text.
+// A name that may also hold '-' after its first letter, as mode names may ("add-red").
+bool IsWord(const std::string& s) {
+    return IsName(s.substr(0, 1)) &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
+// A literal, or a bare word kept as a Word.
+bool ParseValue(const std::string& text, Literal& out) {
+    if (ParseLiteral(text, out)) return true;
+    if (!IsWord(text)) return false;
+    out = Word{text};
+    return true;
+}
+
+// Name=value.
 bool ParseSetting(Statement& st, std::size_t equals, std::string& error) {
     st.kind = Statement::Kind::Set;
     st.name = Trim(st.text.substr(0, equals));
     const std::string value = Trim(st.text.substr(equals + 1));
     if (!IsName(st.name) || value.empty()) return Fail(error, "expected Name=value");
     Literal literal;
-    if (ParseLiteral(value, literal))
-        st.args.emplace_back(literal);
-    else if (IsName(value))
-        st.args.emplace_back(Literal{value});
-    else
-        return Fail(error, "bad value '" + value + "'");
+    if (!ParseValue(value, literal)) return Fail(error, "bad value '" + Excerpt(value) + "'");
+    st.args.emplace_back(std::move(literal));
     return true;
 }
 
@@ -107,8 +117,8 @@ bool ParseArguments(const std::string& inner, Statement& st, std::string& error)
             continue;
         }
         Literal literal;
-        if (!ParseLiteral(part, literal)) return Fail(error, "bad argument '" + part + "'");
-        st.args.emplace_back(literal);
+        if (!ParseValue(part, literal)) return Fail(error, "bad argument '" + Excerpt(part) + "'");
+        st.args.emplace_back(std::move(literal));
     }
     return true;
 }
@@ -123,11 +133,27 @@ bool ParseCall(Statement& st, std::size_t paren, std::string& error) {
         st.name = Trim(s.substr(0, paren));
         if (!ParseArguments(s.substr(paren + 1, s.size() - paren - 2), st, error)) return false;
     }
-    if (!IsName(st.name)) return Fail(error, "bad statement name '" + st.name + "'");
+    if (!IsName(st.name)) return Fail(error, "bad statement name '" + Excerpt(st.name) + "'");
     return true;
 }
 
 }  // namespace
+
+std::string Excerpt(const std::string& text) {
+    constexpr std::size_t kMost = 80;  // bytes of the text shown
+    std::string out;
+    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c != 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            constexpr const char* kHex = "0123456789abcdef";
+            out += {'\\', 'x', kHex[c >> 4], kHex[c & 15]};
+        }
+    }
+    if (text.size() > kMost) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
+}
 
 bool ParseLiteral(const std::string& raw, Literal& out) {
     const std::string s = Trim(raw);

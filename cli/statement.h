@@ -8,8 +8,15 @@
 
 namespace scintara::fx {
 
-// A literal argument: a number (integers, decimals, true = -1, false = 0) or "text".
-using Literal = std::variant<double, std::string>;
+// A bare word where a value stands (Picture1, a mode name). Only statements that know the
+// word accept it; the checks before running refuse every other.
+struct Word {
+    std::string text;
+    bool operator==(const Word&) const = default;
+};
+
+// A literal argument: a number (integers, decimals, true = -1, false = 0), "text" or a word.
+using Literal = std::variant<double, std::string, Word>;
 
 struct Statement {
     enum class Kind { Call, Set };
@@ -22,7 +29,11 @@ struct Statement {
 // Parses one statement; on failure returns nothing and sets error.
 std::optional<Statement> ParseStatement(const std::string& text, std::string& error);
 
-// Parses one literal value (see Literal); false when it is none.
+// Parses one number or "text" (never a Word); false when it is neither.
 bool ParseLiteral(const std::string& text, Literal& out);
+
+// `text` fit to quote in a message: control bytes (NUL among them) escaped, and at most a
+// readable prefix of a long text, marked with "...".
+std::string Excerpt(const std::string& text);
 
 }  // namespace scintara::fx

@@ -9,6 +9,7 @@
 
 #include "cli/statement.h"
 #include "engine/clsASMpic.h"
+#include "kernels/modes.h"
 #include "runtime/picture_control.h"
 
 namespace scintara::fx {
@@ -34,9 +35,9 @@ private:
     const std::vector<std::optional<Literal>>& args_;
 };
 
-// Checks a statement's arguments before anything runs: an error message, or empty when they
-// are fine.
-using Validation = std::string (*)(const std::vector<std::optional<Literal>>& args);
+// Checks a statement's arguments before anything runs and turns the words it knows into
+// values: an error message, or empty when they are fine.
+using Validation = std::string (*)(std::vector<std::optional<Literal>>& args);
 
 struct StatementSpec {
     const char* name;
@@ -46,11 +47,18 @@ struct StatementSpec {
     std::size_t maximum;        // positions accepted
     std::function<void(Session&, const Arguments&)> run;
     Validation validate = nullptr;  // checks beyond the counts, when the statement has any
+    const char* family;             // what --list FAMILY groups it under: "palette", "history"...
+    std::optional<ModeFamily> modes = std::nullopt;  // the family whose modes OpCode names
+    std::string details;            // the parameters: units, ranges, defaults, copies read
 };
 
+// The name of a mode family as --list and messages give it: "colour", "palette", "pixel".
+const char* FamilyName(ModeFamily family);
+
 // Why `statement` cannot run as written (unknown name, argument counts, the entry's own
-// check), or empty when it can.
-std::string CheckStatement(const Statement& statement);
+// check, a bare word no check took), or empty when it can. Words that the entry knows become
+// values in `statement`.
+std::string CheckStatement(Statement& statement);
 
 // Every statement, in help order.
 const std::vector<StatementSpec>& Statements();

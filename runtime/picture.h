@@ -1,8 +1,12 @@
 // A decoded picture: what a picture control stores and what picture files load into.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
+
+#include "runtime/errors.h"
 
 namespace scintara::rt {
 
@@ -13,7 +17,20 @@ struct Picture {
     int height = 0;
     std::vector<std::uint32_t> pixels;
 
+    Picture() = default;
+    // A picture of width x height pixels; raises Invalid picture unless `pixels` holds exactly
+    // that many (none for an empty picture).
+    Picture(int width, int height, std::vector<std::uint32_t> pixels)
+        : width(width), height(height), pixels(std::move(pixels)) {
+        if (!SizeMatches()) Raise(ErrorNumber::InvalidPicture);
+    }
+
     bool Empty() const { return width <= 0 || height <= 0; }
+    // True when the pixels are as many as the size says.
+    bool SizeMatches() const {
+        const std::size_t count = Empty() ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        return pixels.size() == count;
+    }
 };
 
 }  // namespace scintara::rt

@@ -45,6 +45,9 @@ void PictureControl::ResizeImage() {
 }
 
 void PictureControl::SetPicture(Picture picture) {
+    // Fields can be set one by one, so a picture may arrive with pixels that its size does
+    // not cover; painting it would read past them.
+    if (!picture.SizeMatches()) Raise(ErrorNumber::InvalidPicture);
     picture_ = std::move(picture);
     if (picture_.Empty()) return;
     if (autoSize_) {

@@ -28,7 +28,8 @@ public:
 
     // The stored picture. Setting it repaints the persistent image with the background and the
     // picture at (0, 0); with AutoSize the control first takes the picture's size. An empty
-    // picture clears the stored picture and leaves size and image as they are.
+    // picture clears the stored picture and leaves size and image as they are. Pixels that are
+    // not width x height raise Invalid picture and change nothing.
     const Picture& GetPicture() const { return picture_; }
     void SetPicture(Picture picture);
 

@@ -70,7 +70,12 @@ TEST(QtDialogs, OpenLoadsTheChosenFile) {
     e.engine.dialogShowOpen();
     EXPECT_TRUE(e.host.messages.empty());
     EXPECT_EQ(title, "Load a Picture file");
-    EXPECT_EQ(filters, (QStringList{"Pictures (*.bmp *.gif *.jpg *.wmf *.ico *.cur)", "All Files (*.*)"}));
+    ASSERT_EQ(filters.size(), 3);
+    EXPECT_EQ(filters.mid(0, 2), (QStringList{"Pictures (*.bmp *.gif *.jpg *.wmf *.ico *.cur)", "All Files (*.*)"}));
+    // The last one comes from the format table: every format the loader reads, and no other.
+    for (const char* pattern : {"*.png", "*.jpeg", "*.tif", "*.webp", "*.wmf", "*.ppm"})
+        EXPECT_TRUE(filters[2].contains(pattern)) << pattern;
+    EXPECT_FALSE(filters[2].contains("*.psd"));
     EXPECT_EQ(e.engine.Width(), 7);
     EXPECT_EQ(e.engine.Height(), 5);
     EXPECT_EQ(e.Shown(6, 4), PatternColour(6, 4));

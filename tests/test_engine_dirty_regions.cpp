@@ -21,10 +21,10 @@ namespace {
 constexpr int kWidth = 300, kHeight = 220;
 
 rt::Picture Photo(int width, int height, std::uint32_t salt) {
-    rt::Picture picture{width, height, {}};
+    std::vector<std::uint32_t> pixels;
     for (int i = 0; i < width * height; ++i)
-        picture.pixels.push_back(0xFF000000u | ((static_cast<std::uint32_t>(i) + salt) * 2654435761u >> 8));
-    return picture;
+        pixels.push_back(0xFF000000u | ((static_cast<std::uint32_t>(i) + salt) * 2654435761u >> 8));
+    return rt::Picture{width, height, std::move(pixels)};
 }
 
 // One engine with its own window and control on the shared host.

@@ -34,10 +34,11 @@ protected:
         std::ifstream in(Path(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), {}};
     }
-    FxResult RunFx(const std::string& args) const {
-        const std::string command =
-            "cd '" + folder_.Path().string() + "' && '" SCINTARA_FX_PATH "' " + args + " > out.txt 2> err.txt";
-        const int raw = std::system(command.c_str());
+    FxResult RunFx(const std::string& args) const { return RunShell("'" SCINTARA_FX_PATH "' " + args); }
+    // A shell command in the folder, its standard output to out.txt.
+    FxResult RunShell(const std::string& command) const {
+        const std::string line = "cd '" + folder_.Path().string() + "' && (" + command + ") > out.txt 2> err.txt";
+        const int raw = std::system(line.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
     }
 
@@ -67,7 +68,7 @@ TEST_F(Fx, ScriptSkipsCommentsAndBlankLines) {
 TEST_F(Fx, StatementsThatDoNotParseRunNothing) {
     for (const char* statement : {"Bogus", "UndoLast(1)", "ASM_PalEffects()", "AutoDraw=",
                                   "PictureBox=Picture2", "ASM_PalEffects(1, \"x)",
-                                  "ASM_PalEffects(1,2,3,4)"}) {
+                                  "ASM_PalEffects(1,2,3,4)", "AutoDraw=flase", "ASM_Rotate(flase)"}) {
         const FxResult r = RunFx("--dump-store store.bin in.ppm out.bmp ResetPic '" +
                             std::string(statement) + "'");
         EXPECT_EQ(r.status, 1) << statement;
@@ -75,6 +76,85 @@ TEST_F(Fx, StatementsThatDoNotParseRunNothing) {
         EXPECT_FALSE(fs::exists(Path("store.bin"))) << statement;
         EXPECT_FALSE(fs::exists(Path("out.bmp"))) << statement;
     }
+}
+
+// A mode name, in any case and spelling, gives the very bytes of its number.
+TEST_F(Fx, ModeNamesGiveTheDumpsOfTheirNumbers) {
+    std::string pixels;
+    for (int i = 0; i < 48; ++i) pixels += static_cast<char>(i < 3 ? 10 : i * 37 % 256);  // one dark pixel
+    Write("var.ppm", "P6\n4 4\n255\n" + pixels);
+    const struct {
+        const char* byName;
+        const char* byNumber;
+    } rows[] = {
+        {"ASM_PalEffects(Invert)", "ASM_PalEffects(11)"},
+        {"asm_paleffects(CRUSH_BLACKS)", "ASM_PalEffects(13)"},
+        {"ASM_PalEffects(add-red, 40)", "ASM_PalEffects(0, 40)"},
+        {"ASM_IncrementalPalEffects(Noise, 2)", "ASM_IncrementalPalEffects(10, 2)"},
+        {"ASM_PixelEffects(EdgeDetect,, 5)", "ASM_PixelEffects(1,, 5)"},
+        {"ASM_ColorXEffects(glow_lens, 0, 1, 1, 1)", "ASM_ColorXEffects(9, 0, 1, 1, 1)"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(RunFx(std::string("--dump-store name.bin var.ppm - '") + row.byName + "'").status, 0) << row.byName;
+        ASSERT_EQ(RunFx(std::string("--dump-store number.bin var.ppm - '") + row.byNumber + "'").status, 0);
+        ASSERT_EQ(RunFx("--dump-store unchanged.bin var.ppm -").status, 0);
+        EXPECT_EQ(Read("name.bin"), Read("number.bin")) << row.byName;
+        EXPECT_NE(Read("name.bin"), Read("unchanged.bin")) << row.byName << " changed nothing";
+    }
+}
+
+TEST_F(Fx, ListsEveryStatementAndModeOrOneFamily) {
+    ASSERT_EQ(RunFx("--list").status, 0);
+    const std::string all = Read("out.txt");
+    for (const char* part : {"ASM_Rotate(Angle", "clockwise", "SourcePic: true (default) turns copy 1",
+                             "1 horizontal, 2 vertical, 4 diagonal", "11  invert", "9  glow_lens",
+                             "5  swirl", "UndoLastDontDraw", "magnifier:"})
+        EXPECT_NE(all.find(part), std::string::npos) << part;
+    ASSERT_EQ(RunFx("--list PALETTE").status, 0);
+    const std::string palette = Read("out.txt");
+    EXPECT_EQ(palette.rfind("palette:\n", 0), 0u) << palette;
+    EXPECT_NE(palette.find("19  two_tone"), std::string::npos);
+    EXPECT_EQ(palette.find("glow_lens"), std::string::npos);
+    EXPECT_EQ(palette.find("ASM_Rotate"), std::string::npos);
+    const FxResult typo = RunFx("--list palete");
+    EXPECT_EQ(typo.status, 1);
+    EXPECT_NE(typo.err.find("did you mean palette?"), std::string::npos) << typo.err;
+}
+
+// Warnings go to stderr with their prefix, one line each, leave the exit status and the
+// bytes alone, and --quiet silences them.
+TEST_F(Fx, WarningsChangeNeitherStatusNorResult) {
+    const FxResult r = RunFx("--dump-store warned.bin in.ppm out.bmp 'ASM_PalEffects(99)' 'ASM_PixelEffects(0, 3)'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "scintara-fx: warning: statement 1 (ASM_PalEffects(99)): mode 99 is outside the palette "
+              "modes 0..19 and does nothing (--list palette)\n"
+              "scintara-fx: warning: statement 2 (ASM_PixelEffects(0, 3)): the blur's Amount 3 is none "
+              "of its directions 1 (horizontal), 2 (vertical), 4 (diagonal), 8 (all eight) and blurs "
+              "nothing\n");
+    EXPECT_EQ(Read("warned.bin"), kCopy + kCopy + kCopy);
+    const FxResult q = RunFx("--quiet in.ppm out.bmp 'ASM_PalEffects(99)'");
+    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.err, "");
+    const FxResult e = RunFx("in.ppm out.bmp 'ASM_PalEffects(99)' 'ASM_PalEffects(\"x\")'");
+    EXPECT_EQ(e.status, 3);
+    EXPECT_EQ(e.err.rfind("scintara-fx: warning: statement 1", 0), 0u) << e.err;
+}
+
+// A NUL byte and a huge statement are quoted as a short readable prefix, once.
+TEST_F(Fx, BadStatementsAreQuotedReadablyAndBriefly) {
+    Write("nul.txt", std::string("ASM_PalEffects(1)\nASM_Pal\0Effects(2)\n", 37));
+    const FxResult n = RunFx("--script nul.txt in.ppm out.bmp");
+    EXPECT_EQ(n.status, 1);
+    EXPECT_EQ(n.err, "scintara-fx: statement 2 (ASM_Pal\\x00Effects(2)): bad statement name "
+                     "'ASM_Pal\\x00Effects'\n");
+    Write("huge.txt", "ASM_PalEffects(" + std::string(1 << 20, '7') + "x)\n");
+    const FxResult h = RunFx("--script huge.txt in.ppm out.bmp");
+    EXPECT_EQ(h.status, 1);
+    EXPECT_LT(h.err.size(), 400u);
+    EXPECT_NE(h.err.find("statement 1 (ASM_PalEffects(777"), std::string::npos) << h.err;
+    EXPECT_NE(h.err.find("... (1048593 bytes)"), std::string::npos) << h.err;
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
 }
 
 TEST_F(Fx, EngineErrorStopsLaterStatementsAndSkipsTheOutput) {
@@ -89,6 +169,28 @@ TEST_F(Fx, EngineErrorStopsLaterStatementsAndSkipsTheOutput) {
     const FxResult o = RunFx("in.ppm - 'ASM_PalEffects(1, 40000)'");
     EXPECT_EQ(o.status, 3);
     EXPECT_NE(o.err.find("Overflow"), std::string::npos) << o.err;
+}
+
+// The dump replaces the old one only once it is whole: a write cut short by a file-size limit
+// (512 bytes here; the store is 4800) or a full device is exit 1 and leaves the old dump.
+TEST_F(Fx, DumpThatCannotBeWrittenKeepsTheOldDump) {
+    Write("big.ppm", "P6\n20 20\n255\n" + std::string(1200, '\x40'));
+    Write("store.bin", std::string(40, 'o'));
+    const FxResult r = RunShell("trap '' XFSZ; ulimit -f 1; '" SCINTARA_FX_PATH
+                                "' --dump-store store.bin big.ppm - UndoLast");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_NE(r.err.find("cannot write store.bin"), std::string::npos) << r.err;
+    EXPECT_EQ(Read("store.bin"), std::string(40, 'o'));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 5)
+        << "a temporary file was left behind";
+    fs::create_symlink("store.bin", Path("link.bin"));
+    EXPECT_EQ(RunFx("--dump-store link.bin big.ppm - UndoLast").status, 0);
+    EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
+    EXPECT_EQ(Read("store.bin").size(), 4800u);
+    if (fs::exists("/dev/full")) {
+        const FxResult full = RunFx("--dump-store /dev/full big.ppm - UndoLast");
+        EXPECT_EQ(full.status, 1) << full.err;
+    }
 }
 
 TEST_F(Fx, MessagesPrintWithCaptionAndBindingFailuresLeaveAnEmptyStore) {

@@ -39,12 +39,13 @@ TEST(FxStatement, ParsesLiteralsPositionsAndSettings) {
         {"f(1,)", Kind::Call, "f", {1.0, std::nullopt}},
         {"AutoDraw = false", Kind::Set, "AutoDraw", {0.0}},
         {"AutoDraw=&HFFFF", Kind::Set, "AutoDraw", {65535.0}},
-        {"PictureBox=Picture1", Kind::Set, "PictureBox", {std::string("Picture1")}},
+        {"PictureBox=Picture1", Kind::Set, "PictureBox", {fx::Word{"Picture1"}}},
+        {"f(Invert, \"Invert\")", Kind::Call, "f", {fx::Word{"Invert"}, std::string("Invert")}},
         {"x=\"a=b\"", Kind::Set, "x", {std::string("a=b")}},
     };
     for (const Row& row : rows) {
         std::string error;
-        const std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
+        std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
         ASSERT_TRUE(st) << row.text << ": " << error;
         EXPECT_EQ(st->kind, row.kind) << row.text;
         EXPECT_EQ(st->name, row.name) << row.text;
@@ -91,14 +92,39 @@ TEST(FxStatement, ChecksNamesCountsAndTheStatementsOwnRules) {
         {"ASM_ColorXEffects(9)",
          "missing argument; usage: ASM_ColorXEffects(OpCode, colorX[, Amount][, centerX][, centerY])"},
         {"PictureBox=picture1", ""},
+        {"PictureBox=\"Picture1\"", ""},
         {"PictureBox=Picture2", "the only control is Picture1"},
         {"PictureBox=1", "the only control is Picture1"},
+        // A bare word is refused before anything runs, wherever it stands.
+        {"AutoDraw=flase", "'flase' is no value (true, false, a number or \"text\")"},
+        {"ASM_Rotate(30, flase)", "'flase' is no value (true, false, a number or \"text\")"},
+        {"ASM_Magnify(2, x, y)", "'x' is no value (true, false, a number or \"text\")"},
+        // Mode names stand for their numbers, only at OpCode's place and only in its family.
+        {"ASM_PalEffects(Invert)", ""},
+        {"ASM_PalEffects(11, invert)", "'invert' is no value (true, false, a number or \"text\")"},
+        {"ASM_PixelEffects(invert)", "unknown pixel mode 'invert'"},
+        {"ASM_ColorXEffects(glow_lens, 0)", ""},
+        {"ASM_Rotate(invert)", "'invert' is no value (true, false, a number or \"text\")"},
+        // Near misses are suggested; far ones are not.
+        {"ASM_PalEffects(Invrt)", "unknown palette mode 'Invrt'; did you mean invert?"},
+        {"ASM_PalEffects(add_gren)", "unknown palette mode 'add_gren'; did you mean add_green?"},
+        {"ASM_PalEffects(sub_bred)", "unknown palette mode 'sub_bred'; did you mean sub_red?"},
+        {"ASM_PalEffects(add_reed)", "unknown palette mode 'add_reed'; did you mean add_red?"},
+        {"ASM_PixelEffects(bluur)", "unknown pixel mode 'bluur'; did you mean blur?"},
+        {"ASM_PalEffect(11)", "unknown statement 'ASM_PalEffect'; did you mean ASM_PalEffects?"},
+        {"asm_rotat(1)", "unknown statement 'asm_rotat'; did you mean ASM_Rotate?"},
+        {"UndoLst", "unknown statement 'UndoLst'; did you mean UndoLast?"},
+        {"AutoDrow=1", "unknown statement 'AutoDrow'; did you mean AutoDraw?"},
+        {"Sharpen(1)", "unknown statement 'Sharpen'"},
     };
     for (const auto& row : rows) {
         std::string error;
-        const std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
+        std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
         ASSERT_TRUE(st) << row.text << ": " << error;
         EXPECT_EQ(fx::CheckStatement(*st), row.error) << row.text;
+        if (row.error[0] == '\0' && st->name.rfind("ASM_", 0) == 0) {
+            EXPECT_TRUE(std::holds_alternative<double>(*st->args[0])) << row.text;
+        }
     }
 }
 
@@ -133,7 +159,7 @@ TEST(FxStatement, PassesArgumentsByPositionWithTheMethodsDefaults) {
         row.call(direct.engine);
         BoundEngine viaStatement(7, 5, Pattern);
         std::string error;
-        const std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
+        std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
         ASSERT_TRUE(st) << row.text << ": " << error;
         ASSERT_EQ(fx::CheckStatement(*st), "") << row.text;
         fx::Session session{viaStatement.engine, viaStatement.box};

@@ -29,5 +29,42 @@ TEST(PictureControl, AutoSizeTakesThePictureSizeInTwipsAndPaintsIt) {
     EXPECT_EQ(box.Image().Row(0)[0], 0xFF0A0B0Cu);
 }
 
+// Pixels that the size does not account for are refused by the constructor and, for a picture
+// assembled field by field, by SetPicture, which then keeps the picture it had.
+TEST(PictureControl, PixelsMustMatchTheSize) {
+    auto raisesInvalidPicture = [](auto call) {
+        try {
+            call();
+        } catch (const RuntimeError& e) {
+            return e.Number() == ErrorNumber::InvalidPicture;
+        }
+        return false;
+    };
+    const struct {
+        const char* name;
+        int width, height;
+        std::size_t count;
+    } mismatches[] = {{"64 x 64 from one pixel", 64, 64, 1}, {"one too many", 2, 3, 7},
+                      {"one too few", 2, 3, 5}, {"empty size with pixels", 0, 3, 3},
+                      {"negative size with pixels", -2, -3, 6}};
+    HeadlessHost host;
+    ScopedHost scope(host);
+    HeadlessWindow window;
+    HeadlessPictureBox box(window);
+    box.SetPicture(Picture{1, 1, {0xFF010203u}});
+    for (const auto& m : mismatches) {
+        const std::vector<std::uint32_t> pixels(m.count, 0xFFFFFFFFu);
+        EXPECT_TRUE(raisesInvalidPicture([&] { Picture{m.width, m.height, pixels}; })) << m.name;
+        Picture assembled;
+        assembled.width = m.width;
+        assembled.height = m.height;
+        assembled.pixels = pixels;
+        EXPECT_TRUE(raisesInvalidPicture([&] { box.SetPicture(assembled); })) << m.name;
+        EXPECT_EQ(box.Image().Row(0)[0], 0xFF010203u) << m.name;
+    }
+    EXPECT_FALSE(raisesInvalidPicture([] { Picture{0, 0, {}}; }));
+    EXPECT_FALSE(raisesInvalidPicture([] { Picture{2, 1, {1u, 2u}}; }));
+}
+
 }  // namespace
 }  // namespace scintara::rt

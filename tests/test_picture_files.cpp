@@ -59,30 +59,6 @@ std::string RunLengthBmp(int width, int height) {
     return s + data;
 }
 
-std::string PngChunk(const std::string& type, const std::string& data) {
-    const std::string body = type + data;
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (unsigned char c : body) {
-        crc ^= c;
-        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    std::string s;
-    for (std::uint32_t v : {static_cast<std::uint32_t>(data.size()), crc ^ 0xFFFFFFFFu}) {
-        for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>(v >> shift & 0xFF);
-        if (s.size() == 4) s += body;
-    }
-    return s;
-}
-
-// A PNG announcing width x height 8-bit RGB pixels, with an empty data chunk.
-std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
-    std::string header;
-    for (std::uint32_t v : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>(v >> shift & 0xFF);
-    header += std::string{'\x08', '\x02', '\0', '\0', '\0'};
-    return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", "") + PngChunk("IEND", "");
-}
-
 TEST(PictureFilesLoad, ReadsEveryOfferedFormat) {
     TempFolder folder;
     struct Row {

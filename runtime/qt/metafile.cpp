@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "runtime/errors.h"
+#include "runtime/qt/picture_decoders.h"
 
 #ifdef SCINTARA_HAVE_LIBWMF
 #include <QByteArray>
@@ -67,7 +68,7 @@ int AppendToBuffer(void* context, char* buffer, int length) {
 
 }  // namespace
 
-QImage RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
+QImage RenderMetafile(const std::uint8_t* data, std::size_t size) {
     QByteArray png;
     {
         MetafilePlayer player;
@@ -77,7 +78,7 @@ QImage RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t 
         unsigned int width = 0, height = 0;
         player.Check(wmf_display_size(player.Api(), &width, &height, kPixelsPerInch, kPixelsPerInch));
         if (width == 0 || height == 0) Raise(ErrorNumber::InvalidPicture);
-        if (static_cast<std::uint64_t>(width) * height > maxPixels) Raise(ErrorNumber::OutOfMemory);
+        CheckPictureSize(width, height);
 
         // The renderer hands its picture over as PNG bytes; its own image it then frees
         // (an image handed over as pixels it would leave for us, without a way to free it).
@@ -99,7 +100,7 @@ QImage RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t 
 
 #else
 
-QImage RenderMetafile(const std::uint8_t*, std::size_t, std::uint64_t) {
+QImage RenderMetafile(const std::uint8_t*, std::size_t) {
     Raise(ErrorNumber::InvalidPicture);
 }
 

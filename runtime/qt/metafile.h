@@ -13,9 +13,9 @@ namespace scintara::rt {
 bool LooksLikeMetafile(const std::uint8_t* data, std::size_t size);
 
 // Renders a metafile at the size its header gives at 96 pixels per inch (15 twips per
-// pixel); what it draws is scaled to fill that size. Raises Invalid
-// picture for a damaged metafile or a build without libwmf, Out of memory when the picture
-// would exceed maxPixels.
-QImage RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
+// pixel); what it draws is scaled to fill that size. Raises Invalid picture for a damaged
+// metafile or a build without libwmf, and Out of memory (see CheckPictureSize) before
+// rendering when the picture would be larger than the store can hold.
+QImage RenderMetafile(const std::uint8_t* data, std::size_t size);
 
 }  // namespace scintara::rt

@@ -39,6 +39,8 @@ bool RunLengthComplete(const std::uint8_t* data, std::size_t size, std::size_t p
     return false;
 }
 
+}  // namespace
+
 bool BmpComplete(const std::uint8_t* data, std::size_t size) {
     if (size < 18) return false;
     const std::uint64_t offset = U32(data + 10);
@@ -111,6 +113,8 @@ bool JpegComplete(const std::uint8_t* data, std::size_t size) {
     }
 }
 
+namespace {
+
 // Skips a chain of sub-blocks ended by an empty one; false when the file ends inside it.
 bool SkipSubBlocks(const std::uint8_t* data, std::size_t size, std::size_t& pos) {
     for (;;) {
@@ -125,35 +129,147 @@ std::size_t ColourTableBytes(std::uint8_t flags) {
     return (flags & 0x80) != 0 ? 3u << ((flags & 7) + 1) : 0;
 }
 
-// Complete when the first image's data end inside the file; later frames are not read.
+// Reads the LZW codes of one image's sub-blocks from `pos` (left after the blocks' end) and
+// counts the pixels they decode to, keeping only each table entry's length: true once
+// `pixels` are reached, false when the data end (or turn invalid) before.
+class LzwPixelCounter {
+public:
+    LzwPixelCounter(const std::uint8_t* data, std::size_t size, std::size_t& pos)
+        : data_(data), size_(size), pos_(pos) {}
+
+    bool Reaches(unsigned minimumCodeSize, std::uint64_t pixels) {
+        if (minimumCodeSize < 1 || minimumCodeSize > 11) return pixels == 0 && Finish();
+        const unsigned clear = 1u << minimumCodeSize, end = clear + 1;
+        unsigned codeSize = minimumCodeSize + 1, next = end + 1;
+        int previous = -1;
+        std::uint64_t count = 0;
+        for (unsigned root = 0; root < clear; ++root) lengths_[root] = 1;
+        while (count < pixels) {
+            unsigned code = 0;
+            if (!ReadCode(codeSize, code)) return false;
+            if (code == clear) {
+                codeSize = minimumCodeSize + 1;
+                next = end + 1;
+                previous = -1;
+                continue;
+            }
+            if (code == end) break;
+            if (previous < 0) {
+                if (code >= clear) break;
+                count += 1;
+                previous = static_cast<int>(code);
+                continue;
+            }
+            if (code > next) break;  // a code the table does not hold yet
+            const std::uint32_t length = code == next ? lengths_[previous] + 1 : lengths_[code];
+            if (next < kTableSize) {
+                lengths_[next] = lengths_[previous] + 1;
+                if (++next == 1u << codeSize && codeSize < 12) ++codeSize;
+            }
+            count += length;
+            previous = static_cast<int>(code);
+        }
+        return Finish() && count >= pixels;
+    }
+
+private:
+    static constexpr unsigned kTableSize = 4096;
+
+    bool ReadCode(unsigned codeSize, unsigned& code) {
+        while (bitCount_ < codeSize) {
+            if (blockLeft_ == 0) {
+                if (ended_ || pos_ >= size_) return false;
+                blockLeft_ = data_[pos_++];
+                if (blockLeft_ == 0) {
+                    ended_ = true;
+                    return false;
+                }
+            }
+            if (pos_ >= size_) return false;
+            bits_ |= static_cast<std::uint32_t>(data_[pos_++]) << bitCount_;
+            bitCount_ += 8;
+            --blockLeft_;
+        }
+        code = bits_ & ((1u << codeSize) - 1);
+        bits_ >>= codeSize;
+        bitCount_ -= codeSize;
+        return true;
+    }
+
+    // Skips what is left of the sub-blocks: false when the file ends inside them.
+    bool Finish() {
+        if (ended_) return true;
+        pos_ += blockLeft_;
+        blockLeft_ = 0;
+        ended_ = true;
+        return SkipSubBlocks(data_, size_, pos_);
+    }
+
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t& pos_;
+    std::size_t blockLeft_ = 0;
+    std::uint32_t bits_ = 0;
+    unsigned bitCount_ = 0;
+    bool ended_ = false;
+    std::uint32_t lengths_[kTableSize] = {};
+};
+
+}  // namespace
+
 bool GifComplete(const std::uint8_t* data, std::size_t size) {
     if (size < 13) return false;
     std::size_t pos = 13 + ColourTableBytes(data[10]);
+    bool sawImage = false;
     for (;;) {
-        if (pos >= size) return false;
+        if (pos >= size) return sawImage;  // a file that ends after whole images lacks only its trailer
         const std::uint8_t block = data[pos++];
         if (block == 0x21) {  // extension: label, then sub-blocks
             ++pos;
             if (!SkipSubBlocks(data, size, pos)) return false;
         } else if (block == 0x2C) {  // image: descriptor, colour table, code size, data
             if (pos + 9 > size) return false;
-            pos += 9 + ColourTableBytes(data[pos + 8]) + 1;
-            return SkipSubBlocks(data, size, pos);
+            const std::uint64_t pixels = static_cast<std::uint64_t>(U16(data + pos + 4)) * U16(data + pos + 6);
+            pos += 9 + ColourTableBytes(data[pos + 8]);
+            if (pos >= size) return false;
+            const unsigned codeSize = data[pos++];
+            if (!LzwPixelCounter(data, size, pos).Reaches(codeSize, pixels)) return false;
+            sawImage = true;
         } else {
-            return false;  // the trailer or a stray byte before any image
+            return sawImage;  // the trailer, or a stray byte the reader stops at
         }
     }
 }
 
-}  // namespace
+bool PngComplete(const std::uint8_t* data, std::size_t size) {
+    std::size_t pos = 8;
+    for (;;) {
+        if (pos > size || size - pos < 12) return false;
+        const std::uint32_t length = static_cast<std::uint32_t>(data[pos]) << 24 | data[pos + 1] << 16 |
+                                     data[pos + 2] << 8 | data[pos + 3];
+        if (length > size - pos - 12) return false;
+        const bool end = std::memcmp(data + pos + 4, "IEND", 4) == 0;
+        pos += 12 + static_cast<std::size_t>(length);
+        if (end) return true;
+    }
+}
 
-bool PictureDataComplete(const std::uint8_t* data, std::size_t size) {
-    if (size >= 2 && data[0] == 'B' && data[1] == 'M') return BmpComplete(data, size);
-    if (size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return JpegComplete(data, size);
-    if (size >= 6 && (std::memcmp(data, "GIF87a", 6) == 0 || std::memcmp(data, "GIF89a", 6) == 0))
-        return GifComplete(data, size);
-    return true;
+bool MetafileComplete(const std::uint8_t* data, std::size_t size) {
+    std::size_t start = 0;
+    if (size >= 4 && U32(data) == 0x9AC6CDD7u) start = 22;  // the placeable header
+    if (size < start + 18) return false;
+    const std::uint64_t available = size - start;
+    const std::uint64_t fileBytes = static_cast<std::uint64_t>(U32(data + start + 6)) * 2;
+    const std::uint64_t longestRecordBytes = static_cast<std::uint64_t>(U32(data + start + 12)) * 2;
+    if (fileBytes > available || longestRecordBytes > available) return false;
+    std::size_t pos = start + 18;
+    while (size - pos >= 6) {
+        const std::uint64_t recordBytes = static_cast<std::uint64_t>(U32(data + pos)) * 2;
+        if (recordBytes < 6 || recordBytes > size - pos) return false;
+        if (U16(data + pos + 4) == 0) return true;  // the end record
+        pos += static_cast<std::size_t>(recordBytes);
+    }
+    return false;
 }
 
 }  // namespace scintara::rt

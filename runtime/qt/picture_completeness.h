@@ -1,7 +1,10 @@
-// Truncation checks for picture files whose readers accept a file that ends too early: a BMP
-// whose pixel rows stop short (the missing pixels would be uninitialised memory), a JPEG
-// without its end of image (filled with grey), a GIF whose first image's data stops short
-// (filled with black). Standard library only; works on the file's bytes.
+// Structure checks for picture files whose readers accept a file that ends too early or claims
+// more than it holds: a BMP whose pixel rows stop short (the missing pixels would be
+// uninitialised memory), a JPEG without its end of image (filled with grey), a GIF whose image
+// data decode to fewer pixels than the image has (filled with black), a PNG chunk longer than
+// the file (its reader would allocate the claimed size first), a metafile whose header or
+// records claim more than the file holds. Standard library only; works on the file's bytes.
+// Each returns true for a complete file; trailing bytes after the picture are allowed.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +12,14 @@
 
 namespace scintara::rt {
 
-// False when the bytes hold the start of a BMP, JPEG or GIF file whose image data end before
-// the format says they do; true for complete files and for every other kind of file (whose
-// readers fail on truncation themselves). Trailing bytes after the image are allowed.
-bool PictureDataComplete(const std::uint8_t* data, std::size_t size);
+bool BmpComplete(const std::uint8_t* data, std::size_t size);
+bool JpegComplete(const std::uint8_t* data, std::size_t size);
+// Every image's LZW data decode to at least its width x height pixels.
+bool GifComplete(const std::uint8_t* data, std::size_t size);
+// Every chunk up to the end chunk lies inside the file.
+bool PngComplete(const std::uint8_t* data, std::size_t size);
+// The header's file size and longest record fit the file, and the records lead to the end
+// record inside it.
+bool MetafileComplete(const std::uint8_t* data, std::size_t size);
 
 }  // namespace scintara::rt

@@ -5,13 +5,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
+#include "runtime/atomic_file.h"
 #include "runtime/errors.h"
-#include "runtime/qt/metafile.h"
-#include "runtime/qt/picture_completeness.h"
+#include "runtime/qt/picture_decoders.h"
 
 namespace scintara::rt {
 
@@ -20,13 +18,12 @@ namespace {
 // Larger than any picture the engine can hold could be stored (32-bit pixels plus headers).
 constexpr qint64 kMaxFileBytes = 1LL << 30;
 
-bool TooLarge(std::int64_t width, std::int64_t height) {
-    return width > 0 && height > 0 &&
-           static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) > kMaxPicturePixels;
+[[noreturn]] void RaiseWithReason(ErrorNumber number, const std::string& reason) {
+    throw RuntimeError(number, std::string(ErrorMessage(number)) + " (" + reason + ")");
 }
 
 Picture PictureFromImage(QImage image) {
-    if (TooLarge(image.width(), image.height())) Raise(ErrorNumber::OutOfMemory);
+    CheckPictureSize(image.width(), image.height());
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) Raise(ErrorNumber::OutOfMemory);
     Picture picture;
@@ -41,52 +38,73 @@ Picture PictureFromImage(QImage image) {
     return picture;
 }
 
-Picture DecodeWithQt(const QByteArray& bytes) {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();  // from the header, before any pixels are decoded
-    if (TooLarge(size.width(), size.height())) Raise(ErrorNumber::OutOfMemory);
-    const QImage image = reader.read();
-    if (image.isNull()) Raise(ErrorNumber::InvalidPicture);
-    return PictureFromImage(image);
-}
-
 }  // namespace
 
-Picture LoadPictureFile(const std::string& path) {
+Picture LoadPictureBytes(std::string_view text, const LoadOptions& options) {
+    const ByteView bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    if (bytes.empty()) RaiseWithReason(ErrorNumber::InvalidPicture, "empty file");
+    const PictureFormat* format = SniffPictureFormat(bytes);
+    if (format == nullptr) RaiseWithReason(ErrorNumber::InvalidPicture, "not a picture of a known format");
+    if (!format->Readable())
+        throw RuntimeError(ErrorNumber::InvalidPicture, "unsupported picture format: " + std::string(format->name));
+    if (format->complete != nullptr && !format->complete(bytes))
+        RaiseWithReason(ErrorNumber::InvalidPicture, std::string(format->name) + " data cut short or damaged");
+    return PictureFromImage(format->decode(bytes, *format, options));
+}
+
+Picture LoadPictureFile(const std::string& path) { return LoadPictureFileWith(path, {}); }
+
+Picture LoadPictureFileWith(const std::string& path, const LoadOptions& options) {
     QFile file(QString::fromStdString(path));
     if (!QFileInfo(file).isFile()) Raise(ErrorNumber::FileNotFound);
     if (!file.open(QIODevice::ReadOnly)) Raise(ErrorNumber::PathFileAccessError);
     if (file.size() > kMaxFileBytes) Raise(ErrorNumber::OutOfMemory);
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) Raise(ErrorNumber::PathFileAccessError);
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
-    const auto size = static_cast<std::size_t>(bytes.size());
-    if (size == 0 || !PictureDataComplete(data, size)) Raise(ErrorNumber::InvalidPicture);
-    if (LooksLikeMetafile(data, size))
-        return PictureFromImage(RenderMetafile(data, size, kMaxPicturePixels));
-    return DecodeWithQt(bytes);
+    return LoadPictureBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options);
 }
 
-void SavePictureFile(const Bitmap& image, const std::string& path) {
+const PictureFormat& WritablePictureFormat(std::string_view nameOrExtension) {
+    const PictureFormat* format = FindPictureFormat(nameOrExtension);
+    if (format != nullptr && format->Writable()) return *format;
+    const std::string what = nameOrExtension.empty() ? "no picture format given"
+                             : format != nullptr     ? "cannot write " + std::string(format->name) + " pictures"
+                                                     : "unknown picture format '" + std::string(nameOrExtension) + "'";
+    throw RuntimeError(ErrorNumber::InvalidProcedureCall,
+                       what + "; formats that can be written: " + WritablePictureFormatNames());
+}
+
+std::string EncodePicture(const Bitmap& image, const PictureFormat& format, const SaveOptions& options) {
+    if (options.quality < -1 || options.quality > 100)
+        throw RuntimeError(ErrorNumber::InvalidProcedureCall, "quality must be 0..100");
+    if (options.pngCompression < 0 || options.pngCompression > 9)
+        throw RuntimeError(ErrorNumber::InvalidProcedureCall, "PNG compression must be 0..9");
     const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                       image.Width() * 4, QImage::Format_RGB32);
     if (view.isNull()) Raise(ErrorNumber::PathFileAccessError);
-    const QString target = QString::fromStdString(path);
-    QByteArray format = QFileInfo(target).suffix().toLower().toLatin1();
-    if (!QImageWriter::supportedImageFormats().contains(format)) format = "bmp";
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) Raise(ErrorNumber::PathFileAccessError);
-    QImageWriter writer(&file, format);
-    // Check the flush too: a buffered write that fails while closing is not reported
-    // by commit() and would leave a truncated file in place of the old one.
-    if (!writer.write(view) || !file.flush()) {
-        file.cancelWriting();
-        Raise(ErrorNumber::PathFileAccessError);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format.qtName);
+    if (format.name == "png") {
+        // Qt's PNG writer takes its zlib level as a quality: level = (100 - quality) * 9 / 91.
+        writer.setQuality(100 - (options.pngCompression * 91 + 8) / 9);
+    } else if (options.quality >= 0) {
+        writer.setQuality(options.quality);
     }
-    if (!file.commit()) Raise(ErrorNumber::PathFileAccessError);
+    if (!writer.write(view)) RaiseWithReason(ErrorNumber::PathFileAccessError, writer.errorString().toStdString());
+    return bytes.toStdString();
+}
+
+void SavePictureFile(const Bitmap& image, const std::string& path) { SavePictureFileWith(image, path, {}); }
+
+void SavePictureFileWith(const Bitmap& image, const std::string& path, const SaveOptions& options) {
+    const PictureFormat* byPath = PictureFormatOfPath(path);
+    const PictureFormat& format = !options.format.empty() ? WritablePictureFormat(options.format)
+                                  : byPath != nullptr     ? WritablePictureFormat(byPath->name)
+                                                          : WritablePictureFormat(QFileInfo(QString::fromStdString(path)).suffix().toStdString());
+    const std::string bytes = EncodePicture(image, format, options);
+    WriteFileAtomically(path, bytes);
 }
 
 }  // namespace scintara::rt

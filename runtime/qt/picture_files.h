@@ -1,12 +1,16 @@
-// Picture files through Qt's image codecs (QtGui; no display or application object needed),
-// with Windows metafiles through libwmf.
+// Picture files: loading any format of the format table (picture_formats.h) from a file or
+// from bytes, and saving or encoding in a format chosen by name or by the file's extension.
+// Through Qt's image codecs (QtGui; no display or application object needed), with Windows
+// metafiles through libwmf.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "runtime/bitmap.h"
 #include "runtime/picture.h"
+#include "runtime/qt/picture_formats.h"
 
 namespace scintara::rt {
 
@@ -14,17 +18,49 @@ namespace scintara::rt {
 // one block whose size must fit a signed 32-bit count.
 constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / 12;
 
-// Loads a picture file: BMP, GIF, JPEG, PNG, ICO, CUR, WMF and the other formats Qt reads.
-// Raises File not found for a missing file, Path/File access error for an unreadable one,
-// Out of memory for a picture of more than kMaxPicturePixels (or a file above 1 GiB), and
-// Invalid picture for an empty, truncated or damaged file, one that is no picture, or one
-// whose pixels Qt refuses to allocate (above its 256 MB limit).
+// The PNG compression level written unless one is asked for: fast, about as small as zlib's
+// default for photographs.
+constexpr int kDefaultPngCompression = 1;
+
+// Loads a picture from a file's bytes, its format sniffed from them (the name plays no part).
+// A picture with an EXIF orientation is turned upright unless options say otherwise. Raises
+// - Invalid picture for empty bytes, bytes of no known format, and a file that is cut short,
+//   damaged (JPEG corrupt-data warnings included) or claims more than it holds;
+// - Invalid picture "unsupported picture format: NAME" for a format recognised but not read
+//   (or whose codec is not installed);
+// - Out of memory "picture too large (W x H, at most N pixels)" for more than
+//   kMaxPicturePixels, before any pixels are decoded.
+Picture LoadPictureBytes(std::string_view bytes, const LoadOptions& options = {});
+
+// Loads a picture file (see LoadPictureBytes). Raises also File not found for a missing file
+// or a folder, Path/File access error for an unreadable one, and Out of memory for a file
+// above 1 GiB.
+Picture LoadPictureFileWith(const std::string& path, const LoadOptions& options);
+// LoadPictureFileWith with the default options (turned upright): what the dialogs load.
 Picture LoadPictureFile(const std::string& path);
 
-// Writes an image in the format of the path's extension (BMP, 24 bits per pixel, when it has
-// none we know). The file is written beside the target under a temporary name and renamed
-// over it only when complete, so a failure leaves any earlier file untouched. Raises
-// Path/File access error when the file cannot be written.
+// How a picture is written.
+struct SaveOptions {
+    std::string format;                         // a format's name or extension; empty: the path's
+    int quality = -1;                           // JPEG and WebP, 0..100; -1: the codec's default
+    int pngCompression = kDefaultPngCompression;  // 0 (none, fastest) .. 9 (smallest)
+};
+
+// The writable format of a name or extension. Raises Invalid procedure call naming the
+// writable formats for an unknown or unwritable one.
+const PictureFormat& WritablePictureFormat(std::string_view nameOrExtension);
+
+// Encodes an image (24-bit, the spare byte ignored) in a writable format. Raises Invalid
+// procedure call for a quality outside 0..100 or a PNG level outside 0..9, Path/File access
+// error when the codec fails.
+std::string EncodePicture(const Bitmap& image, const PictureFormat& format, const SaveOptions& options = {});
+
+// Writes an image in options.format, else the format of the path's extension; a path without
+// a writable format's extension is an error naming the writable formats. The file is written
+// by WriteFileAtomically: a failure leaves any earlier file untouched, a device or FIFO is
+// written through, never replaced. Raises Path/File access error when it cannot be written.
+void SavePictureFileWith(const Bitmap& image, const std::string& path, const SaveOptions& options);
+// SavePictureFileWith with the default options: the format of the path's extension.
 void SavePictureFile(const Bitmap& image, const std::string& path);
 
 }  // namespace scintara::rt

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "runtime/qt/picture_formats.h"
+
 namespace scintara::rt {
 
 namespace {
@@ -34,6 +36,8 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request,
                                                        : QFileDialog::AnyFile);
     QStringList filters;
     for (const FileFilter& filter : request.filters) filters << QtNameFilter(filter);
+    // Opening offers, after the caller's filters, every format the loader reads.
+    if (mode == QFileDialog::AcceptOpen) filters << QtNameFilter(ReadablePicturesFilter());
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front().toStdString();

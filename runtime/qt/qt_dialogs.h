@@ -10,6 +10,7 @@ class QWidget;
 
 namespace scintara::rt {
 
+// The open dialog offers the request's filters and then one of every readable format.
 class QtDialogs : public Dialogs {
 public:
     std::optional<std::string> ShowOpen(const FileDialogRequest& request) override;

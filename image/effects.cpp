@@ -1,0 +1,237 @@
+// The buffer effects: validate the views and parameters, fill a working store, make the call
+// clsASMpic's effect method makes, and write the working copy back.
+#include "image/effects.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "engine/wave_table.h"
+#include "image/working_store.h"
+#include "kernels/KernelArgs.h"
+#include "kernels/modes.h"
+#include "runtime/conversions.h"
+#include "runtime/errors.h"
+#include "runtime/random.h"
+
+namespace scintara::image {
+
+namespace {
+
+// The public enums are the mode tables' numbers under their names; a table row added or
+// renumbered without its enumerator fails here.
+template <class Effect, std::size_t N>
+constexpr bool MatchesTable(ModeFamily family, const Effect (&effects)[N]) {
+    if (ModesOf(family).size() != N) return false;
+    for (std::size_t i = 0; i < N; ++i)
+        if (ModesOf(family)[i].number != static_cast<std::int32_t>(effects[i])) return false;
+    return true;
+}
+constexpr ColourEffect kColourEffects[] = {
+    ColourEffect::Speckle, ColourEffect::HorizontalLines, ColourEffect::VerticalLines,
+    ColourEffect::DotGrid, ColourEffect::Halo, ColourEffect::StreakUp, ColourEffect::StreakDown,
+    ColourEffect::StreakLeft, ColourEffect::StreakRight, ColourEffect::GlowLens};
+constexpr PaletteEffect kPaletteEffects[] = {
+    PaletteEffect::AddRed, PaletteEffect::SubRed, PaletteEffect::AddGreen, PaletteEffect::SubGreen,
+    PaletteEffect::AddBlue, PaletteEffect::SubBlue, PaletteEffect::Brighten, PaletteEffect::Darken,
+    PaletteEffect::WrapBrighten, PaletteEffect::WrapDarken, PaletteEffect::Noise,
+    PaletteEffect::Invert, PaletteEffect::GreyAverage, PaletteEffect::CrushBlacks,
+    PaletteEffect::CrushWhites, PaletteEffect::BlackToWhite, PaletteEffect::WhiteToBlack,
+    PaletteEffect::WhiteOnly, PaletteEffect::BlackOnly, PaletteEffect::TwoTone};
+constexpr PixelEffect kPixelEffects[] = {PixelEffect::Blur, PixelEffect::EdgeDetect,
+                                         PixelEffect::DiagonalEdge, PixelEffect::RowWave,
+                                         PixelEffect::Relief, PixelEffect::Swirl};
+static_assert(MatchesTable(ModeFamily::Colour, kColourEffects));
+static_assert(MatchesTable(ModeFamily::Palette, kPaletteEffects));
+static_assert(MatchesTable(ModeFamily::Pixel, kPixelEffects));
+
+// The constant call words that the engine's effect methods pass.
+constexpr std::uint32_t kPaletteNoiseSeed = FloatBits(2.0f);  // PosX of ASM_PalEffects
+constexpr std::uint32_t kUnreadPosX = FloatBits(2.0f);
+constexpr std::uint32_t kUnreadPosY = FloatBits(3.0f);
+constexpr std::uintptr_t kUnreadExtra = 4;
+constexpr float kBlendStart = 0.9f, kBlendStep = 0.1f;  // halo and streaks
+constexpr int kSpecklesPerAmount = 20;
+
+[[noreturn]] void Refuse(ImageErrorCode code, const std::string& message) {
+    throw ImageError(code, message);
+}
+
+// The size and layout of one view; `what` names it in the message.
+template <class Byte>
+void CheckView(const BasicImageView<Byte>& view, const char* what) {
+    const std::string name(what);
+    if (view.format > PixelFormat::Rgb || view.rows > RowOrder::BottomUp)
+        Refuse(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
+    if (view.width < 1 || view.height < 1)
+        Refuse(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
+    // The kernels index a store of three copies with 32-bit sizes.
+    if (12LL * view.width * view.height > INT_MAX)
+        Refuse(ImageErrorCode::BadSize, name + ": too large for the kernels' store");
+    if (view.pixels == nullptr) Refuse(ImageErrorCode::NullPixels, name + ": null pixel pointer");
+    if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
+        Refuse(ImageErrorCode::StrideTooSmall, name + ": stride shorter than one row of pixels");
+}
+
+void CheckPair(const ConstImageView& source, const ImageView& target) {
+    CheckView(source, "source");
+    CheckView(target, "target");
+    if (source.width != target.width || source.height != target.height)
+        Refuse(ImageErrorCode::SizeMismatch, "source and target differ in size");
+}
+
+template <class Effect, std::size_t N>
+std::int32_t ModeNumber(Effect effect, const Effect (&)[N]) {
+    const auto mode = static_cast<std::int32_t>(effect);
+    if (mode < 0 || mode >= static_cast<std::int32_t>(N))
+        Refuse(ImageErrorCode::ModeOutOfRange, "effect " + std::to_string(mode) + " out of range");
+    return mode;
+}
+
+// The engine's Amount is a 16-bit integer.
+std::int16_t Amount(int amount) {
+    if (amount < INT16_MIN || amount > INT16_MAX)
+        Refuse(ImageErrorCode::ValueOutOfRange, "amount " + std::to_string(amount) + " outside 16 bits");
+    return static_cast<std::int16_t>(amount);
+}
+
+// The engine's default centre: width \ 2 and height \ 2.
+Point CentreOr(const std::optional<Point>& centre, const KernelArgs& args) {
+    return centre.value_or(Point{static_cast<float>(args.Width / 2), static_cast<float>(args.Height / 2)});
+}
+
+// Runs one kernel on the working copy of a single picture, in place.
+template <class Call>
+void InPlace(ImageView image, Call call) {
+    CheckView(image, "image");
+    WorkingStore store(image.width, image.height, StoreCopy::Working);
+    store.Load(StoreCopy::Working, image);
+    KernelArgs args = store.Args();
+    call(args);
+    store.Save(StoreCopy::Working, image);
+}
+
+// Runs one kernel that reads `from` (filled with the source) and writes the working copy
+// (filled with the target, whose bytes the kernel keeps where it writes none).
+template <class Call>
+void FromSource(ConstImageView source, ImageView target, StoreCopy from, Call call) {
+    CheckPair(source, target);
+    WorkingStore store(target.width, target.height, from > StoreCopy::Working ? from : StoreCopy::Working);
+    store.Load(from, source);
+    store.Load(StoreCopy::Working, target);
+    KernelArgs args = store.Args();
+    call(args);
+    store.Save(StoreCopy::Working, target);
+}
+
+void Palette(ImageView image, PaletteEffect effect, int amount, std::uint32_t noiseSeed) {
+    const std::int32_t mode = ModeNumber(effect, kPaletteEffects);
+    const std::int16_t level = Amount(amount);
+    InPlace(image, [&](KernelArgs& args) {
+        args.Level = level;
+        args.Mode = mode;
+        PalKernel(&args, noiseSeed, kUnreadPosY, kUnreadExtra);
+    });
+}
+
+}  // namespace
+
+void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::optional<Point> centre,
+           std::uint32_t seed) {
+    const std::int32_t mode = ModeNumber(effect, kColourEffects);
+    const std::int16_t level = Amount(amount);
+    const int speckles = level * kSpecklesPerAmount;
+    if (effect == ColourEffect::Speckle && speckles > INT16_MAX)
+        Refuse(ImageErrorCode::ValueOutOfRange, "more than 32767 speckles");
+    InPlace(image, [&](KernelArgs& args) {
+        args.Level = level;
+        args.Tint = colour.ColourValue();
+        args.Mode = mode;
+        std::int32_t unread = 99;
+        const auto extra = reinterpret_cast<std::uintptr_t>(&unread);
+        switch (effect) {
+            case ColourEffect::Speckle: {
+                rt::RandomSource random(seed);
+                for (int i = 0; i < speckles; ++i) {
+                    const float x = random.Next();
+                    const float y = random.Next();
+                    ColorXKernel(&args, FloatBits(x), FloatBits(y), extra);
+                }
+                break;
+            }
+            case ColourEffect::HorizontalLines:
+            case ColourEffect::VerticalLines:
+            case ColourEffect::DotGrid: ColorXKernel(&args, kUnreadPosX, kUnreadPosY, extra); break;
+            case ColourEffect::GlowLens: {
+                const Point c = CentreOr(centre, args);
+                ColorXKernel(&args, FloatBits(c.x), FloatBits(c.y), extra);
+                break;
+            }
+            default: ColorXKernel(&args, FloatBits(kBlendStart), FloatBits(kBlendStep), extra); break;
+        }
+    });
+}
+
+void Apply(ImageView image, PaletteEffect effect, int amount) {
+    Palette(image, effect, amount, kPaletteNoiseSeed);
+}
+
+void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
+    // The engine resets its random source to a fixed state before every call and seeds the
+    // noise with the next value x 255.
+    rt::RandomSource random;
+    random.Next(-1.0f);
+    random.Reseed(1.0);
+    const float seed = random.Next() * 255.0f;
+    Palette(image, effect, amount, effect == PaletteEffect::Noise ? FloatBits(seed) : kPaletteNoiseSeed);
+}
+
+void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {
+    const std::int32_t mode = ModeNumber(effect, kPixelEffects);
+    const std::int16_t level = Amount(amount);
+    FromSource(source, target, StoreCopy::Backup, [&](KernelArgs& args) {
+        args.Level = level;
+        args.Tint = colour.ColourValue();
+        args.Mode = mode;
+        std::vector<float> waveTable;
+        std::uintptr_t extra = kUnreadExtra;
+        if (effect == PixelEffect::RowWave) {
+            waveTable = BuildWaveTable(args.Width, args.Height, level);
+            extra = reinterpret_cast<std::uintptr_t>(waveTable.data());
+        }
+        PixelKernel(&args, kUnreadPosX, kUnreadPosY, extra);
+    });
+}
+
+void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias, Rgb outside,
+            std::optional<Point> centre) {
+    if (degrees > INT_MAX - 360)
+        Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
+    // The source goes where the pristine modes read it; nothing else is in the store.
+    constexpr std::int32_t kNearestFromPristine = 2, kSmooth = 1;
+    FromSource(source, target, StoreCopy::Pristine, [&](KernelArgs& args) {
+        args.Tint = outside.ColourValue();
+        args.Mode = kNearestFromPristine + (antiAlias ? kSmooth : 0);
+        const Point c = CentreOr(centre, args);
+        const auto extra = static_cast<std::uint32_t>(degrees + 360);
+        RotateKernel(&args, FloatBits(c.x), FloatBits(c.y), extra);
+    });
+}
+
+void Magnify(ConstImageView source, ImageView target, float factor, bool antiAlias, Rgb outside,
+             std::optional<Point> centre) {
+    std::int32_t zoomTenths = 0;
+    try {
+        zoomTenths = rt::CLng(static_cast<double>(factor) * 10.0);
+    } catch (const rt::RuntimeError&) {
+        Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
+    }
+    FromSource(source, target, StoreCopy::Backup, [&](KernelArgs& args) {
+        args.Tint = outside.ColourValue();
+        args.Mode = antiAlias ? 1 : 0;
+        const Point c = CentreOr(centre, args);
+        MagnifyKernel(&args, FloatBits(c.x), FloatBits(c.y), static_cast<std::uint32_t>(zoomTenths));
+    });
+}
+
+}  // namespace scintara::image

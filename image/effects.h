@@ -1,0 +1,134 @@
+// Every effect of the five families, applied to a caller's own pixels.
+//
+// The functions run the same kernels as clsASMpic and give the same bytes as its effect
+// methods for the same call. Kernels address one packed store of bottom-up rows in the
+// engine's byte order, so each call converts the caller's pixels into one working store of
+// the copies its kernel reads and writes (two or three of width x height x 4 bytes), runs the
+// kernel, and writes the working copy back into the target view; no other copy of the pixels
+// is made. A source and a target may therefore be the same picture, or overlap.
+//
+// There is no history, no control and no global state: calls on different pictures may run at
+// the same time on different threads. A refused call throws ImageError before it touches any
+// pixel; a store that cannot be allocated throws std::bad_alloc.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "image/image_view.h"
+
+namespace scintara::image {
+
+/// A colour by its channels; it has no alpha and no byte order of its own.
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+
+    /// The engine's colour value 0x00BBGGRR (red in the low byte), as colorX takes it.
+    constexpr std::int32_t ColourValue() const { return red | green << 8 | blue << 16; }
+    /// The colour of a colour value 0x00BBGGRR; its top byte is ignored.
+    static constexpr Rgb FromColourValue(std::int32_t value) {
+        return {static_cast<std::uint8_t>(value), static_cast<std::uint8_t>(value >> 8),
+                static_cast<std::uint8_t>(value >> 16)};
+    }
+    friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+/// A point in picture pixels: x from the left edge, y from the top edge.
+struct Point {
+    float x = 0;
+    float y = 0;
+};
+
+/// The colour effects; the names and numbers are those of the colour family's mode table.
+enum class ColourEffect : std::int32_t {
+    Speckle = 0,
+    HorizontalLines = 1,
+    VerticalLines = 2,
+    DotGrid = 3,
+    Halo = 4,
+    StreakUp = 5,
+    StreakDown = 6,
+    StreakLeft = 7,
+    StreakRight = 8,
+    GlowLens = 9,
+};
+
+/// The palette effects, as numbered in the palette family's mode table.
+enum class PaletteEffect : std::int32_t {
+    AddRed = 0,
+    SubRed = 1,
+    AddGreen = 2,
+    SubGreen = 3,
+    AddBlue = 4,
+    SubBlue = 5,
+    Brighten = 6,
+    Darken = 7,
+    WrapBrighten = 8,
+    WrapDarken = 9,
+    Noise = 10,
+    Invert = 11,
+    GreyAverage = 12,
+    CrushBlacks = 13,
+    CrushWhites = 14,
+    BlackToWhite = 15,
+    WhiteToBlack = 16,
+    WhiteOnly = 17,
+    BlackOnly = 18,
+    TwoTone = 19,
+};
+
+/// The neighbourhood effects, as numbered in the pixel family's mode table.
+enum class PixelEffect : std::int32_t {
+    Blur = 0,
+    EdgeDetect = 1,
+    DiagonalEdge = 2,
+    RowWave = 3,
+    Relief = 4,
+    Swirl = 5,
+};
+
+/// A colour effect in place, as clsASMpic::ASM_ColorXEffects(effect, colour, amount, centre).
+/// `amount` (-32768..32767) is the strength: 20 x amount speckles, the spacing of lines and
+/// dots, the neighbourhood of halos and streaks, or the lens radius 24 x amount. `centre` is
+/// read by GlowLens only (default: width / 2, height / 2, whole pixels). Speckle places its
+/// dots with a generator started from `seed`, so one seed always gives the same picture.
+/// Throws ValueOutOfRange for an amount outside 16 bits or more than 32767 speckles.
+void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount = 1,
+           std::optional<Point> centre = {}, std::uint32_t seed = 0);
+
+/// A palette effect in place, as clsASMpic::ASM_PalEffects(effect, amount): `amount`
+/// (-32768..32767) is the level each mode adds, subtracts or scales by.
+void Apply(ImageView image, PaletteEffect effect, int amount = 1);
+
+/// As Apply for a palette effect, with the noise of clsASMpic::ASM_IncrementalPalEffects
+/// (the same pattern on every call, different from Apply's); the other effects are the same.
+void ApplyIncremental(ImageView image, PaletteEffect effect, int amount = 1);
+
+/// A neighbourhood effect from `source` into `target`, as clsASMpic::ASM_PixelEffects with
+/// the source as backup and the target as working copy. `amount` (-32768..32767) picks the blur
+/// (1, 2, 4, 8), the wave height or the twist; `colour` is the edge effects' offset and the
+/// colour of what falls outside. Pixels an effect does not write (the border rows of the edge
+/// effects, pictures under 3 x 3) keep the target's bytes.
+void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount = 1,
+           Rgb colour = {});
+
+/// `source` turned by whole `degrees` about `centre`
+/// (default width / 2, height / 2) into `target`, as clsASMpic::ASM_Rotate. Target pixels
+/// whose source lies outside the picture take `outside`; `antiAlias` blends four source pixels.
+/// Every target pixel's colour is written, its spare byte kept. An angle of 0 copies the
+/// source's colours (ASM_Rotate(0) leaves the picture alone instead; 360 is the same turn).
+/// Throws ValueOutOfRange when degrees + 360 leaves 32 bits.
+void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias = false,
+            Rgb outside = {}, std::optional<Point> centre = {});
+
+/// `source` zoomed by `factor` (1 is life size, 2 twice; the kernel counts in tenths, so only
+/// one decimal counts) about `centre` (default width / 2, height / 2) into `target`, as
+/// clsASMpic::ASM_Magnify; `antiAlias` blends four source pixels, and target pixels whose
+/// source lies outside the picture take `outside`. Every target pixel's colour is written, its
+/// spare byte kept. Throws ValueOutOfRange when factor x 10, rounded, leaves 32 bits.
+void Magnify(ConstImageView source, ImageView target, float factor, bool antiAlias = false,
+             Rgb outside = {}, std::optional<Point> centre = {});
+
+}  // namespace scintara::image

@@ -1,0 +1,73 @@
+#include "runtime/qt/picture_decoders.h"
+
+#include <mutex>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImageReader>
+
+#include "runtime/errors.h"
+#include "runtime/qt/jpeg_corruption_watch.h"
+#include "runtime/qt/metafile.h"
+#include "runtime/qt/picture_files.h"
+
+namespace scintara::rt {
+
+namespace {
+
+// Qt refuses to allocate more than its limit for one image (128 MB by default). The widest
+// pixels its codecs decode into are 64 bits (16-bit channels), so this lets every picture the
+// store can hold through; larger ones are refused by CheckPictureSize from the header first.
+void RaiseQtAllocationLimit() {
+    static std::once_flag raised;
+    std::call_once(raised, [] {
+        constexpr std::uint64_t kMegabyte = 1 << 20;
+        QImageReader::setAllocationLimit(static_cast<int>((kMaxPicturePixels * 8 + kMegabyte - 1) / kMegabyte));
+    });
+}
+
+[[noreturn]] void RaiseInvalid(const QString& reason) {
+    std::string message = ErrorMessage(ErrorNumber::InvalidPicture);
+    if (!reason.isEmpty()) message += " (" + reason.toStdString() + ")";
+    throw RuntimeError(ErrorNumber::InvalidPicture, message);
+}
+
+}  // namespace
+
+void CheckPictureSize(std::int64_t width, std::int64_t height) {
+    if (width <= 0 || height <= 0 ||
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPicturePixels)
+        return;
+    throw RuntimeError(ErrorNumber::OutOfMemory,
+                       "picture too large (" + std::to_string(width) + " x " + std::to_string(height) +
+                           ", at most " + std::to_string(kMaxPicturePixels) + " pixels)");
+}
+
+QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
+    RaiseQtAllocationLimit();
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format.qtName);
+    reader.setAutoTransform(options.autoOrient);
+    const QSize size = reader.size();  // from the header, before any pixels are decoded
+    CheckPictureSize(size.width(), size.height());
+    QImage image = reader.read();
+    if (image.isNull()) RaiseInvalid(reader.errorString());
+    return image;
+}
+
+QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
+    JpegCorruptionWatch watch;
+    QImage image = DecodeWithQt(bytes, format, options);
+    if (!watch.Warning().empty()) RaiseInvalid(QString::fromStdString(watch.Warning()));
+    return image;
+}
+
+QImage DecodeMetafile(ByteView bytes, const PictureFormat&, const LoadOptions&) {
+    RaiseQtAllocationLimit();
+    return RenderMetafile(bytes.data(), bytes.size());
+}
+
+}  // namespace scintara::rt

@@ -1,0 +1,23 @@
+// The decoders that rows of the format table name: Qt's codecs (with the loader's size limit
+// and orientation), JPEG through Qt with damaged data refused, and metafiles through libwmf.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/qt/picture_formats.h"
+
+namespace scintara::rt {
+
+// Raises Out of memory, "picture too large (W x H, at most N pixels)", when a picture of
+// width x height cannot be held by the engine's store.
+void CheckPictureSize(std::int64_t width, std::int64_t height);
+
+// Decodes with the Qt codec format.qtName; Qt's allocation limit is raised to what the store
+// can hold. Raises Invalid picture when the codec fails.
+QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+// As DecodeWithQt, and a corrupt-data warning of the JPEG reader fails the load.
+QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+// Renders a metafile (see RenderMetafile) within the store's limit.
+QImage DecodeMetafile(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+
+}  // namespace scintara::rt

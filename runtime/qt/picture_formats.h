@@ -1,0 +1,65 @@
+// The picture formats: one table that the loader, the saver, the open dialog's filter and the
+// command line's help walk. A new format is one row of kPictureFormats (picture_formats.cpp).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <QImage>
+
+#include "runtime/dialogs.h"
+
+namespace scintara::rt {
+
+using ByteView = std::span<const std::uint8_t>;
+
+// How a picture is loaded.
+struct LoadOptions {
+    bool autoOrient = true;  // turn a picture upright by its EXIF orientation
+};
+
+struct PictureFormat;
+// Decodes a whole file of its format; raises the runtime's errors (see LoadPictureBytes).
+using PictureDecoder = QImage (*)(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+
+struct PictureFormat {
+    std::string_view name;         // what --format and messages say: "png", "jpeg"
+    std::string_view description;  // "PNG", "JPEG"
+    std::string_view extensions;   // space-separated, the first one written: "jpg jpeg"
+    bool (*sniff)(ByteView bytes);     // true when the bytes start like this format
+    bool (*complete)(ByteView bytes);  // false for a file cut short or claiming too much; null: no check
+    PictureDecoder decode;             // null: a format recognised but not read
+    const char* qtName;                // the Qt codec that reads it (and writes it, if writable)
+    bool writable;
+
+    // True when this build can read it: a decoder, and for a Qt codec its plugin installed.
+    bool Readable() const;
+    // True when this build can write it (the Qt codec's writer is installed).
+    bool Writable() const;
+    // The extensions as a list: {"jpg", "jpeg"}.
+    std::vector<std::string> ExtensionList() const;
+};
+
+// Every row, in the order they are sniffed and listed.
+std::span<const PictureFormat> PictureFormats();
+
+// The format of a name or an extension, in any case ("PNG", "jpg", "tif"); null when none.
+const PictureFormat* FindPictureFormat(std::string_view nameOrExtension);
+// The format of a file name's extension; null when it has none that a format claims.
+const PictureFormat* PictureFormatOfPath(const std::string& path);
+// The first format whose signature the bytes start with; null when none.
+const PictureFormat* SniffPictureFormat(ByteView bytes);
+
+// The names of the formats this build writes, ", "-separated: "bmp, jpeg, png, ...".
+std::string WritablePictureFormatNames();
+// The names of the formats this build reads, ", "-separated.
+std::string ReadablePictureFormatNames();
+
+// An open-dialog filter of every readable format's extensions: "All pictures (*.bmp *.gif ...)".
+FileFilter ReadablePicturesFilter();
+
+}  // namespace scintara::rt
