@@ -64,12 +64,7 @@ void Form2::Load() {
 }
 
 void Form2::Picture1MouseMove(std::int16_t /*Button*/, std::int16_t /*Shift*/, float X, float Y) {
-    const LensMove lens = LensForMove(picture1_->Width(), rt::CurrentHost().GetScreen().twipsPerPixelX, X);
-    engine_->UndoLastDontDraw();
-    engine_->AutoDraw(rt::kFalse);
-    engine_->ASM_ColorXEffects(kGlowLensMode, kLensOverflowColour, lens.amount, rt::Value(X),
-                               rt::Value(Y));
-    engine_->AutoDraw(rt::kTrue);
+    RunLensMove(*engine_, *picture1_, X, Y);
 }
 
 void Form2::Unload(std::int16_t& /*Cancel*/) {

@@ -2,8 +2,10 @@
 
 #include <climits>
 
+#include "engine/clsASMpic.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
+#include "runtime/host.h"
 
 namespace scintara::viewer {
 
@@ -15,6 +17,15 @@ LensMove LensForMove(float widthTwips, float twipsPerPixelX, float x) {
     const std::int16_t halfWidth = rt::CInt((a / b) / 2);
     const std::int16_t amount = x < static_cast<float>(halfWidth) ? kLeftHalfAmount : kRightHalfAmount;
     return {halfWidth, amount};
+}
+
+void RunLensMove(clsASMpic& engine, const rt::PictureControl& picture, float X, float Y) {
+    const LensMove lens = LensForMove(picture.Width(), rt::CurrentHost().GetScreen().twipsPerPixelX, X);
+    engine.UndoLastDontDraw();
+    engine.AutoDraw(rt::kFalse);
+    engine.ASM_ColorXEffects(kGlowLensMode, kLensOverflowColour, lens.amount, rt::Value(X),
+                             rt::Value(Y));
+    engine.AutoDraw(rt::kTrue);
 }
 
 }  // namespace scintara::viewer

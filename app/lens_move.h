@@ -3,6 +3,13 @@
 
 #include <cstdint>
 
+namespace scintara {
+class clsASMpic;
+namespace rt {
+class PictureControl;
+}
+}  // namespace scintara
+
 namespace scintara::viewer {
 
 constexpr std::int32_t kGlowLensMode = 9;    // OpCode of the glow lens among the colour effects
@@ -21,5 +28,11 @@ struct LensMove {
 // kRightHalfAmount. Raises Division by zero when b rounds to 0, Overflow when a value leaves
 // its integer range.
 LensMove LensForMove(float widthTwips, float twipsPerPixelX, float x);
+
+// One lens move at (X, Y) in control pixels over `picture`, the control bound to `engine`:
+// restore the clean picture without drawing, switch AutoDraw off, paint the glow lens with the
+// amount LensForMove gives at the current screen scale, switch AutoDraw on (which draws).
+// Engine errors pass to the caller.
+void RunLensMove(clsASMpic& engine, const rt::PictureControl& picture, float X, float Y);
 
 }  // namespace scintara::viewer

@@ -1,5 +1,6 @@
 // scintara: the viewer. Opens the window "Scintara effect" with the photograph and paints the
-// glow lens around the mouse pointer; closing the window ends the program.
+// glow lens around the mouse pointer; closing the window ends the program. With --studio it
+// opens Scintara Studio instead, where every effect of the engine can be tried.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <QApplication>
 
 #include "app/Form2.h"
+#include "app/studio_window.h"
 #include "app/x11.h"
 #include "runtime/headless.h"
 #include "runtime/qt/qt_dialogs.h"
@@ -17,11 +19,14 @@
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: scintara [--help | --version]\n"
+    "Usage: scintara [--help | --version | --studio [FILE]]\n"
     "\n"
     "Opens the window \"Scintara effect\" with the built-in photograph. Move the mouse over the\n"
     "picture: a glow lens follows the pointer, with a radius of 120 pixels in the left half of\n"
     "the picture and 96 pixels in the right half. Close the window to end the program.\n"
+    "\n"
+    "--studio [FILE] opens Scintara Studio with FILE (or the built-in photograph): every\n"
+    "effect of the engine from its menus with a live preview, undo, reset, open and save.\n"
     "\n"
     "It needs a display. Where there is none, run it under a virtual one:\n"
     "  xvfb-run -a scintara\n"
@@ -58,15 +63,23 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
-    if (app.arguments().size() > 1) {
+    const QStringList arguments = app.arguments();
+    const bool studio = arguments.size() > 1 && arguments.at(1) == "--studio";
+    const qsizetype allowed = studio ? 3 : 1;
+    if (arguments.size() > allowed) {
         std::fprintf(stderr, "scintara: unknown argument '%s' (see scintara --help)\n",
-                     app.arguments().at(1).toLocal8Bit().constData());
+                     arguments.at(allowed).toLocal8Bit().constData());
         return 1;
     }
     scintara::rt::QtHost host;
     const scintara::rt::ScopedHost current(host);
     scintara::rt::InstallQtDialogs();
     try {
+        if (studio) {
+            scintara::studio::StudioWindow window(arguments.size() > 2 ? arguments.at(2) : QString());
+            window.show();
+            return app.exec();
+        }
         scintara::viewer::Form2 form;
         form.ShowCentred();
         return app.exec();

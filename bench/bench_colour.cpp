@@ -6,7 +6,7 @@
 #include "bench_store.h"
 #include "bench_support.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/colour_lens.h"
+#include "kernels/colour/colour_lens.h"
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {

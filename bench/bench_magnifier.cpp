@@ -3,7 +3,7 @@
 // warpAffine does the same zoom on the same 8-bit 4-channel picture, as rows of its own and as
 // x_opencv on ours.
 #include "bench_store.h"
-#include "kernels/magnifier.h"
+#include "kernels/magnifier/magnifier.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 
@@ -38,8 +38,8 @@ void BM_OpenCvWarpAffine(benchmark::State& state, ZoomMode mode) {
 }
 #endif
 
-void BM_Zoom(benchmark::State& state, ZoomMode mode, ZoomPath path) {
-    if (!ZoomPathAvailable(path)) {
+void BM_Zoom(benchmark::State& state, ZoomMode mode, CpuPath path) {
+    if (!HasPath(path)) {
         state.SkipWithError("path not available on this processor");
         return;
     }
@@ -56,10 +56,10 @@ void BM_Zoom(benchmark::State& state, ZoomMode mode, ZoomPath path) {
 #endif
 }
 
-BENCHMARK_CAPTURE(BM_Zoom, NearestZoom, ZoomMode::NearestZoom, ZoomPath::Avx2)->Apply(PictureSizes);
-BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom, ZoomMode::SmoothZoom, ZoomPath::Avx2)->Apply(PictureSizes);
-BENCHMARK_CAPTURE(BM_Zoom, NearestZoom_plain, ZoomMode::NearestZoom, ZoomPath::Plain)->Apply(PictureSizes);
-BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom_plain, ZoomMode::SmoothZoom, ZoomPath::Plain)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, NearestZoom, ZoomMode::NearestZoom, CpuPath::Avx2)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom, ZoomMode::SmoothZoom, CpuPath::Avx2)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, NearestZoom_plain, ZoomMode::NearestZoom, CpuPath::Plain)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom_plain, ZoomMode::SmoothZoom, CpuPath::Plain)->Apply(PictureSizes);
 #ifdef SCINTARA_HAVE_OPENCV
 BENCHMARK_CAPTURE(BM_OpenCvWarpAffine, INTER_NEAREST, ZoomMode::NearestZoom)->Apply(PictureSizes);
 BENCHMARK_CAPTURE(BM_OpenCvWarpAffine, INTER_LINEAR, ZoomMode::SmoothZoom)->Apply(PictureSizes);

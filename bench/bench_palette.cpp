@@ -4,7 +4,7 @@
 #include <string>
 
 #include "bench_store.h"
-#include "kernels/palette.h"
+#include "kernels/palette/palette.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 

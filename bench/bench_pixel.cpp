@@ -9,7 +9,7 @@
 
 #include "bench_store.h"
 #include "engine/wave_table.h"
-#include "kernels/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 
@@ -27,8 +27,8 @@ enum class PixelPath { Chosen, Avx2Cached, Plain };
 const PixelPaths* PathsFor(PixelPath path, const KernelArgs& args) {
     switch (path) {
         case PixelPath::Chosen: return &ActivePixelPaths(&args);
-        case PixelPath::Avx2Cached: return Avx2PixelPaths();
-        case PixelPath::Plain: return &PlainPixelPaths();
+        case PixelPath::Avx2Cached: return HasAvx2() ? &PixelPathsFor(CpuPath::Avx2) : nullptr;
+        case PixelPath::Plain: return &PixelPathsFor(CpuPath::Plain);
     }
     return nullptr;
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "bench_store.h"
-#include "kernels/rotation_paths.h"
+#include "kernels/rotation/rotation_paths.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 
@@ -74,7 +74,7 @@ int RegisterAll() {
     for (int m = 0; m < 4; ++m) {
         const auto mode = static_cast<RotateMode>(m);
         const std::string name = std::string("Rotate/") + kModeNames[m];
-        benchmark::RegisterBenchmark(name.c_str(), BM_Rotate, mode, Avx2RotatePaths())->Apply(PictureSizes);
+        benchmark::RegisterBenchmark(name.c_str(), BM_Rotate, mode, HasAvx2() ? &RotatePathsFor(CpuPath::Avx2) : nullptr)->Apply(PictureSizes);
         benchmark::RegisterBenchmark((name + "_plain").c_str(), BM_Rotate, mode, &PlainRotatePaths())
             ->Apply(PictureSizes);
     }

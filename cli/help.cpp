@@ -30,13 +30,19 @@ Statements:
   PictureBox=Picture1     rebinds the same control
 Values: integers (-12, 0x1F, &H1F), decimals (10.5, -0.04, 1e3), true/false (true is -1) and
 "double-quoted text"; text where a number is expected is converted as numbers are, so text that
-is no number is a Type mismatch.
+is no number is a Type mismatch. An OpCode may be given by its mode name, in any case:
+ASM_PalEffects(Invert) is ASM_PalEffects(11). Any other bare word is refused.
+ASM_Rotate turns copy 1, the picture as loaded, unless its SourcePic is false, so effects before
+it are dropped. --list shows every parameter (units, ranges, defaults) and every mode.
 
 Known statements:
 )HELP";
 
 constexpr const char* kTail = R"HELP(
-Message boxes print to stderr as [caption] text and are answered OK.
+Message boxes print to stderr as [caption] text and are answered OK. Lines starting
+"scintara-fx: warning:" name statements that do nothing or drop earlier work (a mode outside
+its family, a blur Amount that is no direction, a result never drawn, a rotation or zoom that
+reads an older copy); they change neither the result nor the exit status; --quiet omits them.
 
 Exit status: 0 success; 1 usage error, unreadable INPUT, unwritable OUTPUT, or a statement that
 does not parse (then nothing runs); 3 an engine call raised an error to its caller (stderr

@@ -4,7 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "cli/listing.h"
 #include "cli/statement.h"
+#include "cli/suggest.h"
 
 namespace scintara::fx {
 
@@ -53,23 +55,42 @@ std::string BackColour(Options& o, const std::string& text) {
     return {};
 }
 
+bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
+bool IsNoOption(const std::string& arg) { return !LooksLikeOption(arg); }
+
+std::string ListWhat(Options& o, const std::string& family) {
+    if (!family.empty() && !ListText(family)) {
+        const std::vector<std::string_view> families = ListFamilies();
+        return "--list knows no family '" + Excerpt(family) + "'" + Suggestion(family, families);
+    }
+    o.list = family;
+    return {};
+}
+
 std::vector<OptionSpec> MakeOptionTable() {
     return {
-        {{"--script"}, "FILE",
+        {{"--script"}, "FILE", nullptr,
          "read statements from FILE: one per non-blank line; lines starting\nwith # are comments",
          [](Options& o, const std::string& v) { o.script = v; return std::string(); }},
-        {{"--twips-per-pixel"}, "N", "the screen's twips per pixel (default 15)", TwipsPerPixel},
-        {{"--screen-depth"}, "N",
+        {{"--twips-per-pixel"}, "N", nullptr, "the screen's twips per pixel (default 15)", TwipsPerPixel},
+        {{"--screen-depth"}, "N", nullptr,
          "the screen's bits per pixel (default 32; the engine accepts 16 or 32)", ScreenDepth},
-        {{"--back-color"}, "C", "the control's background colour 0x00BBGGRR (default 0xC0C0C0)",
+        {{"--back-color"}, "C", nullptr, "the control's background colour 0x00BBGGRR (default 0xC0C0C0)",
          BackColour},
-        {{"--dump-store"}, "FILE",
+        {{"--dump-store"}, "FILE", nullptr,
          "write the raw pixel store after the last statement: copies 1, 2, 3,\n"
          "4*W*H bytes each, as in memory (blue, green, red, spare; bottom row\n"
          "first); an empty file when there is no store; written also when a\n"
          "statement failed",
          [](Options& o, const std::string& v) { o.dumpStore = v; return std::string(); }},
-        {{"-h", "--help"}, nullptr, "show this help",
+        {{"--list"}, "[FAMILY]", IsNoOption,
+         "list every statement with its parameters (units, ranges, defaults, the\n"
+         "copies it reads) and every mode by number and name; with FAMILY only that\n"
+         "group: history, colour, palette, pixel, rotation or magnifier",
+         ListWhat},
+        {{"-q", "--quiet"}, nullptr, nullptr, "print no warnings",
+         [](Options& o, const std::string&) { o.quiet = true; return std::string(); }},
+        {{"-h", "--help"}, nullptr, nullptr, "show this help",
          [](Options& o, const std::string&) { o.help = true; return std::string(); }},
     };
 }
@@ -80,8 +101,6 @@ const OptionSpec* FindOption(const std::string& arg) {
             if (arg == name) return &option;
     return nullptr;
 }
-
-bool LooksLikeOption(const std::string& arg) { return arg.size() > 1 && arg[0] == '-'; }
 
 // INPUT, OUTPUT and the statements from the words that are not options.
 std::optional<std::string> TakePositional(const std::vector<std::string>& positional, Options& o) {
@@ -115,12 +134,14 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             continue;
         }
         std::string value;
-        if (option->value != nullptr) {
+        if (option->takesWord != nullptr) {
+            if (i + 1 < argc && option->takesWord(argv[i + 1])) value = argv[++i];
+        } else if (option->value != nullptr) {
             if (i + 1 >= argc) return std::string(arg) + " needs " + option->value;
             value = argv[++i];
         }
         if (std::string error = option->apply(o, value); !error.empty()) return error;
-        if (o.help) return std::nullopt;
+        if (o.help || o.list) return std::nullopt;
     }
     return TakePositional(positional, o);
 }

@@ -17,11 +17,15 @@ struct Options {
     std::uint32_t backColour = 0xC0C0C0;
     std::vector<std::string> statements;
     bool help = false;
+    bool quiet = false;
+    std::optional<std::string> list;  // --list: the group to list, empty for all
 };
 
 struct OptionSpec {
     std::vector<const char*> names;  // "-h", "--help"
     const char* value;               // the value's placeholder ("FILE"), or null for a flag
+    // When set, the value is optional: the next word is taken only if this accepts it.
+    bool (*takesWord)(const std::string& word) = nullptr;
     const char* help;                // one or more lines, without indent
     // Takes the value (empty for a flag) into the options; returns an error, or empty.
     std::function<std::string(Options&, const std::string&)> apply;

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "cli/help.h"
+#include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/statements.h"
+#include "cli/warnings.h"
 #include "engine/clsASMpic.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
@@ -56,6 +58,9 @@ std::optional<int> LoadStatements(const Options& o, std::vector<Statement>& stat
     std::vector<std::string> texts = o.statements;
     if (!o.script.empty() && !ReadScript(o.script, texts)) return Usage("cannot read script " + o.script);
     if (!Prepare(texts, statements)) return kUsageError;
+    if (!o.quiet)
+        for (const std::string& warning : Warnings(statements, o.output != "-"))
+            std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
     return std::nullopt;
 }
 
@@ -134,8 +139,8 @@ int WriteResults(const Options& o, const Workbench& bench, int status) {
 int RunFx(int argc, char** argv) {
     Options o;
     if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return Usage(*error);
-    if (o.help) {
-        std::fputs(HelpText().c_str(), stdout);
+    if (o.help || o.list) {
+        std::fputs((o.help ? HelpText() : *ListText(*o.list)).c_str(), stdout);
         return kSuccess;
     }
     std::vector<Statement> statements;

@@ -79,10 +79,16 @@ bool Fail(std::string& error, std::string message) {
     return false;
 }
 
+// A name that may also hold '-' after its first letter, as mode names may ("add-red").
+bool IsWord(const std::string& s) {
+    return IsName(s.substr(0, 1)) &&
+           std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
+}
+
 // A literal, or a bare word kept as a Word.
 bool ParseValue(const std::string& text, Literal& out) {
     if (ParseLiteral(text, out)) return true;
-    if (!IsName(text)) return false;
+    if (!IsWord(text)) return false;
     out = Word{text};
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include "cli/statement.h"
 #include "engine/clsASMpic.h"
+#include "kernels/modes.h"
 #include "runtime/picture_control.h"
 
 namespace scintara::fx {
@@ -46,7 +47,13 @@ struct StatementSpec {
     std::size_t maximum;        // positions accepted
     std::function<void(Session&, const Arguments&)> run;
     Validation validate = nullptr;  // checks beyond the counts, when the statement has any
+    const char* family;             // what --list FAMILY groups it under: "palette", "history"...
+    std::optional<ModeFamily> modes = std::nullopt;  // the family whose modes OpCode names
+    std::string details;            // the parameters: units, ranges, defaults, copies read
 };
+
+// The name of a mode family as --list and messages give it: "colour", "palette", "pixel".
+const char* FamilyName(ModeFamily family);
 
 // Why `statement` cannot run as written (unknown name, argument counts, the entry's own
 // check, a bare word no check took), or empty when it can. Words that the entry knows become

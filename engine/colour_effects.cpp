@@ -1,7 +1,7 @@
 // ASM_ColorXEffects: the colour family's effect method.
 #include "engine/clsASMpic.h"
 #include "engine/lens_bound.h"
-#include "kernels/colour_modes.h"
+#include "kernels/colour/colour_modes.h"
 #include "runtime/random.h"
 
 namespace scintara {

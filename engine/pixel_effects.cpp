@@ -3,7 +3,7 @@
 
 #include "engine/clsASMpic.h"
 #include "engine/wave_table.h"
-#include "kernels/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel.h"
 
 namespace scintara {
 

@@ -8,7 +8,7 @@ namespace scintara {
 
 // Rounded to the nearest integer (ties to even, the default rounding mode) and clamped to
 // 0..255; a value that is not a number gives 0.
-inline std::uint8_t RoundToByte(double value) {
+[[gnu::always_inline]] inline std::uint8_t RoundToByte(double value) {
     const double rounded = std::nearbyint(value);
     if (rounded > 255.0) return 255;
     if (!(rounded >= 0.0)) return 0;

@@ -10,7 +10,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth libwmf-dev fonts-urw-base35
+  xvfb xauth xdotool libwmf-dev fonts-urw-base35
   qt6-image-formats-plugins clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev); fi

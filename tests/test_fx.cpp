@@ -78,6 +78,69 @@ TEST_F(Fx, StatementsThatDoNotParseRunNothing) {
     }
 }
 
+// A mode name, in any case and spelling, gives the very bytes of its number.
+TEST_F(Fx, ModeNamesGiveTheDumpsOfTheirNumbers) {
+    std::string pixels;
+    for (int i = 0; i < 48; ++i) pixels += static_cast<char>(i < 3 ? 10 : i * 37 % 256);  // one dark pixel
+    Write("var.ppm", "P6\n4 4\n255\n" + pixels);
+    const struct {
+        const char* byName;
+        const char* byNumber;
+    } rows[] = {
+        {"ASM_PalEffects(Invert)", "ASM_PalEffects(11)"},
+        {"asm_paleffects(CRUSH_BLACKS)", "ASM_PalEffects(13)"},
+        {"ASM_PalEffects(add-red, 40)", "ASM_PalEffects(0, 40)"},
+        {"ASM_IncrementalPalEffects(Noise, 2)", "ASM_IncrementalPalEffects(10, 2)"},
+        {"ASM_PixelEffects(EdgeDetect,, 5)", "ASM_PixelEffects(1,, 5)"},
+        {"ASM_ColorXEffects(glow_lens, 0, 1, 1, 1)", "ASM_ColorXEffects(9, 0, 1, 1, 1)"},
+    };
+    for (const auto& row : rows) {
+        ASSERT_EQ(RunFx(std::string("--dump-store name.bin var.ppm - '") + row.byName + "'").status, 0) << row.byName;
+        ASSERT_EQ(RunFx(std::string("--dump-store number.bin var.ppm - '") + row.byNumber + "'").status, 0);
+        ASSERT_EQ(RunFx("--dump-store unchanged.bin var.ppm -").status, 0);
+        EXPECT_EQ(Read("name.bin"), Read("number.bin")) << row.byName;
+        EXPECT_NE(Read("name.bin"), Read("unchanged.bin")) << row.byName << " changed nothing";
+    }
+}
+
+TEST_F(Fx, ListsEveryStatementAndModeOrOneFamily) {
+    ASSERT_EQ(RunFx("--list").status, 0);
+    const std::string all = Read("out.txt");
+    for (const char* part : {"ASM_Rotate(Angle", "clockwise", "SourcePic: true (default) turns copy 1",
+                             "1 horizontal, 2 vertical, 4 diagonal", "11  invert", "9  glow_lens",
+                             "5  swirl", "UndoLastDontDraw", "magnifier:"})
+        EXPECT_NE(all.find(part), std::string::npos) << part;
+    ASSERT_EQ(RunFx("--list PALETTE").status, 0);
+    const std::string palette = Read("out.txt");
+    EXPECT_EQ(palette.rfind("palette:\n", 0), 0u) << palette;
+    EXPECT_NE(palette.find("19  two_tone"), std::string::npos);
+    EXPECT_EQ(palette.find("glow_lens"), std::string::npos);
+    EXPECT_EQ(palette.find("ASM_Rotate"), std::string::npos);
+    const FxResult typo = RunFx("--list palete");
+    EXPECT_EQ(typo.status, 1);
+    EXPECT_NE(typo.err.find("did you mean palette?"), std::string::npos) << typo.err;
+}
+
+// Warnings go to stderr with their prefix, one line each, leave the exit status and the
+// bytes alone, and --quiet silences them.
+TEST_F(Fx, WarningsChangeNeitherStatusNorResult) {
+    const FxResult r = RunFx("--dump-store warned.bin in.ppm out.bmp 'ASM_PalEffects(99)' 'ASM_PixelEffects(0, 3)'");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err,
+              "scintara-fx: warning: statement 1 (ASM_PalEffects(99)): mode 99 is outside the palette "
+              "modes 0..19 and does nothing (--list palette)\n"
+              "scintara-fx: warning: statement 2 (ASM_PixelEffects(0, 3)): the blur's Amount 3 is none "
+              "of its directions 1 (horizontal), 2 (vertical), 4 (diagonal), 8 (all eight) and blurs "
+              "nothing\n");
+    EXPECT_EQ(Read("warned.bin"), kCopy + kCopy + kCopy);
+    const FxResult q = RunFx("--quiet in.ppm out.bmp 'ASM_PalEffects(99)'");
+    EXPECT_EQ(q.status, 0);
+    EXPECT_EQ(q.err, "");
+    const FxResult e = RunFx("in.ppm out.bmp 'ASM_PalEffects(99)' 'ASM_PalEffects(\"x\")'");
+    EXPECT_EQ(e.status, 3);
+    EXPECT_EQ(e.err.rfind("scintara-fx: warning: statement 1", 0), 0u) << e.err;
+}
+
 // A NUL byte and a huge statement are quoted as a short readable prefix, once.
 TEST_F(Fx, BadStatementsAreQuotedReadablyAndBriefly) {
     Write("nul.txt", std::string("ASM_PalEffects(1)\nASM_Pal\0Effects(2)\n", 37));

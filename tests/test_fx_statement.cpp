@@ -99,12 +99,32 @@ TEST(FxStatement, ChecksNamesCountsAndTheStatementsOwnRules) {
         {"AutoDraw=flase", "'flase' is no value (true, false, a number or \"text\")"},
         {"ASM_Rotate(30, flase)", "'flase' is no value (true, false, a number or \"text\")"},
         {"ASM_Magnify(2, x, y)", "'x' is no value (true, false, a number or \"text\")"},
+        // Mode names stand for their numbers, only at OpCode's place and only in its family.
+        {"ASM_PalEffects(Invert)", ""},
+        {"ASM_PalEffects(11, invert)", "'invert' is no value (true, false, a number or \"text\")"},
+        {"ASM_PixelEffects(invert)", "unknown pixel mode 'invert'"},
+        {"ASM_ColorXEffects(glow_lens, 0)", ""},
+        {"ASM_Rotate(invert)", "'invert' is no value (true, false, a number or \"text\")"},
+        // Near misses are suggested; far ones are not.
+        {"ASM_PalEffects(Invrt)", "unknown palette mode 'Invrt'; did you mean invert?"},
+        {"ASM_PalEffects(add_gren)", "unknown palette mode 'add_gren'; did you mean add_green?"},
+        {"ASM_PalEffects(sub_bred)", "unknown palette mode 'sub_bred'; did you mean sub_red?"},
+        {"ASM_PalEffects(add_reed)", "unknown palette mode 'add_reed'; did you mean add_red?"},
+        {"ASM_PixelEffects(bluur)", "unknown pixel mode 'bluur'; did you mean blur?"},
+        {"ASM_PalEffect(11)", "unknown statement 'ASM_PalEffect'; did you mean ASM_PalEffects?"},
+        {"asm_rotat(1)", "unknown statement 'asm_rotat'; did you mean ASM_Rotate?"},
+        {"UndoLst", "unknown statement 'UndoLst'; did you mean UndoLast?"},
+        {"AutoDrow=1", "unknown statement 'AutoDrow'; did you mean AutoDraw?"},
+        {"Sharpen(1)", "unknown statement 'Sharpen'"},
     };
     for (const auto& row : rows) {
         std::string error;
         std::optional<fx::Statement> st = fx::ParseStatement(row.text, error);
         ASSERT_TRUE(st) << row.text << ": " << error;
         EXPECT_EQ(fx::CheckStatement(*st), row.error) << row.text;
+        if (row.error[0] == '\0' && st->name.rfind("ASM_", 0) == 0) {
+            EXPECT_TRUE(std::holds_alternative<double>(*st->args[0])) << row.text;
+        }
     }
 }
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "kernels/magnifier.h"
+#include "kernels/magnifier/magnifier.h"
+#include "tests/cpu_paths.h"
 #include "test_magnifier_reference.h"
 
 namespace scintara::testing {
@@ -18,15 +19,9 @@ namespace {
 constexpr std::int32_t kTint = Rgb(0xA1, 0xB2, 0xC3);  // written as bytes C3 B2 A1
 constexpr Bgrs kBackground{0xC3, 0xB2, 0xA1, 0};
 
-std::vector<ZoomPath> Paths() {
-    std::vector<ZoomPath> paths{ZoomPath::Plain};
-    if (ZoomPathAvailable(ZoomPath::Avx2)) paths.push_back(ZoomPath::Avx2);
-    return paths;
-}
+std::vector<CpuPath> Paths() { return PathsOfThisProcessor(); }
 
-std::string PathName(ZoomPath path) { return path == ZoomPath::Avx2 ? "avx2" : "plain"; }
-
-void Zoom(TestStore& store, ZoomPath path, const ZoomCall& call, ZoomMemory memory = ZoomMemory::Heap) {
+void Zoom(TestStore& store, CpuPath path, const ZoomCall& call, ZoomMemory memory = ZoomMemory::Heap) {
     store.args.Mode = call.mode;
     store.args.Tint = call.tint;
     MagnifyKernelOn(path, &store.args, FloatBits(call.posX), FloatBits(call.posY),
@@ -47,7 +42,7 @@ Bgrs WithSpare(Bgrs colour, std::uint8_t spare) { return {colour[0], colour[1], 
 
 TEST(MagnifierKernel, NearestRoundsTiesToEvenAboutTheCentre) {
     // 4 x 1, zoom 2 about x = 2: source x = 1.5, 2, 2.5, 3 rounds to 2, 2, 2, 3.
-    for (ZoomPath path : Paths()) {
+    for (CpuPath path : Paths()) {
         TestStore store(4, 1);
         store.FillWith(3, [](int x, int) { return Red(10 * x); });
         store.Fill(2, {1, 2, 3, 0x77});
@@ -63,7 +58,7 @@ TEST(MagnifierKernel, SmoothBlendsFourPixelsAndRoundsTiesToEven) {
     // e.g. (3, 1) samples (2.5, 1.5): a = 20 + 11 * .5, b = 61 + 9 * .5, v = 45.5 -> 46.
     const int source[3][4] = {{10, 20, 31, 40}, {50, 61, 70, 80}, {90, 100, 110, 121}};
     const int expected[3][4] = {{35, 40, 46, 50}, {56, 61, 66, 70}, {75, 80, 85, 90}};
-    for (ZoomPath path : Paths()) {
+    for (CpuPath path : Paths()) {
         TestStore store(4, 3);
         store.FillWith(3, [&](int x, int y) { return Red(source[y - 1][x - 1]); });
         Zoom(store, path, {1, 2.0f, 1.0f, 20, kTint});
@@ -79,7 +74,7 @@ TEST(MagnifierKernel, ZoomOneSmoothLosesTheBordersItCannotInterpolate) {
     // and row 1 fall outside, and so do column W and row H when they are even.
     struct Size { int w, h; };
     for (Size size : {Size{4, 4}, Size{3, 3}, Size{4, 3}, Size{3, 4}, Size{2, 5}}) {
-        for (ZoomPath path : Paths()) {
+        for (CpuPath path : Paths()) {
             TestStore store(size.w, size.h);
             store.FillWith(3, [](int x, int y) { return Bgrs{Bgrs::value_type(x), Bgrs::value_type(y), 9, 0}; });
             Zoom(store, path, {1, 1.5f, 2.25f, 10, kTint});
@@ -97,7 +92,7 @@ TEST(MagnifierKernel, ZoomOneSmoothLosesTheBordersItCannotInterpolate) {
 TEST(MagnifierKernel, HandWorkedMappings) {
     // Negative zoom -1 about (2.5, 1.5) of a 4 x 2 picture turns it half a turn; zoom 0.5 about
     // (4, 4) of 8 x 8 shows source 2x - 4 in columns and rows 3..6 inside a background frame.
-    for (ZoomPath path : Paths()) {
+    for (CpuPath path : Paths()) {
         TestStore turn(4, 2);
         turn.FillWith(3, [](int x, int y) { return Red(10 * y + x); });
         Zoom(turn, path, {0, 2.5f, 0.5f, -10, kTint});
@@ -118,7 +113,7 @@ TEST(MagnifierKernel, HandWorkedMappings) {
 }
 
 TEST(MagnifierKernel, ZeroZoomPaintsEverythingAndOtherModesNothing) {
-    for (ZoomPath path : Paths()) {
+    for (CpuPath path : Paths()) {
         TestStore store(9, 3);
         FillRandom(store, 1);
         const std::vector<std::uint8_t> before = store.Bytes();
@@ -146,7 +141,7 @@ struct Geometry {
 };
 
 // Runs the kernel on a random store and compares all three copies with the reference.
-void ExpectReference(const Geometry& g, int mode, ZoomPath path, unsigned seed,
+void ExpectReference(const Geometry& g, int mode, CpuPath path, unsigned seed,
                      ZoomMemory memory = ZoomMemory::Heap) {
     TestStore store(g.width, g.height);
     FillRandom(store, seed);
@@ -190,7 +185,7 @@ TEST(MagnifierKernel, MatchesTheReferenceOnEveryPath) {
     unsigned seed = 10;
     for (const Geometry& g : table)
         for (int mode : {0, 1})
-            for (ZoomPath path : Paths())
+            for (CpuPath path : Paths())
                 for (ZoomMemory memory : {ZoomMemory::Heap, ZoomMemory::StackStrips})
                     ExpectReference(g, mode, path, ++seed, memory);
 }
@@ -204,7 +199,7 @@ TEST(MagnifierKernel, RandomGeometriesMatchTheReferenceOnEveryPath) {
                          static_cast<float>(uniform(-5, height + 5)),
                          static_cast<std::int32_t>(random() % 81) - 40};
         for (int mode : {0, 1})
-            for (ZoomPath path : Paths()) ExpectReference(g, mode, path, static_cast<unsigned>(round));
+            for (CpuPath path : Paths()) ExpectReference(g, mode, path, static_cast<unsigned>(round));
     }
 }
 

@@ -22,26 +22,31 @@ void FillForComparison(TestStore& store, std::mt19937& random) {
     for (int x = 2; x <= store.Width(); x += 5) store.Set(2, x, 1, {255, 255, 255, EdgeOrRandomByte(random)});
 }
 
-TEST(PalPaths, Avx2GivesThePlainBytesInEveryMode) {
-    if (PalAvx2Table() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+TEST(PalPaths, VectorTablesGiveThePlainBytesInEveryMode) {
     const int counts[] = {1, 7, 8, 9, 15, 16, 17, 24, 31, 33, 250, 1001};
     const int levels[] = {0, 1, 16, 255, 256, 300, -1, -300, 32767, -32768};
     std::mt19937 random(1234);
-    for (int mode = 0; mode < kPalModeCount; ++mode)
-        for (int count : counts)
-            for (int level : levels) {
-                TestStore plain(count, 1);
-                FillForComparison(plain, random);
-                TestStore simd(count, 1);
-                simd.Bytes() = plain.Bytes();
-                RunPal(PalPlainTable(), plain, mode, level);
-                RunPal(*PalAvx2Table(), simd, mode, level);
-                ASSERT_EQ(simd.Bytes(), plain.Bytes()) << "mode " << mode << " count " << count << " level " << level;
-            }
+    for (CpuPath path : VectorPathsOfThisProcessor())
+        for (int mode = 0; mode < kPalModeCount; ++mode)
+            for (int count : counts)
+                for (int level : levels) {
+                    TestStore plain(count, 1);
+                    FillForComparison(plain, random);
+                    TestStore simd(count, 1);
+                    simd.Bytes() = plain.Bytes();
+                    RunPal(PalPlainTable(), plain, mode, level);
+                    RunPal(PalTableFor(path), simd, mode, level);
+                    ASSERT_EQ(simd.Bytes(), plain.Bytes())
+                        << PathName(path) << " mode " << mode << " count " << count << " level " << level;
+                }
 }
 
-TEST(PalPaths, KernelRunsTheBestTable) {
-    EXPECT_EQ(&PalActiveTable(), PalAvx2Table() != nullptr ? PalAvx2Table() : &PalPlainTable());
+// The AVX2 file overrides every mode, and only where the processor has AVX2; elsewhere the
+// AVX2 table is the plain one.
+TEST(PalPaths, Avx2TableOverridesEveryModeOnlyWhereTheProcessorHasIt) {
+    for (int mode = 0; mode < kPalModeCount; ++mode)
+        EXPECT_EQ(PalTableFor(CpuPath::Avx2)[mode] != PalPlainTable()[mode], HasAvx2()) << "mode " << mode;
+    EXPECT_EQ(PalTableFor(CpuPath::Plain), PalPlainTable());
 }
 
 }  // namespace

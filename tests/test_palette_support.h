@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "kernels/palette.h"
+#include "kernels/palette/palette.h"
+#include "tests/cpu_paths.h"
 #include "tests/fixtures.h"
 
 namespace scintara::testing {
@@ -16,10 +17,10 @@ struct PalPath {
 };
 inline void PrintTo(const PalPath& path, std::ostream* out) { *out << path.name; }
 
-// Every table this processor can run: the plain one, and AVX2 where supported.
+// Every table this processor can run: the plain one, and each vector one it supports.
 inline std::vector<PalPath> PalPaths() {
-    std::vector<PalPath> paths{{"Plain", &PalPlainTable()}};
-    if (PalAvx2Table() != nullptr) paths.push_back({"Avx2", PalAvx2Table()});
+    std::vector<PalPath> paths;
+    for (CpuPath path : PathsOfThisProcessor()) paths.push_back({PathName(path), &PalTableFor(path)});
     return paths;
 }
 

@@ -6,7 +6,7 @@
 
 #include "engine/wave_table.h"
 #include "fixtures.h"
-#include "kernels/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel.h"
 
 namespace scintara::testing {
 namespace {

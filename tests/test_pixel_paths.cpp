@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "kernels/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel.h"
+#include "tests/cpu_paths.h"
 
 namespace scintara::testing {
 namespace {
@@ -52,43 +53,42 @@ std::vector<std::uint8_t> RunWith(const PixelPaths& paths, int w, int h, ModeLev
     return store.Bytes();
 }
 
-TEST(PixelPaths, Avx2MatchesPlainByteForByte) {
-    if (Avx2PixelPaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
+TEST(PixelPaths, VectorPathsMatchPlainByteForByte) {
     // Widths around the eight-pixel step, so that full steps, tails and both meet, and rows
     // that start at every alignment for the streamed stores; the last two span several swirl
     // tiles, wider than high and higher than wide.
     const int sizes[][2] = {{3, 3},  {9, 4},  {10, 5},  {11, 3},   {17, 6},
                             {18, 9}, {33, 7}, {64, 5},  {101, 13}, {150, 131}, {131, 150}};
-    for (const PixelPaths* fast : {Avx2PixelPaths(), Avx2StreamPixelPaths()})
-        for (const auto& size : sizes)
-            for (const ModeLevel& ml : kModes)
-                for (const std::int32_t tint : {Rgb(0, 0, 0), Rgb(255, 128, 3), Rgb(40, 200, 255)})
-                    EXPECT_EQ(RunWith(*fast, size[0], size[1], ml, tint),
-                              RunWith(PlainPixelPaths(), size[0], size[1], ml, tint))
-                        << fast->name << " mode " << int(ml.mode) << " level " << ml.level << " size " << size[0]
-                        << "x" << size[1];
+    const PixelPaths& plain = PixelPathsFor(CpuPath::Plain);
+    for (CpuPath path : VectorPathsOfThisProcessor())
+        for (PixelStores stores : {PixelStores::Cached, PixelStores::Streamed})
+            for (const auto& size : sizes)
+                for (const ModeLevel& ml : kModes)
+                    for (const std::int32_t tint : {Rgb(0, 0, 0), Rgb(255, 128, 3), Rgb(40, 200, 255)})
+                        EXPECT_EQ(RunWith(PixelPathsFor(path, stores), size[0], size[1], ml, tint),
+                                  RunWith(plain, size[0], size[1], ml, tint))
+                            << PathName(path) << (stores == PixelStores::Streamed ? " streamed" : "") << " mode "
+                            << int(ml.mode) << " level " << ml.level << " size " << size[0] << "x" << size[1];
 }
 
 // Small pictures stay in the cached table; copies beyond the caches stream. Only the record is
 // read, so no store is needed for the large size.
 TEST(PixelPaths, StreamsOnlyLargePictures) {
-    if (Avx2PixelPaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
     std::uint8_t anchor[4];
     KernelArgs args{};
     args.Pixels = anchor;
     args.Width = 476;
     args.Height = 650;
-    EXPECT_EQ(&ActivePixelPaths(&args), Avx2PixelPaths());
+    EXPECT_EQ(&ActivePixelPaths(&args), &PixelPathsFor(BestPath(), PixelStores::Cached));
     args.Width = 4000;
     args.Height = 3000;
-    EXPECT_EQ(&ActivePixelPaths(&args), Avx2StreamPixelPaths());
-    EXPECT_EQ(&ActivePixelPaths(nullptr), Avx2PixelPaths());
+    EXPECT_EQ(&ActivePixelPaths(&args), &PixelPathsFor(BestPath(), PixelStores::Streamed));
+    EXPECT_EQ(&ActivePixelPaths(nullptr), &PixelPathsFor(BestPath(), PixelStores::Cached));
 }
 
 // A store that starts at an odd address cannot stream in whole pixels; the streamed blur
 // then stores as the cached one does, with the same bytes as the plain loop.
 TEST(PixelPaths, StreamedBlurOnUnalignedStore) {
-    if (Avx2StreamPixelPaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
     const int w = 37, h = 5;
     const std::size_t bytes = 12u * w * h;
     const auto run = [&](const PixelPaths& paths, int level) {
@@ -103,21 +103,23 @@ TEST(PixelPaths, StreamedBlurOnUnalignedStore) {
         RunPixelKernel(paths, &args, 4);
         return std::vector<std::uint8_t>(block.begin() + 1, block.begin() + 1 + static_cast<std::ptrdiff_t>(bytes));
     };
-    for (const int level : {1, 2, 4, 8})
-        EXPECT_EQ(run(*Avx2StreamPixelPaths(), level), run(PlainPixelPaths(), level)) << level;
+    for (CpuPath path : VectorPathsOfThisProcessor())
+        for (const int level : {1, 2, 4, 8})
+            EXPECT_EQ(run(PixelPathsFor(path, PixelStores::Streamed), level), run(PixelPathsFor(CpuPath::Plain), level))
+                << PathName(path) << " " << level;
 }
 
 TEST(PixelPaths, SwirlAnglesMatchAcrossWideRange) {
-    const PixelPaths* avx2 = Avx2PixelPaths();
-    if (avx2 == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
-    for (const int level : {1, 2, 4, 8}) {
-        const SwirlGeometry g{2000, 1500, 4000, SwirlTwist(level)};
-        for (const int ady : {0, 1, 7, 333, 1499}) {
-            std::vector<float> cosPlain(2001), sinPlain(2001), cosFast(2001), sinFast(2001);
-            PlainPixelPaths().swirlAngles(g, ady, 0, 2001, cosPlain.data(), sinPlain.data());
-            avx2->swirlAngles(g, ady, 0, 2001, cosFast.data(), sinFast.data());
-            EXPECT_EQ(cosFast, cosPlain) << level << " " << ady;
-            EXPECT_EQ(sinFast, sinPlain) << level << " " << ady;
+    for (CpuPath path : VectorPathsOfThisProcessor()) {
+        for (const int level : {1, 2, 4, 8}) {
+            const SwirlGeometry g{2000, 1500, 4000, SwirlTwist(level)};
+            for (const int ady : {0, 1, 7, 333, 1499}) {
+                std::vector<float> cosPlain(2001), sinPlain(2001), cosFast(2001), sinFast(2001);
+                PixelPathsFor(CpuPath::Plain).swirlAngles(g, ady, 0, 2001, cosPlain.data(), sinPlain.data());
+                PixelPathsFor(path).swirlAngles(g, ady, 0, 2001, cosFast.data(), sinFast.data());
+                EXPECT_EQ(cosFast, cosPlain) << PathName(path) << " " << level << " " << ady;
+                EXPECT_EQ(sinFast, sinPlain) << PathName(path) << " " << level << " " << ady;
+            }
         }
     }
 }
@@ -126,8 +128,8 @@ TEST(PixelPaths, SwirlAnglesMatchAcrossWideRange) {
 // the swirl still write every pixel inside the copies.
 TEST(PixelPaths, SmallPicturesStayInsideTheCopies) {
     const int sizes[][2] = {{1, 1}, {2, 2}, {1, 7}, {7, 1}, {2, 9}, {9, 2}};
-    for (const PixelPaths* paths : {&PlainPixelPaths(), Avx2PixelPaths()}) {
-        if (paths == nullptr) continue;
+    for (CpuPath path : PathsOfThisProcessor()) {
+        const PixelPaths* paths = &PixelPathsFor(path);
         for (const auto& size : sizes)
             for (const ModeLevel& ml : kModes) {
                 const int w = size[0], h = size[1];
@@ -138,7 +140,7 @@ TEST(PixelPaths, SmallPicturesStayInsideTheCopies) {
                 const std::vector<std::uint8_t> copy2Before(before.begin() + copy, before.begin() + 2 * copy);
                 const std::vector<std::uint8_t> copy2After(after.begin() + copy, after.begin() + 2 * copy);
                 if (!writesAll) {
-                    EXPECT_EQ(copy2After, copy2Before) << paths->name << " " << w << "x" << h;
+                    EXPECT_EQ(copy2After, copy2Before) << PathName(path) << " " << w << "x" << h;
                 }
                 EXPECT_TRUE(std::equal(before.begin(), before.begin() + copy, after.begin()));
                 EXPECT_TRUE(std::equal(before.begin() + 2 * copy, before.end(), after.begin() + 2 * copy));

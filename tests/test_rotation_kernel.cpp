@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "kernels/rotation_paths.h"
+#include "kernels/rotation/rotation_paths.h"
+#include "tests/cpu_paths.h"
 #include "tests/fixtures.h"
 #include "tests/test_rotation_oracle.h"
 
@@ -25,7 +26,7 @@ void FillRandom(TestStore& store, unsigned seed) {
 }
 
 void Rotate(TestStore& store, RotateMode mode, std::int32_t extra, float posX, float posY,
-            const RotatePaths& paths = BestRotatePaths()) {
+            const RotatePaths& paths = RotatePathsFor(BestPath())) {
     store.args.Mode = static_cast<std::int32_t>(mode);
     store.args.Tint = kTint;
     RotateWithPaths(&store.args, FloatBits(posX), FloatBits(posY),
@@ -43,16 +44,13 @@ void SetPristineBlock(TestStore& store, int x, int y, Bgrs p00, Bgrs p10, Bgrs p
     store.Set(1, x + 1, y + 1, p11);
 }
 
-std::vector<const RotatePaths*> AllPaths() {
-    std::vector<const RotatePaths*> paths{&PlainRotatePaths()};
-    if (Avx2RotatePaths() != nullptr) paths.push_back(Avx2RotatePaths());
-    return paths;
-}
+class RotationPaths : public ::testing::TestWithParam<CpuPath> {
+protected:
+    const RotatePaths& Paths() const { return RotatePathsFor(GetParam()); }
+};
 
-class RotationPaths : public ::testing::TestWithParam<const RotatePaths*> {};
-
-INSTANTIATE_TEST_SUITE_P(Each, RotationPaths, ::testing::ValuesIn(AllPaths()),
-                         [](const auto& info) { return std::string(info.param->name); });
+INSTANTIATE_TEST_SUITE_P(Each, RotationPaths, ::testing::ValuesIn(PathsOfThisProcessor()),
+                         [](const auto& info) { return PathName(info.param); });
 
 // A whole turn either way (Extra 720 or 0) copies the source's colour bytes; the source is the
 // backup in mode 0 and the pristine copy in mode 2.
@@ -63,7 +61,7 @@ TEST_P(RotationPaths, WholeTurnNearestCopiesTheSource) {
             TestStore store(7, 5);
             FillRandom(store, 1);
             TestStore before = store;
-            Rotate(store, mode, extra, 3, 2, *GetParam());
+            Rotate(store, mode, extra, 3, 2, Paths());
             for (int y = 1; y <= 5; ++y)
                 for (int x = 1; x <= 7; ++x)
                     ASSERT_EQ(store.Get(2, x, y), WithSpare(before.Get(copy, x, y), before.Get(2, x, y)))
@@ -78,7 +76,7 @@ TEST_P(RotationPaths, WholeTurnNearestCopiesTheSource) {
 TEST_P(RotationPaths, WholeTurnSmoothTintsTheBorder) {
     TestStore store(6, 4);
     FillRandom(store, 2);
-    Rotate(store, RotateMode::SmoothFromPristine, 720, 3, 2, *GetParam());
+    Rotate(store, RotateMode::SmoothFromPristine, 720, 3, 2, Paths());
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= 6; ++x) {
             const bool border = x == 1 || y == 1 || x == 6 || y == 4;
@@ -92,7 +90,7 @@ TEST_P(RotationPaths, WholeTurnSmoothTintsTheBorder) {
 TEST_P(RotationPaths, HalfTurnAboutTheDefaultCentreMirrorsBothAxes) {
     TestStore store(4, 4);
     FillRandom(store, 3);
-    Rotate(store, RotateMode::NearestFromBackup, 540, 2, 2, *GetParam());
+    Rotate(store, RotateMode::NearestFromBackup, 540, 2, 2, Paths());
     for (int y = 1; y <= 4; ++y)
         for (int x = 1; x <= 4; ++x) {
             const Bgrs colour = x == 4 || y == 4 ? kTintBytes : store.Get(3, 4 - x, 4 - y);
@@ -110,7 +108,7 @@ TEST_P(RotationPaths, BilinearBlendRoundsTiesToEven) {
     store.Fill(1, {99, 99, 99, 0});
     SetPristineBlock(store, 3, 1, {1, 2, 10, 0}, {2, 3, 21, 0}, {1, 2, 30, 0}, {2, 3, 40, 0});
     store.Fill(2, {0, 0, 0, 0xAB});
-    Rotate(store, RotateMode::SmoothFromPristine, 540, 2.25f, 0.75f, *GetParam());
+    Rotate(store, RotateMode::SmoothFromPristine, 540, 2.25f, 0.75f, Paths());
     EXPECT_EQ(store.Get(2, 1, 1), (Bgrs{2, 2, 25, 0xAB}));
     EXPECT_EQ(store.Get(2, 4, 1), WithSpare(kTintBytes, {0, 0, 0, 0xAB}));
     for (int x = 1; x <= 4; ++x) EXPECT_EQ(store.Get(2, x, 2), WithSpare(kTintBytes, {0, 0, 0, 0xAB}));
@@ -129,7 +127,7 @@ TEST_P(RotationPaths, BilinearBlendJustAboveATieRoundsUp) {
     store.Fill(2, {0, 0, 0, 0x5A});
     const std::vector<std::uint8_t> before = store.Copy(2);
     const float centreX = 2.25f + 0x1p-22f, centreY = 4 - centreX;  // row 2.25 + 2^-22 from the bottom
-    Rotate(store, RotateMode::SmoothFromPristine, 540, centreX, centreY, *GetParam());
+    Rotate(store, RotateMode::SmoothFromPristine, 540, centreX, centreY, Paths());
     EXPECT_EQ(store.Get(2, 1, 1), (Bgrs{129, 129, 129, 0x5A}));
     const RotationCase k{8, 4, true, 540, centreX, centreY, kTint};
     EXPECT_EQ(store.Copy(2), ExpectedRotation(k, store.Copy(1), before));
@@ -141,7 +139,7 @@ TEST_P(RotationPaths, BilinearExactTiesThroughout) {
     TestStore store(64, 40);
     FillRandom(store, 5);
     const std::vector<std::uint8_t> before = store.Copy(2);
-    Rotate(store, RotateMode::SmoothFromBackup, 540, 30.25f, 40 - 18.25f, *GetParam());
+    Rotate(store, RotateMode::SmoothFromBackup, 540, 30.25f, 40 - 18.25f, Paths());
     const RotationCase k{64, 40, true, 540, 30.25f, 40 - 18.25f, kTint};
     EXPECT_EQ(store.Copy(2), ExpectedRotation(k, store.Copy(3), before));
 }
@@ -166,7 +164,7 @@ TEST_P(RotationPaths, MatchesTheDefinition) {
                     TestStore store(size.w, size.h);
                     FillRandom(store, static_cast<unsigned>(++cases));
                     const std::vector<std::uint8_t> before = store.Copy(2);
-                    Rotate(store, static_cast<RotateMode>(mode), extra, centre.x, centre.y, *GetParam());
+                    Rotate(store, static_cast<RotateMode>(mode), extra, centre.x, centre.y, Paths());
                     const RotationCase k{size.w, size.h, (mode & 1) != 0, extra, centre.x, centre.y, kTint};
                     ASSERT_EQ(store.Copy(2), ExpectedRotation(k, store.Copy(mode >= 2 ? 1 : 3), before))
                         << size.w << "x" << size.h << " mode " << mode << " extra " << extra
@@ -176,18 +174,19 @@ TEST_P(RotationPaths, MatchesTheDefinition) {
 
 // The AVX2 path against the plain one on a larger picture, many angles and centres.
 TEST(RotationPathAgreement, VectorPathGivesThePlainBytes) {
-    if (Avx2RotatePaths() == nullptr) GTEST_SKIP() << "no AVX2 on this processor";
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> centre(-40.0f, 340.0f);
-    TestStore plain(301, 203), vector(301, 203);
-    FillRandom(plain, 11);
-    for (int angle = -360; angle <= 360; angle += 7) {
-        const float x = centre(random), y = centre(random);
-        for (int mode = 0; mode < 4; ++mode) {
-            vector.Bytes() = plain.Bytes();
-            Rotate(plain, static_cast<RotateMode>(mode), angle + 360, x, y, PlainRotatePaths());
-            Rotate(vector, static_cast<RotateMode>(mode), angle + 360, x, y, *Avx2RotatePaths());
-            ASSERT_EQ(plain.Bytes(), vector.Bytes()) << "angle " << angle << " mode " << mode;
+    for (CpuPath path : VectorPathsOfThisProcessor()) {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<float> centre(-40.0f, 340.0f);
+        TestStore plain(301, 203), vector(301, 203);
+        FillRandom(plain, 11);
+        for (int angle = -360; angle <= 360; angle += 7) {
+            const float x = centre(random), y = centre(random);
+            for (int mode = 0; mode < 4; ++mode) {
+                vector.Bytes() = plain.Bytes();
+                Rotate(plain, static_cast<RotateMode>(mode), angle + 360, x, y, PlainRotatePaths());
+                Rotate(vector, static_cast<RotateMode>(mode), angle + 360, x, y, RotatePathsFor(path));
+                ASSERT_EQ(plain.Bytes(), vector.Bytes()) << PathName(path) << " angle " << angle << " mode " << mode;
+            }
         }
     }
 }

@@ -53,9 +53,17 @@ TEST(ViewerProgram, WithoutADisplayItSaysSoInOneLine) {
 }
 
 TEST(ViewerProgram, UnknownArgumentsAreRefused) {
-    const ProgramRun run = RunViewer("QT_QPA_PLATFORM=offscreen", "--frobnicate");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.output.find("unknown argument '--frobnicate'"), std::string::npos) << run.output;
+    const struct { const char* arguments; const char* refused; } rows[] = {
+        {"--frobnicate", "--frobnicate"},
+        {"photo.jpg", "photo.jpg"},  // a file needs --studio
+        {"--studio a.bmp b.bmp", "b.bmp"},
+    };
+    for (const auto& row : rows) {
+        const ProgramRun run = RunViewer("QT_QPA_PLATFORM=offscreen", row.arguments);
+        EXPECT_EQ(run.status, 1) << row.arguments;
+        EXPECT_NE(run.output.find(std::string("unknown argument '") + row.refused + "'"), std::string::npos)
+            << run.output;
+    }
 }
 
 }  // namespace

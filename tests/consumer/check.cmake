@@ -17,7 +17,12 @@ if(rc)
   message(FATAL_ERROR "install failed")
 endif()
 
-# The engine's helpers stay private.
+# The kernels' own headers (families, SIMD paths, dispatch) and the engine's helpers stay private.
+file(GLOB_RECURSE installed_kernel_headers RELATIVE ${prefix}/include/scintara/kernels
+     ${prefix}/include/scintara/kernels/*)
+if(NOT installed_kernel_headers STREQUAL "KernelArgs.h;modes.h")
+  message(FATAL_ERROR "installed kernel headers: ${installed_kernel_headers}")
+endif()
 if(EXISTS ${prefix}/include/scintara/engine/wave_table.h)
   message(FATAL_ERROR "an internal engine header is installed")
 endif()

@@ -1,0 +1,30 @@
+#include "app/operation_watch.h"
+
+#include <utility>
+
+namespace scintara::studio {
+
+OperationWatch::OperationWatch(std::optional<std::string> openAnswer)
+    : host_(rt::CurrentHost()), dialogs_(rt::CurrentDialogs()), openAnswer_(std::move(openAnswer)) {}
+
+void OperationWatch::ShowMessage(const std::string& text, rt::MessageIcon icon,
+                                 const std::string& caption) {
+    ++messages_;
+    host_.ShowMessage(text, icon, caption);
+}
+
+std::optional<std::string> OperationWatch::ShowOpen(const rt::FileDialogRequest& request) {
+    if (openAnswer_) {
+        openedName_ = std::exchange(openAnswer_, std::nullopt);
+    } else {
+        openedName_ = dialogs_.ShowOpen(request);
+    }
+    return openedName_;
+}
+
+std::optional<std::string> OperationWatch::ShowSave(const rt::FileDialogRequest& request) {
+    savedName_ = dialogs_.ShowSave(request);
+    return savedName_;
+}
+
+}  // namespace scintara::studio

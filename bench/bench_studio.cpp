@@ -1,0 +1,55 @@
+// One live-preview step of the studio (restore the picture from before the effect, run the
+// effect, draw) beside what it is measured against: the same effect without the frame's copy
+// and draw (AutoDraw off) plus one draw. x_effect_plus_draw is the step's time over that sum.
+#include "app/preview_session.h"
+#include "bench_support.h"
+
+namespace scintara::bench {
+namespace {
+
+studio::EffectCall Call(studio::EffectMethod method, std::int32_t mode, std::int16_t amount) {
+    studio::EffectCall call;
+    call.method = method;
+    call.mode = mode;
+    call.amount = amount;
+    return call;
+}
+
+void PreviewStep(benchmark::State& state, const studio::EffectCall& call) {
+    const PictureSize size = SizeOf(state);
+    BoundEngine b(size);
+    b.engine.AutoDraw(rt::kFalse);
+    const double effect = MeanNs([&] { studio::Run(b.engine, call); });
+    const double draw = MeanNs([&] { b.engine.AutoDraw(rt::kTrue); });
+    studio::PreviewSession session(b.engine);
+    session.Preview(call);
+    const double step = RunAgainstMemcpy(state, size, [&] { session.Preview(call); });
+    state.counters["effect_plus_draw_ns_per_px"] = (effect + draw) / static_cast<double>(size.Pixels());
+    state.counters["x_effect_plus_draw"] = step / (effect + draw);
+}
+
+void BM_StudioPreviewBrighten(benchmark::State& state) {
+    PreviewStep(state, Call(studio::EffectMethod::Pal, 6, 40));
+}
+void BM_StudioPreviewBlur(benchmark::State& state) {
+    PreviewStep(state, Call(studio::EffectMethod::Pixel, 0, 8));
+}
+void BM_StudioPreviewGlowLens(benchmark::State& state) {
+    studio::EffectCall call = Call(studio::EffectMethod::ColorX, 9, 5);
+    call.colour = 0;
+    PreviewStep(state, call);
+}
+void BM_StudioPreviewRotateSmooth(benchmark::State& state) {
+    studio::EffectCall call = Call(studio::EffectMethod::Rotate, 0, 1);
+    call.angle = 30;
+    call.antiAlias = true;
+    PreviewStep(state, call);
+}
+
+BENCHMARK(BM_StudioPreviewBrighten)->Apply(PictureSizes);
+BENCHMARK(BM_StudioPreviewBlur)->Apply(PictureSizes);
+BENCHMARK(BM_StudioPreviewGlowLens)->Apply(PictureSizes);
+BENCHMARK(BM_StudioPreviewRotateSmooth)->Apply(PictureSizes);
+
+}  // namespace
+}  // namespace scintara::bench

@@ -1,0 +1,93 @@
+// The colour kernel's entry, its mode table, and the modes that paint C: speckle, lines and
+// the dot grid.
+#include <cmath>
+
+#include "kernels/KernelArgs.h"
+#include "kernels/dispatch.h"
+#include "kernels/colour/colour_modes.h"
+
+namespace scintara {
+
+namespace colour {
+
+namespace {
+
+// Rounds u·size + 1 to a whole coordinate; above size becomes size.
+std::int64_t SpeckleCoordinate(float u, std::int32_t size) {
+    const double rounded = std::nearbyint(static_cast<double>(u) * size + 1.0);
+    if (!(rounded >= 1.0)) return 0;  // never from the engine, whose fractions lie in [0, 1)
+    return rounded > size ? size : static_cast<std::int64_t>(rounded);
+}
+
+void PaintRow(const ColourCall& call, std::int64_t y) {
+    for (std::int64_t x = 1; x <= call.copy.width; ++x) call.tint.Paint(call.copy.At(x, y));
+}
+
+void PaintColumn(const ColourCall& call, std::int64_t x) {
+    for (std::int64_t y = 1; y <= call.copy.height; ++y) call.tint.Paint(call.copy.At(x, y));
+}
+
+}  // namespace
+
+void Speckle(const ColourCall& call) {
+    const std::int64_t x = SpeckleCoordinate(call.posX, call.copy.width);
+    const std::int64_t y = SpeckleCoordinate(call.posY, call.copy.height);
+    if (call.copy.Contains(x, y)) call.tint.Paint(call.copy.At(x, y));
+}
+
+void HorizontalLines(const ColourCall& call) {
+    if (call.level <= 0) return;
+    for (std::int64_t y = call.copy.height; y > 0; y -= call.level) PaintRow(call, y);
+}
+
+void VerticalLines(const ColourCall& call) {
+    if (call.level <= 0) return;
+    for (std::int64_t x = call.copy.width; x > 0; x -= call.level) PaintColumn(call, x);
+}
+
+void DotGrid(const ColourCall& call) {
+    if (call.level <= 0) return;
+    for (std::int64_t y = call.copy.height; y > 0; y -= call.level)
+        for (std::int64_t x = call.copy.width; x > 0; x -= call.level)
+            call.tint.Paint(call.copy.At(x, y));
+}
+
+const std::array<ModeEntry, 10>& ColourModes() {
+    static constexpr std::array<ModeEntry, 10> table{{
+        {ColourMode::Speckle, "Speckle", &Speckle},
+        {ColourMode::HorizontalLines, "HorizontalLines", &HorizontalLines},
+        {ColourMode::VerticalLines, "VerticalLines", &VerticalLines},
+        {ColourMode::DotGrid, "DotGrid", &DotGrid},
+        {ColourMode::Halo, "Halo", &Halo},
+        {ColourMode::StreakUp, "StreakUp", &StreakUp},
+        {ColourMode::StreakDown, "StreakDown", &StreakDown},
+        {ColourMode::StreakLeft, "StreakLeft", &StreakLeft},
+        {ColourMode::StreakRight, "StreakRight", &StreakRight},
+        {ColourMode::GlowLens, "GlowLens", &GlowLens},
+    }};
+    static_assert(RowsInModeOrder(table), "one row per colour mode, in mode order");
+    return table;
+}
+
+ModeFunction ModeFor(std::int32_t mode) {
+    const bool named = mode >= 0 && mode <= static_cast<std::int32_t>(ColourMode::StreakRight);
+    return ColourModes()[named ? static_cast<std::size_t>(mode) : 9].run;
+}
+
+}  // namespace colour
+
+// Works in place on copy 2: Level is L, Tint is C, PosX and PosY are float32 bit patterns whose
+// meaning depends on the mode; Extra is not read.
+std::uint32_t ColorXKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                           std::uintptr_t) {
+    const KernelArgs record = *args;
+    if (record.Width <= 0 || record.Height <= 0) return 0;
+    const std::size_t pixelsPerCopy = static_cast<std::size_t>(record.Width) * record.Height;
+    const colour::ColourCall call{
+        colour::WorkingCopy{record.Pixels + 4 * pixelsPerCopy, record.Width, record.Height},
+        record.Level, colour::Tint(record.Tint), BitsFloat(PosX), BitsFloat(PosY)};
+    colour::ModeFor(record.Mode)(call);
+    return 0;
+}
+
+}  // namespace scintara

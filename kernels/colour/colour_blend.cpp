@@ -1,0 +1,91 @@
+// Halo and the four streaks: C blended into the neighbourhood of every pixel equal to C, in
+// place, scanning rows upward and columns rightward, so pixels ahead of the scan that become C
+// spread it again.
+#include <algorithm>
+#include <cmath>
+
+#include "kernels/channel.h"
+#include "kernels/colour/colour_modes.h"
+
+namespace scintara::colour {
+
+namespace {
+
+// n from L: (L + 2) as an unsigned 32-bit number, halved; 5 becomes 4. L below −2 gives a
+// size near 2^31, which no picture holds.
+std::int64_t NeighbourhoodSize(std::int32_t level) {
+    const std::uint32_t half = (static_cast<std::uint32_t>(level) + 2u) >> 1;
+    return half == 5 ? 4 : half;
+}
+
+// f·v + (1 − f)·c in double precision, rounded, then clamped to 0..255 (results below 0 come
+// from factors below 0, when n is 10 or more).
+std::uint8_t BlendChannel(std::uint8_t v, float f, std::uint8_t c) {
+    const double factor = f;
+    return RoundToByte(factor * v + (1.0 - factor) * c);
+}
+
+void Blend(std::uint8_t* pixel, float f, const Tint& tint) {
+    pixel[0] = BlendChannel(pixel[0], f, tint.blue);
+    pixel[1] = BlendChannel(pixel[1], f, tint.green);
+    pixel[2] = BlendChannel(pixel[2], f, tint.red);
+}
+
+// The scanned range of a streak in direction (stepX, stepY): every pixel whose n neighbours
+// in that direction lie inside the picture.
+struct ScanRange {
+    std::int64_t firstX, lastX, firstY, lastY;
+};
+
+ScanRange StreakRange(const WorkingCopy& copy, std::int64_t n, int stepX, int stepY) {
+    ScanRange range{1, copy.width, 1, copy.height};
+    if (stepX > 0) range.lastX -= n;
+    if (stepX < 0) range.firstX += n;
+    if (stepY > 0) range.lastY -= n;
+    if (stepY < 0) range.firstY += n;
+    return range;
+}
+
+// For each matching pixel, the neighbours at distance k = n down to 1 in direction
+// (stepX, stepY); the factor starts at PosX and loses PosY before each neighbour.
+void Streak(const ColourCall& call, int stepX, int stepY) {
+    const std::int64_t n = NeighbourhoodSize(call.level);
+    const ScanRange range = StreakRange(call.copy, n, stepX, stepY);
+    for (std::int64_t y = range.firstY; y <= range.lastY; ++y) {
+        for (std::int64_t x = range.firstX; x <= range.lastX; ++x) {
+            if (!call.tint.Matches(call.copy.At(x, y))) continue;
+            float f = call.posX;
+            for (std::int64_t k = n; k >= 1; --k) {
+                f = static_cast<float>(static_cast<double>(f) - call.posY);
+                Blend(call.copy.At(x + k * stepX, y + k * stepY), f, call.tint);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void Halo(const ColourCall& call) {
+    const std::int64_t n = NeighbourhoodSize(call.level);
+    const WorkingCopy& copy = call.copy;
+    for (std::int64_t y = n + 1; y <= copy.height - n; ++y) {
+        for (std::int64_t x = n + 1; x <= copy.width - n; ++x) {
+            if (!call.tint.Matches(copy.At(x, y))) continue;
+            for (std::int64_t dy = -n; dy <= n; ++dy) {
+                for (std::int64_t dx = -n; dx <= n; ++dx) {
+                    const std::int64_t d = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
+                    const auto f = static_cast<float>(
+                        call.posX - static_cast<double>(call.posY) * static_cast<double>(n - d));
+                    Blend(copy.At(x + dx, y + dy), f, call.tint);
+                }
+            }
+        }
+    }
+}
+
+void StreakUp(const ColourCall& call) { Streak(call, 0, 1); }
+void StreakDown(const ColourCall& call) { Streak(call, 0, -1); }
+void StreakLeft(const ColourCall& call) { Streak(call, -1, 0); }
+void StreakRight(const ColourCall& call) { Streak(call, 1, 0); }
+
+}  // namespace scintara::colour

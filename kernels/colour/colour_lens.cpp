@@ -1,0 +1,96 @@
+// The glow lens: its angles, rings and factors, and the plain path that visits every sample
+// in order.
+#include "kernels/colour/colour_lens.h"
+
+#include <algorithm>
+#include <limits>
+#include <numbers>
+
+namespace scintara::colour {
+
+namespace lens {
+
+namespace {
+
+// Rings that can reach the picture. An unrounded sample of ring r lies at distance r from the
+// centre (up to floating-point error far below a pixel for any centre near enough to matter),
+// and rounding moves it by less than one pixel, so rings more than 2 pixels nearer than the
+// picture's nearest point or farther than its farthest corner put no sample inside.
+struct RingSpan {
+    std::int32_t first = 1;
+    std::int32_t last = 0;
+};
+
+RingSpan VisibleRings(double cx, double cy, const WorkingCopy& copy, std::int32_t rings) {
+    const double width = copy.width, height = copy.height;
+    const double nearest = std::hypot(cx - std::clamp(cx, 1.0, width), cy - std::clamp(cy, 1.0, height));
+    const double farthest = std::hypot(std::max(std::fabs(cx - 1.0), std::fabs(cx - width)),
+                                       std::max(std::fabs(cy - 1.0), std::fabs(cy - height)));
+    RingSpan span;
+    if (nearest - 2.0 > rings) return span;
+    const double first = std::floor(nearest - 2.0);
+    span.first = first > 1.0 ? static_cast<std::int32_t>(first) : 1;
+    span.last = farthest + 2.0 >= rings ? rings : static_cast<std::int32_t>(std::ceil(farthest + 2.0));
+    return span;
+}
+
+void ScalePixel(std::uint8_t* pixel, float factor, const Tint& tint) {
+    pixel[0] = ScaleChannel(pixel[0], factor, tint.blue);
+    pixel[1] = ScaleChannel(pixel[1], factor, tint.green);
+    pixel[2] = ScaleChannel(pixel[2], factor, tint.red);
+}
+
+}  // namespace
+
+const SampleAngles& Angles() {
+    static const SampleAngles angles = [] {
+        const auto rad = static_cast<float>(std::numbers::pi / 180.0);
+        SampleAngles a{};
+        for (int i = 0; i < kAngles; ++i) {
+            const double theta = (kAngles - i) * static_cast<double>(rad);
+            a.sin[i] = std::sin(theta);
+            a.cos[i] = std::cos(theta);
+        }
+        return a;
+    }();
+    return angles;
+}
+
+std::int32_t Radius(std::int32_t level) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * 24u);
+}
+
+std::int32_t RingCount(std::int32_t radius) { return radius < 1 ? 1 : radius; }
+
+float RingFactor(std::int32_t r, std::int32_t radius) {
+    if (radius == 0) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(2.0 - static_cast<double>(r) / radius);
+}
+
+void PaintPlain(const ColourCall& call) {
+    const double cx = call.posX;
+    const double cy = static_cast<double>(call.copy.height) - call.posY;
+    if (!std::isfinite(cx) || !std::isfinite(cy)) return;  // every sample would lie outside
+    const std::int32_t radius = Radius(call.level);
+    const RingSpan span = VisibleRings(cx, cy, call.copy, RingCount(radius));
+    const SampleAngles& angles = Angles();
+    const double width = call.copy.width, height = call.copy.height;
+    for (std::int32_t r = span.first; r <= span.last; ++r) {
+        const float factor = RingFactor(r, radius);
+        for (int i = 0; i < kAngles; ++i) {
+            const double x = std::nearbyint(cx + r * angles.sin[i]);
+            const double y = std::nearbyint(cy + r * angles.cos[i]);
+            if (!(x >= 1.0 && x <= width && y >= 1.0 && y <= height)) continue;
+            ScalePixel(call.copy.At(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)),
+                       factor, call.tint);
+        }
+    }
+}
+
+}  // namespace lens
+
+void GlowLens(const ColourCall& call) {
+    if (!lens::PaintPrecomputed(call)) lens::PaintPlain(call);
+}
+
+}  // namespace scintara::colour

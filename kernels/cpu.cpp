@@ -1,0 +1,37 @@
+// The processor check, made once per process.
+#include "kernels/cpu.h"
+
+namespace scintara {
+
+namespace {
+
+struct CpuFeatures {
+    bool avx2 = false;
+    bool fma = false;
+};
+
+CpuFeatures AskProcessor() {
+    CpuFeatures features;
+#if SCINTARA_X86
+    __builtin_cpu_init();
+    features.avx2 = __builtin_cpu_supports("avx2") != 0;
+    features.fma = __builtin_cpu_supports("fma") != 0;
+#endif
+    return features;
+}
+
+const CpuFeatures& Features() {
+    static const CpuFeatures features = AskProcessor();
+    return features;
+}
+
+}  // namespace
+
+bool HasAvx2() { return Features().avx2; }
+bool HasAvx2Fma() { return Features().avx2 && Features().fma; }
+
+bool HasPath(CpuPath path) { return path == CpuPath::Plain || HasAvx2(); }
+
+CpuPath BestPath() { return HasAvx2() ? CpuPath::Avx2 : CpuPath::Plain; }
+
+}  // namespace scintara

@@ -1,0 +1,24 @@
+// The magnifier kernel's modes and its row-routine paths.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/KernelArgs.h"
+#include "kernels/cpu.h"
+
+namespace scintara {
+
+// The kernel's Mode word: the nearest source pixel, or bilinear interpolation between four.
+enum class ZoomMode : std::int32_t { NearestZoom = 0, SmoothZoom = 1 };
+
+// Where the kernel's working memory comes from: whole-width passes from the heap, or strips of
+// a few hundred columns on the stack (what it falls back to when the heap has none to give).
+enum class ZoomMemory { Heap, StackStrips };
+
+// MagnifyKernel with the row routines of `path` (plain ones where the processor lacks it) and
+// its memory from `memory`. MagnifyKernel itself takes the best path and the heap.
+std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra,
+                              ZoomMemory memory = ZoomMemory::Heap);
+
+}  // namespace scintara

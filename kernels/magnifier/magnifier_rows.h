@@ -1,0 +1,74 @@
+// The magnifier's row routines: a table of named entries that the plain file fills and the AVX2
+// file overrides, every path giving the same bytes.
+// Pixels are 4 bytes blue, green, red, spare; every routine writes blue, green and red only.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include "kernels/channel.h"
+#include "kernels/cpu.h"
+#include "kernels/magnifier/magnifier_plan.h"
+
+namespace scintara::zoom {
+
+// A destination row of the smooth mode and the float32 weight of its upper source row, widened.
+struct BlendTarget {
+    double weight;
+    std::uint8_t* dest;
+};
+// Destination rows that share one pair of source rows are blended in one sweep, up to this many
+// (a zoom of z shares each pair among about z rows).
+inline constexpr int kMaxBlendTargets = 4;
+
+struct ZoomRows {
+    // Writes the background's blue, green and red (bytes 0-2 of `background`) to count pixels.
+    void (*fillBackground)(std::uint8_t* dest, std::int32_t count, std::uint32_t background);
+    // Copies each column's nearest source pixel of `sourceRow`, or the background where its
+    // index is -1.
+    void (*nearestRow)(const NearestColumns& columns, const std::uint8_t* sourceRow,
+                       std::uint8_t* dest, std::uint32_t background);
+    // out[column][lane] = p0 + (p1 - p0) * weight in double, p0 and p1 being the column's lower
+    // and upper source pixels of `sourceRow`; columns with index -1 get 0.
+    void (*blendColumns)(const SmoothColumns& columns, const std::uint8_t* sourceRow, double* out);
+    // For each target (1..kMaxBlendTargets) and column: lower + (upper - lower) * weight in
+    // double, rounded and clamped to 0..255, or the background where the column's index is -1.
+    void (*blendRows)(const SmoothColumns& columns, const double* lower, const double* upper,
+                      const BlendTarget* targets, int targetCount, std::uint32_t background);
+};
+
+// Single-pixel steps, shared by the plain loops and the tails of the vector loops.
+[[gnu::always_inline]] inline void WriteBackgroundPixel(std::uint8_t* pixel, std::uint32_t background) {
+    pixel[0] = static_cast<std::uint8_t>(background);
+    pixel[1] = static_cast<std::uint8_t>(background >> 8);
+    pixel[2] = static_cast<std::uint8_t>(background >> 16);
+}
+
+[[gnu::always_inline]] inline void NearestPixel(const NearestColumns& columns, std::int32_t i,
+                         const std::uint8_t* sourceRow, std::uint8_t* dest, std::uint32_t background) {
+    const std::int32_t index = columns.index[i];
+    if (index < 0)
+        WriteBackgroundPixel(dest + 4 * i, background);
+    else
+        std::memcpy(dest + 4 * i, sourceRow + 4 * index, 3);
+}
+
+[[gnu::always_inline]] inline void BlendRowsPixel(const SmoothColumns& columns, std::int32_t i, const double* lower,
+                           const double* upper, const BlendTarget& target, std::uint32_t background) {
+    std::uint8_t* pixel = target.dest + 4 * i;
+    if (columns.index[i] < 0) {
+        WriteBackgroundPixel(pixel, background);
+        return;
+    }
+    for (int c = 0; c < 3; ++c) {
+        const double a = lower[kLanes * i + c];
+        pixel[c] = RoundToByte(a + (upper[kLanes * i + c] - a) * target.weight);
+    }
+}
+
+const ZoomRows& PlainZoomRows();
+// Sets the entries that have AVX2 routines; call only where HasAvx2().
+void OverrideZoomRowsAvx2(ZoomRows& rows);
+
+}  // namespace scintara::zoom

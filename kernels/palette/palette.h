@@ -1,0 +1,74 @@
+// The palette family: twenty per-pixel effects that work in place on copy 2 of the store.
+//
+// Each mode is one routine over a run of pixels (bytes blue, green, red, spare), found in a
+// table indexed by mode: palette_plain.cpp fills every entry, palette_avx2.cpp overrides the
+// entries it has. Every table gives the same bytes; PalKernel runs the best one the processor
+// supports.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "kernels/KernelArgs.h"
+#include "kernels/cpu.h"
+
+namespace scintara {
+
+// The modes, by the number a caller passes in Mode.
+enum class PalMode : std::int32_t {
+    AddRed = 0,
+    SubRed = 1,
+    AddGreen = 2,
+    SubGreen = 3,
+    AddBlue = 4,
+    SubBlue = 5,
+    Brighten = 6,
+    Darken = 7,
+    WrapBrighten = 8,
+    WrapDarken = 9,
+    Noise = 10,
+    Invert = 11,
+    GreyAverage = 12,
+    CrushBlacks = 13,
+    CrushWhites = 14,
+    BlackToWhite = 15,
+    WhiteToBlack = 16,
+    WhiteOnly = 17,
+    BlackOnly = 18,
+    TwoTone = 19,
+};
+
+constexpr int kPalModeCount = 20;
+
+// What a mode routine needs besides its pixels.
+struct PalParams {
+    std::int32_t level = 0;       // the record's Level
+    std::uint32_t noiseSeed = 0;  // the bits of PosX; read by Noise only
+};
+
+// One mode over `count` pixels at `pixels` (4 bytes each), in memory order, in place.
+using PalModeFn = void (*)(std::uint8_t* pixels, std::size_t count, const PalParams& params);
+using PalTable = std::array<PalModeFn, kPalModeCount>;
+
+// The four operand bytes of modes 0-9, packed as a pixel word (blue in the low byte), built from
+// the bytes L0..L3 of level. Outside 0..255 the higher bytes of level reach the neighbouring
+// lanes, the spare byte included. Zero for the other modes.
+std::uint32_t LaneOperand(PalMode mode, std::int32_t level);
+
+// The byte-loop routines; they run on any processor.
+const PalTable& PalPlainTable();
+// The byte-loop routine of one mode, which finishes a vector routine's last pixels.
+PalModeFn PalPlainMode(PalMode mode);
+// Sets the entries of `modes` (a table's entries, by mode number) that have AVX2 routines; call
+// only where HasAvx2().
+void OverridePalAvx2(PalModeFn* modes);
+// The table of `path`: the plain routines with the overrides the processor allows.
+const PalTable& PalTableFor(CpuPath path);
+
+// Runs the record's Mode from `table` over the W x H pixels of copy 2 of the record's store, with
+// Level and the noise seed posX. A mode outside 0-19, or a width or height below 1, changes
+// nothing.
+void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX);
+
+}  // namespace scintara

@@ -1,0 +1,197 @@
+// The palette modes with AVX2, eight pixels per 256-bit vector; they override the plain
+// entries after the processor check.
+#include "kernels/palette/palette.h"
+
+#if SCINTARA_X86
+#include <immintrin.h>
+
+#include "kernels/palette/palette_noise.h"
+
+namespace scintara {
+
+namespace {
+
+// Applies map to every whole vector of pixels; the plain routine of the same mode takes the
+// last count % 8 pixels.
+template <class Map>
+void MapPixels(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalParams& params,
+                             const Map& map) {
+    constexpr std::size_t kVector = 8;
+    constexpr std::size_t kPrefetchAhead = 2048;  // bytes; the hardware prefetcher alone falls behind
+    std::size_t done = 0;
+    for (; done + 2 * kVector <= count; done += 2 * kVector) {
+        auto* at = reinterpret_cast<__m256i*>(pixels + 4 * done);
+        _mm_prefetch(reinterpret_cast<const char*>(at) + kPrefetchAhead, _MM_HINT_T0);
+        const __m256i first = _mm256_loadu_si256(at);
+        const __m256i second = _mm256_loadu_si256(at + 1);
+        _mm256_storeu_si256(at, map(first));
+        _mm256_storeu_si256(at + 1, map(second));
+    }
+    if (done + kVector <= count) {
+        auto* at = reinterpret_cast<__m256i*>(pixels + 4 * done);
+        _mm256_storeu_si256(at, map(_mm256_loadu_si256(at)));
+        done += kVector;
+    }
+    if (done < count) PalPlainMode(mode)(pixels + 4 * done, count - done, params);
+}
+
+// Lane maps of modes 0-9 and 11: one byte operation with a fixed operand.
+enum class LaneOp { SaturatingAdd, SaturatingSub, WrappingAdd, WrappingSub, Xor };
+
+template <LaneOp Op>
+struct LaneMap {
+    __m256i operand;
+    __m256i operator()(__m256i v) const {
+        if constexpr (Op == LaneOp::SaturatingAdd) return _mm256_adds_epu8(v, operand);
+        if constexpr (Op == LaneOp::SaturatingSub) return _mm256_subs_epu8(v, operand);
+        if constexpr (Op == LaneOp::WrappingAdd) return _mm256_add_epi8(v, operand);
+        if constexpr (Op == LaneOp::WrappingSub) return _mm256_sub_epi8(v, operand);
+        if constexpr (Op == LaneOp::Xor) return _mm256_xor_si256(v, operand);
+    }
+};
+
+template <PalMode Mode, LaneOp Op>
+void LaneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    const LaneMap<Op> op{_mm256_set1_epi32(static_cast<int>(LaneOperand(Mode, params.level)))};
+    MapPixels(Mode, pixels, count, params, op);
+}
+
+void Invert(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    MapPixels(PalMode::Invert, pixels, count, params, LaneMap<LaneOp::Xor>{_mm256_set1_epi32(-1)});  // 255 - b
+}
+
+// Tone maps of modes 12-19, branch-free on 32-bit pixel lanes. Masks are all ones in a lane
+// whose pixel qualifies; kBgr selects blue, green and red of a lane.
+constexpr int kBgr = 0x00FFFFFF;
+
+__m256i Bgr() { return _mm256_set1_epi32(kBgr); }
+__m256i BlackMask(__m256i v) {
+    return _mm256_cmpeq_epi32(_mm256_and_si256(v, Bgr()), _mm256_setzero_si256());
+}
+__m256i WhiteMask(__m256i v) {
+    return _mm256_cmpeq_epi32(_mm256_and_si256(v, Bgr()), Bgr());
+}
+// Blue, green and red of the masked lanes set to black, or to white.
+__m256i SetBlack(__m256i v, __m256i mask) {
+    return _mm256_andnot_si256(_mm256_and_si256(mask, Bgr()), v);
+}
+__m256i SetWhite(__m256i v, __m256i mask) {
+    return _mm256_or_si256(v, _mm256_and_si256(mask, Bgr()));
+}
+__m256i Not(__m256i mask) { return _mm256_xor_si256(mask, _mm256_set1_epi32(-1)); }
+
+struct GreyAverage {
+    __m256i operator()(__m256i v) const {
+        const __m256i byte = _mm256_set1_epi32(0xFF);
+        const __m256i sum = _mm256_add_epi32(_mm256_add_epi32(_mm256_and_si256(v, byte),
+                                                              _mm256_and_si256(_mm256_srli_epi32(v, 8), byte)),
+                                             _mm256_and_si256(_mm256_srli_epi32(v, 16), byte));
+        // sum / 3 for sum <= 765: (sum * 0xAAAB) >> 17, a 16-bit product's high half shifted once.
+        const __m256i grey = _mm256_srli_epi32(_mm256_mulhi_epu16(sum, _mm256_set1_epi32(0xAAAB)), 1);
+        const __m256i spread = _mm256_mullo_epi32(grey, _mm256_set1_epi32(0x010101));
+        return _mm256_or_si256(_mm256_andnot_si256(Bgr(), v), spread);
+    }
+};
+struct CrushBlacks {  // all of blue, green, red at most 24
+    __m256i operator()(__m256i v) const {
+        const __m256i excess = _mm256_subs_epu8(v, _mm256_set1_epi32(static_cast<int>(0xFF181818u)));
+        return SetBlack(v, _mm256_cmpeq_epi32(excess, _mm256_setzero_si256()));
+    }
+};
+struct CrushWhites {  // all of blue, green, red at least 249: adding 6 saturates each of them
+    __m256i operator()(__m256i v) const {
+        const __m256i raised = _mm256_adds_epu8(v, _mm256_set1_epi32(static_cast<int>(0xFF060606u)));
+        return SetWhite(v, _mm256_cmpeq_epi32(raised, _mm256_set1_epi32(-1)));
+    }
+};
+struct BlackToWhite {
+    __m256i operator()(__m256i v) const { return SetWhite(v, BlackMask(v)); }
+};
+struct WhiteToBlack {
+    __m256i operator()(__m256i v) const { return SetBlack(v, WhiteMask(v)); }
+};
+struct WhiteOnly {
+    __m256i operator()(__m256i v) const { return SetBlack(v, Not(WhiteMask(v))); }
+};
+struct BlackOnly {
+    __m256i operator()(__m256i v) const { return SetWhite(v, Not(BlackMask(v))); }
+};
+// White when red >= 180, or blue < 180 and green >= 180; black otherwise.
+struct TwoTone {
+    __m256i operator()(__m256i v) const {
+        const __m256i threshold = _mm256_set1_epi8(static_cast<char>(180));
+        const __m256i atLeast = _mm256_cmpeq_epi8(_mm256_max_epu8(v, threshold), v);  // per byte
+        // Each test moved to the red byte: red, green shifted up one byte, blue two bytes.
+        const __m256i white = _mm256_or_si256(atLeast, _mm256_andnot_si256(_mm256_slli_epi32(atLeast, 16),
+                                                                            _mm256_slli_epi32(atLeast, 8)));
+        const __m256i mask = _mm256_srai_epi32(_mm256_slli_epi32(white, 8), 31);  // red byte's top bit to the lane
+        return SetWhite(SetBlack(v, _mm256_set1_epi32(-1)), mask);
+    }
+};
+
+// Noise replay: eight pixels widened to 16-bit lanes, their offsets added, and packed back with
+// unsigned saturation, which is the clamp to 0..255.
+void ReplayNoise(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets,
+                               std::size_t period) {
+    for (std::size_t start = 0; start < count; start += period) {
+        const std::size_t run = count - start < period ? count - start : period;
+        std::uint8_t* at = pixels + 4 * start;
+        std::size_t q = 0;
+        for (; q + 8 <= run; q += 8) {
+            const auto* four = reinterpret_cast<const __m128i*>(at + 4 * q);  // four pixels
+            const __m256i low = _mm256_cvtepu8_epi16(_mm_loadu_si128(four));
+            const __m256i high = _mm256_cvtepu8_epi16(_mm_loadu_si128(four + 1));
+            const auto* lane = reinterpret_cast<const __m256i*>(offsets + 4 * q);
+            const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(low, _mm256_loadu_si256(lane)),
+                                                       _mm256_add_epi16(high, _mm256_loadu_si256(lane + 1)));
+            // packus interleaves the 128-bit halves of its operands; put the pixels back in order.
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 4 * q), _mm256_permute4x64_epi64(packed, 0xD8));
+        }
+        if (q < run) ReplayNoisePlain(at + 4 * q, run - q, offsets + 4 * q, run - q);
+    }
+}
+
+void Noise(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    RunNoise(pixels, count, params, ReplayNoise);
+}
+
+template <PalMode Mode, class Map>
+void ToneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    MapPixels(Mode, pixels, count, params, Map{});
+}
+
+}  // namespace
+
+void OverridePalAvx2(PalModeFn* modes) {
+    const auto set = [modes](PalMode mode, PalModeFn run) { modes[static_cast<std::size_t>(mode)] = run; };
+    set(PalMode::AddRed, &LaneMode<PalMode::AddRed, LaneOp::SaturatingAdd>);
+    set(PalMode::SubRed, &LaneMode<PalMode::SubRed, LaneOp::SaturatingSub>);
+    set(PalMode::AddGreen, &LaneMode<PalMode::AddGreen, LaneOp::SaturatingAdd>);
+    set(PalMode::SubGreen, &LaneMode<PalMode::SubGreen, LaneOp::SaturatingSub>);
+    set(PalMode::AddBlue, &LaneMode<PalMode::AddBlue, LaneOp::SaturatingAdd>);
+    set(PalMode::SubBlue, &LaneMode<PalMode::SubBlue, LaneOp::SaturatingSub>);
+    set(PalMode::Brighten, &LaneMode<PalMode::Brighten, LaneOp::SaturatingAdd>);
+    set(PalMode::Darken, &LaneMode<PalMode::Darken, LaneOp::SaturatingSub>);
+    set(PalMode::WrapBrighten, &LaneMode<PalMode::WrapBrighten, LaneOp::WrappingAdd>);
+    set(PalMode::WrapDarken, &LaneMode<PalMode::WrapDarken, LaneOp::WrappingSub>);
+    set(PalMode::Noise, &Noise);
+    set(PalMode::Invert, &Invert);
+    set(PalMode::GreyAverage, &ToneMode<PalMode::GreyAverage, GreyAverage>);
+    set(PalMode::CrushBlacks, &ToneMode<PalMode::CrushBlacks, CrushBlacks>);
+    set(PalMode::CrushWhites, &ToneMode<PalMode::CrushWhites, CrushWhites>);
+    set(PalMode::BlackToWhite, &ToneMode<PalMode::BlackToWhite, BlackToWhite>);
+    set(PalMode::WhiteToBlack, &ToneMode<PalMode::WhiteToBlack, WhiteToBlack>);
+    set(PalMode::WhiteOnly, &ToneMode<PalMode::WhiteOnly, WhiteOnly>);
+    set(PalMode::BlackOnly, &ToneMode<PalMode::BlackOnly, BlackOnly>);
+    set(PalMode::TwoTone, &ToneMode<PalMode::TwoTone, TwoTone>);
+}
+
+}  // namespace scintara
+
+#else
+
+namespace scintara {
+void OverridePalAvx2(PalModeFn*) {}
+}  // namespace scintara
+
+#endif

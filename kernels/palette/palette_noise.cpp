@@ -1,0 +1,132 @@
+// Mode 10: random noise from a generator seeded by the call word PosX.
+#include "kernels/palette/palette_noise.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace scintara {
+
+namespace {
+
+// One step: multiply by 0x11813 modulo 2^32, add 0xAB209 keeping the carry as a 33rd bit, and
+// shift that sum right by one. The draw is the low byte of the new state.
+std::uint32_t NextNoiseState(std::uint32_t state) {
+    const std::uint64_t sum = static_cast<std::uint64_t>(state * 0x11813u) + 0xAB209u;
+    return static_cast<std::uint32_t>(sum >> 1);
+}
+
+// The channel value is c - A + r * S / 255 rounded, S = 2A + 1, worked out as r / 255 * S - A + c
+// in double precision. c - A is an integer and the fraction of r * S / 255 is a multiple of 1/255,
+// so the value is never within 1/510 of halfway, far beyond double's error here: rounding before
+// adding c gives the same integer; the table holds that rounded offset for every draw, limited
+// to -255..255, which leaves every clamped result unchanged.
+std::array<std::int16_t, 256> NoiseOffsets(std::int32_t level) {
+    // 32-bit products that wrap as the machine's do (only levels far beyond 16 bits reach that).
+    const auto a = static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * 20u);
+    const auto s = static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * 2u + 1u);
+    std::array<std::int16_t, 256> offsets{};
+    for (int r = 0; r < 256; ++r) {
+        const double offset = std::nearbyint(r / 255.0 * s - a);
+        offsets[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(std::clamp(offset, -255.0, 255.0));
+    }
+    return offsets;
+}
+
+// The draws of one call. The generator maps 32-bit states to 32-bit states, so its sequence
+// ends in a cycle; from usual seeds it enters one within a few hundred thousand draws (from
+// 0x40000000 after 167,456 draws, into a cycle of 12,577). Brent's method finds the cycle on the
+// way, one compare per draw: the state is compared with a checkpoint that moves forward after
+// 1, 2, 4, ... draws, and the draws since the checkpoint are kept. Once the state meets the
+// checkpoint, those kept draws are one period of everything that follows.
+class NoiseDraws {
+public:
+    // A cycle longer than maxWindow draws is not looked for.
+    NoiseDraws(std::uint32_t seed, std::size_t maxWindow)
+        : state_(seed), checkpoint_(seed), maxWindow_(maxWindow) {}
+
+    bool Repeating() const { return repeating_; }
+
+    // The next draw: stepped, or once Repeating(), replayed from the kept period.
+    std::uint8_t Next() {
+        if (repeating_) {
+            const std::uint8_t replayed = window_[cursor_];
+            cursor_ = cursor_ + 1 == window_.size() ? 0 : cursor_ + 1;
+            return replayed;
+        }
+        state_ = NextNoiseState(state_);
+        const auto draw = static_cast<std::uint8_t>(state_);
+        if (power_ != 0) {
+            window_.push_back(draw);
+            if (state_ == checkpoint_) {
+                repeating_ = true;
+            } else if (window_.size() == power_) {
+                checkpoint_ = state_;
+                window_.clear();
+                power_ = power_ * 2 <= maxWindow_ ? power_ * 2 : 0;  // 0: stop looking
+            }
+        }
+        return draw;
+    }
+
+    // Once Repeating(): the lane offsets of the next `pixels` pixels, or of one period of them if
+    // that is shorter; returns how many pixels they cover.
+    std::size_t PixelOffsets(const std::array<std::int16_t, 256>& byDraw, std::size_t pixels,
+                             std::vector<std::int16_t>& out) const {
+        const std::size_t period = window_.size();  // in draws
+        const std::size_t periodPixels = period % 3 == 0 ? period / 3 : period;
+        const std::size_t covered = std::min(pixels, periodPixels);
+        out.assign(4 * covered, 0);
+        std::size_t draw = cursor_;
+        for (std::size_t q = 0; q < covered; ++q)
+            for (std::size_t k = 0; k < 3; ++k) {
+                out[4 * q + k] = byDraw[window_[draw]];
+                draw = draw + 1 == period ? 0 : draw + 1;
+            }
+        return covered;
+    }
+
+private:
+    std::uint32_t state_, checkpoint_;
+    std::size_t maxWindow_;
+    std::size_t power_ = 1;  // the checkpoint moves after this many draws
+    bool repeating_ = false;
+    std::size_t cursor_ = 0;  // once repeating: the next draw's place in window_
+    std::vector<std::uint8_t> window_;
+};
+
+constexpr std::size_t kMaxCycleWindow = std::size_t{1} << 20;  // draws
+
+}  // namespace
+
+void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets, std::size_t period) {
+    for (std::size_t q = 0, phase = 0; q < count; ++q, phase = phase + 1 == period ? 0 : phase + 1)
+        for (std::size_t k = 0; k < 3; ++k) {
+            const int value = pixels[4 * q + k] + offsets[4 * phase + k];
+            pixels[4 * q + k] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        }
+}
+
+void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay) {
+    const std::array<std::int16_t, 256> offsets = NoiseOffsets(params.level);
+    NoiseDraws draws(params.noiseSeed, std::min(kMaxCycleWindow, 3 * count));
+    std::size_t done = 0;
+    for (; done < count && !draws.Repeating(); ++done) {
+        std::uint8_t* pixel = pixels + 4 * done;
+        for (int k = 0; k < 3; ++k) {  // blue, green, red
+            const int value = pixel[k] + offsets[draws.Next()];
+            pixel[k] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+        }
+    }
+    if (done == count) return;
+    std::vector<std::int16_t> laneOffsets;
+    const std::size_t period = draws.PixelOffsets(offsets, count - done, laneOffsets);
+    replay(pixels + 4 * done, count - done, laneOffsets.data(), period);
+}
+
+void PalNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    RunNoise(pixels, count, params, ReplayNoisePlain);
+}
+
+}  // namespace scintara

@@ -1,0 +1,29 @@
+// The noise mode's shared part: the generator, its draws, and the replay of its cycle.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kernels/palette/palette.h"
+
+namespace scintara {
+
+// Adds the lane offsets of one period to each run of `period` pixels in turn: blue, green, red
+// and spare of pixel q move by offsets[4 * (q % period) + 0..3] (-255..255; spare 0), clamped
+// to 0..255.
+using NoiseReplayFn = void (*)(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets,
+                               std::size_t period);
+
+void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets,
+                      std::size_t period);
+
+// Mode 10 with a replay routine: steps the generator draw by draw until its sequence repeats,
+// then hands the remaining pixels, whose offsets repeat from there on, to replay.
+void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay);
+
+// Mode 10 of the plain table. Each channel in turn, blue, green, red of each pixel in memory
+// order, moves by a draw of the generator seeded from params.noiseSeed, and is clamped to 0..255;
+// the spare byte is kept.
+void PalNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params);
+
+}  // namespace scintara

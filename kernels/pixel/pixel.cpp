@@ -1,0 +1,77 @@
+// PixelKernel: decodes the record, picks the mode and its written rectangle, and runs the
+// matching loop of the active instruction-set table.
+#include <numbers>
+
+#include "kernels/pixel/pixel_kernel.h"
+
+namespace scintara {
+
+namespace {
+
+// The written rectangle of the modes that read a neighbourhood (W, H >= 3).
+PixelRect BlurRect(int w, int h, std::int32_t level) {
+    if (level == 1) return {2, w - 1, 1, h};
+    if (level == 2) return {1, w, 2, h - 1};
+    return {2, w - 1, 2, h - 1};
+}
+PixelRect InteriorRect(int w, int h) { return {2, w - 1, 2, h - 1}; }
+// Edge detection starts at column and row 3, except in a picture exactly 3 wide or high.
+PixelRect EdgeRect(int w, int h) { return {w == 3 ? 2 : 3, w - 1, h == 3 ? 2 : 3, h - 1}; }
+
+bool IsBlurLevel(std::int32_t level) { return level == 1 || level == 2 || level == 4 || level == 8; }
+
+}  // namespace
+
+float SwirlTwist(std::int32_t level) {
+    constexpr double pi = std::numbers::pi;
+    switch (level) {
+        case 1: return static_cast<float>(pi / 2);
+        case 2: return static_cast<float>(pi);
+        case 4: return static_cast<float>(3 * pi / 2);
+        default: return static_cast<float>(2 * pi);
+    }
+}
+
+std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra) {
+    if (args == nullptr || args->Pixels == nullptr || args->Width <= 0 || args->Height <= 0) return 0;
+    const int w = args->Width;
+    const int h = args->Height;
+    const std::size_t copyBytes = 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    PixelJob job;
+    job.width = w;
+    job.height = h;
+    job.source = args->Pixels + 2 * copyBytes;
+    job.target = args->Pixels + copyBytes;
+    job.level = args->Level;
+    job.tint = TintPixel(args->Tint);
+
+    const bool hasInterior = w >= 3 && h >= 3;
+    switch (static_cast<PixelMode>(args->Mode)) {
+        case PixelMode::Blur:
+            if (hasInterior && IsBlurLevel(job.level)) paths.blur(job, BlurRect(w, h, job.level));
+            break;
+        case PixelMode::EdgeDetect:
+            if (hasInterior) paths.edgeDetect(job, EdgeRect(w, h));
+            break;
+        case PixelMode::DiagonalEdge:
+            if (hasInterior) paths.diagonalEdge(job, InteriorRect(w, h));
+            break;
+        case PixelMode::RowWave:
+            job.waveTable = reinterpret_cast<const float*>(Extra);
+            if (job.waveTable != nullptr) paths.rowWave(job, {1, w, 1, h});
+            break;
+        case PixelMode::Relief:
+            if (hasInterior) paths.relief(job, InteriorRect(w, h));
+            break;
+        case PixelMode::Swirl:
+            SwirlPixels(job, paths);
+            break;
+    }
+    return 0;
+}
+
+std::uint32_t PixelKernel(const KernelArgs* args, std::uint32_t, std::uint32_t, std::uintptr_t Extra) {
+    return RunPixelKernel(ActivePixelPaths(args), args, Extra);
+}
+
+}  // namespace scintara

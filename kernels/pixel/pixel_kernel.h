@@ -1,0 +1,133 @@
+// The pixel family: neighbourhood effects that read copy 3 (backup) and write copy 2 (working).
+//
+// PixelKernel decodes the record and runs one mode through a table of named per-mode loops:
+// the plain files fill every entry, the AVX2 files override the entries they have. Every table
+// gives the same bytes, and tests run each of them through RunPixelKernel.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "kernels/KernelArgs.h"
+#include "kernels/cpu.h"
+
+namespace scintara {
+
+// The modes of PixelKernel (the record's Mode word).
+enum class PixelMode : std::int32_t {
+    Blur = 0,          // Level 1, 2, 4, 8: horizontal, vertical, diagonal or all-eight average
+    EdgeDetect = 1,    // 8·centre − neighbours + tint, clamped
+    DiagonalEdge = 2,  // |centre − upper-right − tint|, capped at 255
+    RowWave = 3,       // rows displaced along the wave table passed in Extra
+    Relief = 4,        // weighted difference, halved, +50; overflow takes the tint
+    Swirl = 5,         // turn about the centre growing with the distance; Level picks the twist
+};
+
+// One call's view of the store. Pixel (x, y), 1-based with y counted from the bottom row, lies
+// at byte ((y − 1)·W + (x − 1))·4 of each copy; bytes blue, green, red, spare.
+struct PixelJob {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* source = nullptr;  // copy 3
+    std::uint8_t* target = nullptr;        // copy 2
+    std::int32_t level = 0;
+    std::uint32_t tint = 0;              // the tint as a pixel word 0x00RRGGBB (blue low)
+    const float* waveTable = nullptr;    // RowWave: H row positions, entries 1..H
+
+    [[gnu::always_inline]] std::size_t Offset(int x, int y) const {
+        return 4 * ((static_cast<std::size_t>(y) - 1) * static_cast<std::size_t>(width) +
+                    (static_cast<std::size_t>(x) - 1));
+    }
+};
+
+// The written pixels of a mode: columns x0..x1 and rows y0..y1, inclusive.
+struct PixelRect {
+    int x0, x1, y0, y1;
+};
+
+// Swirl geometry fixed for one call: the centre, the size m = max(W, H) and the twist.
+struct SwirlGeometry {
+    int cx = 0;
+    int cy = 0;
+    int m = 1;
+    float twist = 0.0f;
+};
+
+// The per-mode loops of one instruction set. Each writes the bytes its mode writes over the
+// given rectangle, whose neighbourhood the caller has checked to lie inside the picture.
+using PixelLoop = void (*)(const PixelJob&, const PixelRect&);
+struct PixelPaths {
+    PixelLoop blur;  // job.level is 1, 2, 4 or 8
+    PixelLoop edgeDetect;
+    PixelLoop diagonalEdge;
+    PixelLoop rowWave;  // every pixel; the rectangle is the whole picture
+    PixelLoop relief;
+    // Swirl angles: for i = 0..count−1, the float32 cos and sin of twist·√((k0 + i)² + ady²)/m.
+    void (*swirlAngles)(const SwirlGeometry&, int ady, int k0, int count, float* cosOut, float* sinOut);
+    // Swirl sources of columns x0..x1 of row y, all on one side of cx or at it: the pixel
+    // index (sy − 1)·W + (sx − 1) in copy 3, or −1 for the tint. The angles of k = |x − cx|
+    // are cosT[k − k0] and sinT[k − k0], from swirlAngles.
+    void (*swirlSources)(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
+                         const float* cosT, const float* sinT, std::int64_t* sources);
+    // Swirl: blue, green and red of columns x0..x1 of row y from their sources.
+    void (*swirlStore)(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
+};
+
+// How the blur writes copy 2: through the caches, or with streaming stores where the path has them.
+enum class PixelStores { Cached, Streamed };
+
+// The table of `path` and `stores`: the plain loops with the overrides the processor allows.
+const PixelPaths& PixelPathsFor(CpuPath path, PixelStores stores = PixelStores::Cached);
+// The table PixelKernel uses for a record: the best path, streamed for copies larger than the
+// caches keep.
+const PixelPaths& ActivePixelPaths(const KernelArgs* args);
+
+// PixelKernel with a chosen table. Pictures narrower or lower than 3 pixels leave copy 2
+// unchanged in Blur, EdgeDetect, DiagonalEdge and Relief; an empty record does nothing.
+std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra);
+
+// Swirl twist of a Level: 1 gives π/2, 2 gives π, 4 gives 3π/2, any other 2π, as a float32.
+float SwirlTwist(std::int32_t level);
+
+// Swirl over copy 2 with the given angle routine (shared by every table).
+void SwirlPixels(const PixelJob& job, const PixelPaths& paths);
+
+// Plain loops, also used by the AVX2 loops for the columns left over after the last vector.
+void BlurPlain(const PixelJob& job, const PixelRect& rect);
+void EdgeDetectPlain(const PixelJob& job, const PixelRect& rect);
+void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect);
+void RowWavePlain(const PixelJob& job, const PixelRect& rect);
+// The source row of row y in RowWave: nearest(WaveTable[y]), kept within 1..H.
+int WaveSourceRow(const PixelJob& job, int y);
+void ReliefPlain(const PixelJob& job, const PixelRect& rect);
+void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut);
+// The plain swirl angle of one distance (adx, ady) from the centre.
+void SwirlAnglePlain(const SwirlGeometry& g, int adx, int ady, float& cosOut, float& sinOut);
+void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
+                       const float* cosT, const float* sinT, std::int64_t* sources);
+void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
+
+// Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
+// bytes in copy 3 and copy 2.
+template <class Op>
+void ForEachPixel(const PixelJob& job, const PixelRect& rect, Op op) {
+    for (int y = rect.y0; y <= rect.y1; ++y) {
+        const std::uint8_t* s = job.source + job.Offset(rect.x0, y);
+        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
+        for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) op(s, d);
+    }
+}
+
+// 32-bit pixel words at a byte address.
+[[gnu::always_inline]] inline std::uint32_t LoadPixel(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+[[gnu::always_inline]] inline void StorePixel(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
+
+// Channel c (0 blue, 1 green, 2 red) of a pixel word.
+[[gnu::always_inline]] inline int TintChannel(std::uint32_t tintPixel, int c) { return static_cast<int>(tintPixel >> (8 * c) & 0xFFu); }
+
+}  // namespace scintara

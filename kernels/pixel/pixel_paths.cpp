@@ -1,0 +1,48 @@
+// The pixel family's tables: the plain loops in every entry, then the AVX2 overrides, and the
+// run-time choice between them.
+#include "kernels/dispatch.h"
+#include "kernels/pixel/pixel_avx2.h"
+#include "kernels/pixel/pixel_kernel.h"
+
+namespace scintara {
+
+namespace {
+
+// Blurs of copies larger than this go to memory with streaming stores: they would not stay
+// in the caches until the next effect anyway, and streaming spares reading the target lines
+// first. The other modes read copy 2 for its spare bytes, and streaming would only evict
+// the lines they just read.
+constexpr std::size_t kStreamCopyBytes = 8u << 20;
+
+constexpr PixelPaths kPlain = EveryEntry<PixelPaths>(&BlurPlain, &EdgeDetectPlain, &DiagonalEdgePlain, &RowWavePlain,
+                                                      &ReliefPlain, &SwirlAnglesPlain, &SwirlSourcesPlain,
+                                                      &SwirlStorePlain);
+
+template <PixelStores Stores>
+PixelPaths MakePixelPaths(CpuPath path) {
+    PixelPaths paths = kPlain;
+    if (path == CpuPath::Avx2 && HasAvx2()) {
+        OverridePixelWordsAvx2(paths, Stores);
+        OverridePixelChannelsAvx2(paths);
+        OverridePixelSwirlAvx2(paths);
+    }
+    return paths;
+}
+
+}  // namespace
+
+const PixelPaths& PixelPathsFor(CpuPath path, PixelStores stores) {
+    if (stores == PixelStores::Streamed)
+        return CachedTable<PixelPaths, &MakePixelPaths<PixelStores::Streamed>>(path);
+    return CachedTable<PixelPaths, &MakePixelPaths<PixelStores::Cached>>(path);
+}
+
+const PixelPaths& ActivePixelPaths(const KernelArgs* args) {
+    static const PixelPaths& cached = PixelPathsFor(BestPath(), PixelStores::Cached);
+    static const PixelPaths& streamed = PixelPathsFor(BestPath(), PixelStores::Streamed);
+    const bool big = args != nullptr && args->Width > 0 && args->Height > 0 &&
+                     4 * static_cast<std::size_t>(args->Width) * static_cast<std::size_t>(args->Height) > kStreamCopyBytes;
+    return big ? streamed : cached;
+}
+
+}  // namespace scintara

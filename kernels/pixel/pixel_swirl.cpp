@@ -1,0 +1,160 @@
+// Swirl: every pixel of copy 2 takes the pixel of copy 3 at its position turned about the
+// centre by an angle that grows with the distance, or the tint when that source lies on or
+// beyond the border.
+//
+// The picture is visited in square tiles of |dx| and |dy| (distances from the centre). The
+// angle depends only on the distance, so one tile of angles serves four target tiles, one in
+// each quadrant about the centre. A target tile's sources fill a turned tile of the same area,
+// so a tile's reads stay within a few dozen kilobytes of copy 3 whatever the picture's size.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "kernels/pixel/pixel_kernel.h"
+
+namespace scintara {
+
+namespace {
+
+constexpr int kTile = 64;
+
+// The distances |d| = first..last of one side of the centre c, walked in direction sign.
+struct Side {
+    int first, last, sign;
+};
+
+// Columns (or rows) 1..n about the centre c: the side at and after it, and the side before it.
+void SidesOf(int n, int c, Side sides[2]) {
+    sides[0] = {std::max(0, 1 - c), n - c, 1};
+    sides[1] = {1, c - 1, -1};
+}
+
+// Asks for the cache lines of target row y, columns x0..x1, ahead of their use.
+void PrefetchTargetRow(const PixelJob& job, int y, int x0, int x1) {
+    const std::uint8_t* first = job.target + job.Offset(x0, y);
+    const std::size_t bytes = 4 * static_cast<std::size_t>(x1 - x0 + 1);
+    for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at, 1);
+    __builtin_prefetch(first + bytes - 1, 1);
+}
+
+}  // namespace
+
+void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
+                       const float* cosT, const float* sinT, std::int64_t* sources) {
+    const int w = job.width;
+    const int h = job.height;
+    const double dy = y - g.cy;
+    for (int x = x0; x <= x1; ++x, ++sources) {
+        const int dx = x - g.cx;
+        const int k = (dx < 0 ? -dx : dx) - k0;
+        const double c = cosT[k];
+        const double s = sinT[k];
+        const double sx = std::nearbyint(dx * c - dy * s + g.cx);
+        const double sy = std::nearbyint(dx * s + dy * c + g.cy);
+        *sources = -1;
+        if (sx > 1 && sx < w && sy > 1 && sy < h)
+            *sources = (static_cast<std::int64_t>(sy) - 1) * w + (static_cast<std::int64_t>(sx) - 1);
+    }
+}
+
+void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
+    std::uint8_t* d = job.target + job.Offset(x0, y);
+    for (int x = x0; x <= x1; ++x, ++sources, d += 4) {
+        const std::uint32_t bgr =
+            *sources < 0 ? job.tint : LoadPixel(job.source + 4 * static_cast<std::size_t>(*sources)) & 0x00FFFFFFu;
+        StorePixel(d, (LoadPixel(d) & 0xFF000000u) | bgr);
+    }
+}
+
+void SwirlAnglePlain(const SwirlGeometry& g, int adx, int ady, float& cosOut, float& sinOut) {
+    const double dx = adx;
+    const double dy = ady;
+    const double theta = static_cast<double>(g.twist) * std::sqrt(dx * dx + dy * dy) / g.m;
+    cosOut = static_cast<float>(std::cos(theta));
+    sinOut = static_cast<float>(std::sin(theta));
+}
+
+void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut) {
+    for (int i = 0; i < count; ++i) SwirlAnglePlain(g, k0 + i, ady, cosOut[i], sinOut[i]);
+}
+
+namespace {
+
+// One call's swirl: the geometry, the two sides of the centre in each direction, and the
+// buffer of a tile's sources.
+struct SwirlWalk {
+    const PixelJob& job;
+    const PixelPaths& paths;
+    SwirlGeometry g;
+    Side columns[2], rows[2];
+    std::vector<std::int64_t> sources;
+
+    // The four target tiles of |dy| = a0..a1 and |dx| = k0..k1; the angle of (|dy|, |dx|) is
+    // entry (|dy| − a0)·kTile + (|dx| − k0) of cosT and sinT.
+    void Quadrants(int a0, int a1, int k0, int k1, const float* cosT, const float* sinT) {
+        for (const Side& ys : rows)
+            for (const Side& xs : columns) {
+                const int first = std::max(k0, xs.first), last = std::min(k1, xs.last);
+                const int ady0 = std::max(a0, ys.first), ady1 = std::min(a1, ys.last);
+                if (first > last || ady0 > ady1) continue;
+                const int x0 = xs.sign > 0 ? g.cx + first : g.cx - last;
+                const int x1 = xs.sign > 0 ? g.cx + last : g.cx - first;
+                // First every source of the tile, with its lines and the target's fetched
+                // ahead; then the pixels, whose reads by then mostly hit the caches.
+                for (int ady = ady0; ady <= ady1; ++ady) {
+                    const std::size_t at = static_cast<std::size_t>(ady - a0) * kTile;
+                    const int y = g.cy + ys.sign * ady;
+                    PrefetchTargetRow(job, y, x0, x1);
+                    paths.swirlSources(job, g, y, x0, x1, k0, cosT + at, sinT + at, sources.data() + at);
+                }
+                for (int ady = ady0; ady <= ady1; ++ady) {
+                    const std::size_t at = static_cast<std::size_t>(ady - a0) * kTile;
+                    paths.swirlStore(job, g.cy + ys.sign * ady, x0, x1, sources.data() + at);
+                }
+            }
+    }
+};
+
+// Entry j·kTile + i of `to` := entry i·kTile + j of `from`, for i < rows and j < columns.
+void Transpose(const std::vector<float>& from, int rows, int columns, std::vector<float>& to) {
+    for (int i = 0; i < rows; ++i)
+        for (int j = 0; j < columns; ++j) to[static_cast<std::size_t>(j) * kTile + i] = from[static_cast<std::size_t>(i) * kTile + j];
+}
+
+}  // namespace
+
+void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
+    const int w = job.width;
+    const int h = job.height;
+    SwirlWalk walk{job, paths, {w / 2, h / 2, w > h ? w : h, SwirlTwist(job.level)}, {}, {}, {}};
+    SidesOf(w, walk.g.cx, walk.columns);
+    SidesOf(h, walk.g.cy, walk.rows);
+    const int maxAdx = std::max(walk.columns[0].last, walk.columns[1].last);
+    const int maxAdy = std::max(walk.rows[0].last, walk.rows[1].last);
+    const int extent = std::max(maxAdx, maxAdy);
+    constexpr std::size_t entries = static_cast<std::size_t>(kTile) * kTile;
+    std::vector<float> cosT(entries), sinT(entries), cosMirror(entries), sinMirror(entries);
+    walk.sources.resize(entries);
+    // The angle of (|dy|, |dx|) is that of (|dx|, |dy|): the tiles at (p, q) and (q, p) share one
+    // tile of angles, transposed for the second.
+    for (int p = 0; p <= extent; p += kTile)
+        for (int q = p; q <= extent; q += kTile) {
+            const bool tile = p <= maxAdy && q <= maxAdx;
+            const bool mirror = q != p && q <= maxAdy && p <= maxAdx;
+            if (!tile && !mirror) continue;
+            const int rowCount = std::min(kTile, extent - p + 1);
+            const int columnCount = std::min(kTile, extent - q + 1);
+            for (int i = 0; i < rowCount; ++i) {
+                const std::size_t at = static_cast<std::size_t>(i) * kTile;
+                paths.swirlAngles(walk.g, p + i, q, columnCount, cosT.data() + at, sinT.data() + at);
+            }
+            if (tile) walk.Quadrants(p, std::min(maxAdy, p + kTile - 1), q, std::min(maxAdx, q + kTile - 1), cosT.data(), sinT.data());
+            if (mirror) {
+                Transpose(cosT, rowCount, columnCount, cosMirror);
+                Transpose(sinT, rowCount, columnCount, sinMirror);
+                walk.Quadrants(q, std::min(maxAdy, q + kTile - 1), p, std::min(maxAdx, p + kTile - 1), cosMirror.data(), sinMirror.data());
+            }
+        }
+}
+
+}  // namespace scintara

@@ -1,0 +1,26 @@
+// Row wave, plain loop: every row of copy 2 takes blue, green and red of a whole row of copy 3,
+// the row chosen by the wave table; the spare bytes of copy 2 are kept.
+#include <cmath>
+
+#include "kernels/pixel/pixel_kernel.h"
+
+namespace scintara {
+
+int WaveSourceRow(const PixelJob& job, int y) {
+    const float v = job.waveTable[y - 1];
+    // The table is clamped to 1..H when it is built; clamping again keeps any table safe.
+    if (!(v >= 1.0f)) return 1;
+    if (static_cast<double>(v) >= job.height) return job.height;
+    return static_cast<int>(std::nearbyint(v));
+}
+
+void RowWavePlain(const PixelJob& job, const PixelRect& rect) {
+    for (int y = rect.y0; y <= rect.y1; ++y) {
+        const std::uint8_t* s = job.source + job.Offset(rect.x0, WaveSourceRow(job, y));
+        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
+        for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4)
+            StorePixel(d, (LoadPixel(d) & 0xFF000000u) | (LoadPixel(s) & 0x00FFFFFFu));
+    }
+}
+
+}  // namespace scintara

@@ -1,0 +1,84 @@
+// AVX2 loops of the modes that treat a pixel as one 32-bit word: blur and row wave, eight
+// pixels per step (pixel_steps_avx2.h). The blur writes whole words and can stream them; the
+// row wave keeps the spare bytes of copy 2, reads it anyway and stays cached.
+#include "kernels/pixel/pixel_avx2.h"
+
+#if SCINTARA_X86
+#include <immintrin.h>
+
+#include "kernels/pixel/pixel_steps_avx2.h"
+
+namespace scintara {
+
+namespace {
+
+using avx2::Load8;
+
+// floor(b / 2^Shift) for every byte of eight neighbour words at p.
+template <int Shift>
+__m256i Fraction(const std::uint8_t* p) {
+    const __m256i keep = _mm256_set1_epi8(static_cast<char>((0xFF << Shift) & 0xFF));
+    return _mm256_srli_epi32(_mm256_and_si256(Load8(p), keep), Shift);
+}
+
+template <int Level>
+__m256i BlurSum(const std::uint8_t* s, std::ptrdiff_t row) {
+    if constexpr (Level == 1) {
+        return _mm256_add_epi32(Fraction<1>(s - 4), Fraction<1>(s + 4));
+    } else if constexpr (Level == 2) {
+        return _mm256_add_epi32(Fraction<1>(s - row), Fraction<1>(s + row));
+    } else if constexpr (Level == 4) {
+        const __m256i below = _mm256_add_epi32(Fraction<2>(s - row - 4), Fraction<2>(s - row + 4));
+        const __m256i above = _mm256_add_epi32(Fraction<2>(s + row - 4), Fraction<2>(s + row + 4));
+        return _mm256_add_epi32(below, above);
+    } else {
+        const __m256i middle = _mm256_add_epi32(Fraction<3>(s - 4), Fraction<3>(s + 4));
+        const __m256i below = _mm256_add_epi32(
+            _mm256_add_epi32(Fraction<3>(s - row - 4), Fraction<3>(s - row)), Fraction<3>(s - row + 4));
+        const __m256i above = _mm256_add_epi32(
+            _mm256_add_epi32(Fraction<3>(s + row - 4), Fraction<3>(s + row)), Fraction<3>(s + row + 4));
+        return _mm256_add_epi32(middle, _mm256_add_epi32(below, above));
+    }
+}
+
+template <bool Stream, int Level>
+void BlurLevel(const PixelJob& job, const PixelRect& rect) {
+    const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
+    avx2::ForEachStep<Stream>(job, rect, &BlurPlain,
+                              [row](const std::uint8_t* s, std::uint8_t*) { return BlurSum<Level>(s, row); });
+}
+
+template <bool Stream>
+void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
+    // Streamed rows reach a 32-byte boundary in whole pixels only when copy 2 is 4-byte aligned.
+    if (Stream && reinterpret_cast<std::uintptr_t>(job.target) % 4 != 0) return BlurAvx2<false>(job, rect);
+    switch (job.level) {
+        case 1: BlurLevel<Stream, 1>(job, rect); break;
+        case 2: BlurLevel<Stream, 2>(job, rect); break;
+        case 4: BlurLevel<Stream, 4>(job, rect); break;
+        default: BlurLevel<Stream, 8>(job, rect); break;
+    }
+}
+
+void RowWaveAvx2(const PixelJob& job, const PixelRect& rect) {
+    avx2::ForEachStep<false>(
+        job, rect, &RowWavePlain, [&job](int y) { return WaveSourceRow(job, y); },
+        [&](const std::uint8_t* s, std::uint8_t* d) { return avx2::KeepSpare(Load8(s), Load8(d)); });
+}
+
+}  // namespace
+
+void OverridePixelWordsAvx2(PixelPaths& paths, PixelStores stores) {
+    paths.blur = stores == PixelStores::Streamed ? &BlurAvx2<true> : &BlurAvx2<false>;
+    paths.rowWave = &RowWaveAvx2;
+}
+
+}  // namespace scintara
+
+#else
+
+namespace scintara {
+void OverridePixelWordsAvx2(PixelPaths&, PixelStores) {}
+}  // namespace scintara
+
+#endif

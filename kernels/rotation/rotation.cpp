@@ -1,0 +1,96 @@
+// The rotation kernel: turns the backup or the pristine copy by a whole number of degrees about
+// a centre and writes the result into copy 2.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <vector>
+
+#include "kernels/dispatch.h"
+#include "kernels/rotation/rotation_paths.h"
+
+namespace scintara {
+
+namespace {
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
+
+// Target pixels are visited in tiles so that the source rows one tile reads stay in the caches
+// and the address-translation buffers; every pixel is independent of the others.
+constexpr int kTileRows = 32;
+constexpr int kTileColumns = 256;
+
+void VisitTiles(const RotateFrame& frame, RotateSpan span) {
+    const int width = frame.width;
+    const int height = frame.height;
+    for (int top = 1; top <= height; top += std::min(kTileRows, height - top + 1)) {
+        const int bottom = top + std::min(kTileRows, height - top + 1) - 1;
+        for (int left = 1; left <= width; left += std::min(kTileColumns, width - left + 1)) {
+            const int right = left + std::min(kTileColumns, width - left + 1) - 1;
+            for (int y = top; y <= bottom; ++y) span(frame, y, left, right);
+        }
+    }
+}
+
+}  // namespace
+
+std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                              std::uintptr_t Extra, const RotatePaths& paths) {
+    const std::int32_t mode = args->Mode;
+    if (mode < 0 || mode > 3 || args->Width < 1 || args->Height < 1) return 0;
+
+    RotateFrame frame;
+    frame.width = args->Width;
+    frame.height = args->Height;
+    const std::size_t copyBytes = 4 * static_cast<std::size_t>(frame.width) * frame.height;
+    const bool fromPristine = (mode & 2) != 0;
+    frame.source = args->Pixels + (fromPristine ? 0 : 2 * copyBytes);
+    frame.target = args->Pixels + copyBytes;
+    frame.tint = TintPixel(args->Tint);
+
+    // Extra carries Angle + 360; a whole turn more does not change the direction.
+    const auto degrees = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
+    const double theta = degrees * kRadiansPerDegree;
+    frame.cosT = static_cast<float>(std::cos(theta));
+    frame.sinT = static_cast<float>(std::sin(theta));
+    frame.cx = BitsFloat(PosX);
+    frame.cy = sampling::ToFloat32(frame.height - static_cast<double>(BitsFloat(PosY)));
+
+    std::vector<double> colCos(static_cast<std::size_t>(frame.width));
+    std::vector<double> colSin(colCos.size());
+    for (int x = 1; x <= frame.width; ++x) {
+        const double dx = x - static_cast<double>(frame.cx);
+        colCos[x - 1] = dx * frame.cosT;
+        colSin[x - 1] = dx * frame.sinT;
+    }
+    frame.colCos = colCos.data();
+    frame.colSin = colSin.data();
+
+    VisitTiles(frame, (mode & 1) != 0 ? paths.smooth : paths.nearest);
+    return 0;
+}
+
+namespace {
+
+RotatePaths MakeRotatePaths(CpuPath path) {
+    RotatePaths paths = PlainRotatePaths();
+    if (path == CpuPath::Avx2 && HasAvx2()) OverrideRotationAvx2(paths);
+    if (path == CpuPath::Avx2 && HasAvx2Fma()) OverrideRotationSmoothFmaAvx2(paths);
+    return paths;
+}
+
+}  // namespace
+
+const RotatePaths& RotatePathsFor(CpuPath path) { return CachedTable<RotatePaths, &MakeRotatePaths>(path); }
+
+// Modes 0-3 (RotateMode). Reads Width, Height, Pixels, Tint and Mode; PosX and PosY are the
+// centre in control pixels (float32 bits, y from the top), Extra is Angle + 360 in its low
+// 32 bits. Writes the colour bytes of every pixel of copy 2; positions outside the source take
+// the tint. Any centre, angle and size of at least 1 x 1 stays inside the copies.
+std::uint32_t RotateKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                           std::uintptr_t Extra) {
+    static const RotatePaths& best = RotatePathsFor(BestPath());
+    return RotateWithPaths(args, PosX, PosY, Extra, best);
+}
+
+}  // namespace scintara

@@ -1,0 +1,87 @@
+// The AVX2 rotation path: the nearest-pixel span, four target pixels per step with source
+// positions in double lanes, and the path's table. The bilinear span is in
+// rotation_smooth_fma_avx2.cpp. The bytes are those of the plain path.
+#include "kernels/rotation/rotation_paths.h"
+
+#if SCINTARA_X86
+#include "kernels/rotation/rotation_avx2.h"
+
+namespace scintara {
+
+namespace rotation_avx2 {
+
+namespace {
+
+// Lanes whose value lies in 1..limit; a lane that is not a number fails.
+inline __m256d InRange(__m256d value, double limit) {
+    return _mm256_and_pd(_mm256_cmp_pd(value, _mm256_set1_pd(1.0), _CMP_GE_OQ),
+                         _mm256_cmp_pd(value, _mm256_set1_pd(limit), _CMP_LE_OQ));
+}
+
+// (y - 1) * width + (x - 1) for four lanes that hold whole numbers in range, formed in double
+// (exact: the result is below 2^31).
+inline __m128i PixelIndex(__m256d x, __m256d y, int width) {
+    const __m256d w = _mm256_set1_pd(width);
+    const __m256d index = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(y, w), x), _mm256_set1_pd(width + 1.0));
+    return _mm256_cvtpd_epi32(index);
+}
+
+// The 64-bit lane masks of `inside` as 32-bit lane masks.
+inline __m128i NarrowMask(__m256d inside) {
+    return _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+        _mm256_castpd_si256(inside), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)));
+}
+
+struct NearestRow {
+    RowTerms terms;
+    __m128i tint;
+    const int* source;
+    std::size_t copyBytes;
+    std::int64_t ahead;
+};
+
+// Target pixels x .. x + 3 of the row.
+inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x,
+                                       std::uint8_t* out) {
+    __m256d u, v;
+    Positions(f, row.terms, x, u, v);
+    const __m256d sx = _mm256_round_pd(u, kRoundNearest);
+    const __m256d sy = _mm256_round_pd(v, kRoundNearest);
+    const __m256d inside = _mm256_and_pd(InRange(sx, f.width), InRange(sy, f.height));
+    // Lanes outside are masked off, so the gather never reads at their indices.
+    const __m128i index = PixelIndex(sx, sy, f.width);
+    PrefetchAhead(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
+                  _mm_cvtsi128_si32(index), row.ahead);
+    StoreColours(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4));
+}
+
+}  // namespace
+
+void NearestSpan(const RotateFrame& f, int y, int first, int last) {
+    const NearestRow row{MakeRowTerms(f, y), _mm_set1_epi32(static_cast<int>(f.tint)),
+                         reinterpret_cast<const int*>(f.source),
+                         4 * static_cast<std::size_t>(f.width) * f.height, AheadOffset(f)};
+    int x = first;
+    for (; x + 3 <= last; x += 4) NearestGroup(f, row, x, f.TargetPixel(x, y));
+    if (const int start = OverlapGroupStart(x, last, 4)) {
+        NearestGroup(f, row, start, f.TargetPixel(start, y));
+        x = last + 1;
+    }
+    for (; x <= last; ++x)
+        sampling::StoreColour(f.TargetPixel(x, y),
+                              NearestSample(f, SourceU(f, x, row.terms.Ys()), SourceV(f, x, row.terms.Yc())));
+}
+
+}  // namespace rotation_avx2
+
+void OverrideRotationAvx2(RotatePaths& paths) { paths.nearest = &rotation_avx2::NearestSpan; }
+
+}  // namespace scintara
+
+#else
+
+namespace scintara {
+void OverrideRotationAvx2(RotatePaths&) {}
+}  // namespace scintara
+
+#endif

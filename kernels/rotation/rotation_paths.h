@@ -1,0 +1,98 @@
+// The rotation kernel's inner pieces: its modes, the set-up it computes once per call, the
+// per-pixel samplers, and the table of row functions that the plain and the AVX2 path fill.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kernels/KernelArgs.h"
+#include "kernels/cpu.h"
+#include "kernels/rotation/rotation_sampling.h"
+
+namespace scintara {
+
+// The four values of KernelArgs::Mode: 1 selects bilinear sampling, 2 the pristine copy.
+enum class RotateMode : std::int32_t {
+    NearestFromBackup = 0,
+    SmoothFromBackup = 1,
+    NearestFromPristine = 2,
+    SmoothFromPristine = 3,
+};
+
+// Everything a row function needs, fixed for one call. Coordinates are kernel coordinates:
+// x = 1..width from the left, y = 1..height from the bottom row.
+struct RotateFrame {
+    int width = 0;
+    int height = 0;
+    float cosT = 1;   // cos of the angle, stored as float32
+    float sinT = 0;   // sin of the angle, stored as float32
+    float cx = 0;     // the centre's column
+    float cy = 0;     // the centre's row, counted from the bottom
+    std::uint32_t tint = 0;             // pixel word of the outside colour (colour bytes only)
+    const std::uint8_t* source = nullptr;  // the copy that is read
+    std::uint8_t* target = nullptr;        // copy 2, the copy that is written
+    const double* colCos = nullptr;  // (x - cx) * cosT for x = 1..width, at index x - 1
+    const double* colSin = nullptr;  // (x - cx) * sinT, likewise
+
+    [[gnu::always_inline]] const std::uint8_t* SourcePixel(int x, int y) const {
+        return source + 4 * (static_cast<std::size_t>(y - 1) * width + (x - 1));
+    }
+    [[gnu::always_inline]] std::uint8_t* TargetPixel(int x, int y) const {
+        return target + 4 * (static_cast<std::size_t>(y - 1) * width + (x - 1));
+    }
+};
+
+// The source position of a target pixel, from the column terms and the row terms
+// ys = (y - cy) * sinT and yc = (y - cy) * cosT:
+// u = (x - cx) cos - (y - cy) sin + cx and v = (x - cx) sin + (y - cy) cos + cy, in double.
+[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, int x, double ys) { return (f.colCos[x - 1] - ys) + f.cx; }
+[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, int x, double yc) { return (f.colSin[x - 1] + yc) + f.cy; }
+
+// Nearest pixel: the source pixel at (nearest(u), nearest(v)) if it lies in 1..W x 1..H,
+// else the tint. A position that is not a number counts as outside.
+[[gnu::always_inline]] inline std::uint32_t NearestSample(const RotateFrame& f, double u, double v) {
+    const double sx = sampling::Nearest(u);
+    const double sy = sampling::Nearest(v);
+    if (!(sx >= 1 && sx <= f.width && sy >= 1 && sy <= f.height)) return f.tint;
+    std::uint32_t word;
+    std::memcpy(&word, f.SourcePixel(static_cast<int>(sx), static_cast<int>(sy)), 4);
+    return word;
+}
+
+// Bilinear: u and v stored as float32; the base pixel (nearest(u - 0.5), nearest(v - 0.5))
+// must lie in 1..W-1 x 1..H-1 so that its right and upper neighbours exist, else the tint.
+[[gnu::always_inline]] inline std::uint32_t SmoothSample(const RotateFrame& f, double u, double v) {
+    const float uf = sampling::ToFloat32(u);
+    const float vf = sampling::ToFloat32(v);
+    const double ix = sampling::Nearest(static_cast<double>(uf) - 0.5);
+    const double iy = sampling::Nearest(static_cast<double>(vf) - 0.5);
+    if (!(ix >= 1 && ix < f.width && iy >= 1 && iy < f.height)) return f.tint;
+    const float fx = static_cast<float>(uf - ix);
+    const float fy = static_cast<float>(vf - iy);
+    const std::uint8_t* low = f.SourcePixel(static_cast<int>(ix), static_cast<int>(iy));
+    return sampling::BlendPixel(low, low + 4 * static_cast<std::size_t>(f.width), fx, fy);
+}
+
+// Writes the target pixels x = first..last (inclusive) of row y.
+using RotateSpan = void (*)(const RotateFrame& frame, int y, int first, int last);
+
+// The two samplings, by name; every path gives the same bytes.
+struct RotatePaths {
+    RotateSpan nearest;
+    RotateSpan smooth;
+};
+
+// The plain spans (rotation_plain.cpp).
+const RotatePaths& PlainRotatePaths();
+// The AVX2 nearest span; call only where HasAvx2().
+void OverrideRotationAvx2(RotatePaths& paths);
+// The AVX2 bilinear span, which needs FMA; call only where HasAvx2Fma().
+void OverrideRotationSmoothFmaAvx2(RotatePaths& paths);
+// The table of `path`: the plain spans with the overrides the processor allows.
+const RotatePaths& RotatePathsFor(CpuPath path);
+
+// RotateKernel with a chosen path (RotateKernel itself uses the best path).
+std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                              std::uintptr_t Extra, const RotatePaths& paths);
+
+}  // namespace scintara

@@ -1,0 +1,26 @@
+// The plain rotation path: one pixel at a time through the shared samplers. It runs on every
+// processor and is the reference that the vector path must match byte for byte.
+#include "kernels/dispatch.h"
+#include "kernels/rotation/rotation_paths.h"
+
+namespace scintara {
+
+namespace {
+
+template <std::uint32_t (*Sample)(const RotateFrame&, double, double)>
+void PlainSpan(const RotateFrame& f, int y, int first, int last) {
+    const double dy = y - static_cast<double>(f.cy);
+    const double ys = dy * f.sinT;
+    const double yc = dy * f.cosT;
+    std::uint8_t* out = f.TargetPixel(first, y);
+    for (int x = first; x <= last; ++x, out += 4)
+        sampling::StoreColour(out, Sample(f, SourceU(f, x, ys), SourceV(f, x, yc)));
+}
+
+constexpr RotatePaths kPlain = EveryEntry<RotatePaths>(&PlainSpan<NearestSample>, &PlainSpan<SmoothSample>);
+
+}  // namespace
+
+const RotatePaths& PlainRotatePaths() { return kPlain; }
+
+}  // namespace scintara

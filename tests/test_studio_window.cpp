@@ -1,0 +1,279 @@
+// Scintara Studio under the offscreen platform, driven through its menus, panel and picture
+// with a recording host and scripted dialogs. Expected pictures come from the same engine
+// calls made directly on a headless control showing the same picture.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSpinBox>
+#include <QTest>
+
+#include "app/crosshair.h"
+#include "app/parameter_panel.h"
+#include "app/studio_window.h"
+#include "fixtures.h"
+#include "picture_file_fixtures.h"
+#include "runtime/dialogs.h"
+#include "runtime/qt/picture_files.h"
+#include "temp_folder.h"
+
+namespace scintara::studio {
+namespace {
+
+using scintara::testing::BoundEngine;
+using scintara::testing::TempFolder;
+
+rt::Picture Photo() { return rt::LoadPictureFile(":/photo.jpg"); }
+
+// An engine bound to a headless control that shows `picture`.
+std::unique_ptr<BoundEngine> Direct(const rt::Picture& picture) {
+    return std::make_unique<BoundEngine>(picture.width, picture.height, [&](int x, int y) {
+        return picture.pixels[static_cast<std::size_t>(y) * picture.width + x] & 0x00FFFFFFu;
+    });
+}
+
+class StudioWindowTest : public ::testing::Test {
+protected:
+    StudioWindowTest() : hostScope(host), dialogScope(dialogs) {
+        host.loadPicture = rt::LoadPictureFile;
+        host.savePicture = rt::SavePictureFile;
+        window = std::make_unique<StudioWindow>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    ~StudioWindowTest() override {
+        window->SetSaveQuestion([] { return QMessageBox::Discard; });
+        window->close();
+    }
+
+    void Trigger(const char* action) {
+        QAction* found = window->findChild<QAction*>(action);
+        ASSERT_NE(found, nullptr) << action;
+        found->trigger();
+    }
+    template <class Widget>
+    Widget& InPanel(const char* name) {
+        EXPECT_NE(window->Panel(), nullptr);
+        auto* widget = window->Panel()->findChild<Widget*>(name);
+        if (widget == nullptr) throw std::runtime_error(std::string("no ") + name);
+        return *widget;
+    }
+    void Click(const char* button) { QTest::mouseClick(&InPanel<QAbstractButton>(button), Qt::LeftButton); }
+    const std::vector<std::uint8_t>& Store() { return window->Engine().Store(); }
+    std::vector<std::uint8_t> WorkingCopy() {
+        const std::size_t size = Store().size() / 3;
+        return {Store().begin() + static_cast<std::ptrdiff_t>(size),
+                Store().begin() + static_cast<std::ptrdiff_t>(2 * size)};
+    }
+    QString Status(const char* label) { return window->findChild<QLabel*>(label)->text(); }
+
+    rt::HeadlessHost host;
+    rt::ScopedHost hostScope;
+    rt::ScriptedDialogs dialogs;
+    rt::ScopedDialogs dialogScope;
+    std::unique_ptr<StudioWindow> window;
+};
+
+TEST_F(StudioWindowTest, OpensThePhotographAndOneMenuPerFamilyWithEveryModeName) {
+    EXPECT_EQ(window->windowTitle(), "Scintara Studio");
+    EXPECT_EQ(window->Engine().Width(), 476);
+    EXPECT_EQ(window->Engine().Height(), 650);
+    EXPECT_EQ(Status("pictureSize"), "476 x 650");
+    const struct { const char* prefix; ModeFamily family; } families[] = {
+        {"colour", ModeFamily::Colour}, {"palette", ModeFamily::Palette},
+        {"incremental", ModeFamily::Palette}, {"pixel", ModeFamily::Pixel}};
+    for (const auto& f : families)
+        for (const ModeInfo& mode : ModesOf(f.family)) {
+            const QString name = QString("%1.%2").arg(f.prefix).arg(QString::fromUtf8(mode.name.data(), mode.name.size()));
+            EXPECT_NE(window->findChild<QAction*>(name), nullptr) << name.toStdString();
+        }
+    EXPECT_NE(window->findChild<QAction*>("rotation.rotate"), nullptr);
+    EXPECT_NE(window->findChild<QAction*>("magnifier.magnify"), nullptr);
+    const struct { const char* action; QKeySequence keys; } shortcuts[] = {
+        {"open", QKeySequence("Ctrl+O")}, {"save", QKeySequence("Ctrl+S")},
+        {"quit", QKeySequence("Ctrl+Q")}, {"undo", QKeySequence("Ctrl+Z")}};
+    for (const auto& s : shortcuts) EXPECT_EQ(window->findChild<QAction*>(s.action)->shortcut(), s.keys) << s.action;
+}
+
+TEST_F(StudioWindowTest, OpenThroughTheFileMenuBindsTheFileAndAFailureKeepsThePicture) {
+    TempFolder folder;
+    const std::string path = folder.Write("pattern.bmp", scintara::testing::EncodePattern(30, 20, "bmp"));
+    dialogs.openAnswers.push_back("  " + path + "  ");
+    Trigger("open");
+    ASSERT_EQ(dialogs.openRequests.size(), 1u);
+    EXPECT_EQ(dialogs.openRequests[0].title, "Load a Picture file");
+    EXPECT_EQ(window->Engine().Width(), 30);
+    EXPECT_EQ(window->Engine().Height(), 20);
+    EXPECT_EQ(window->Picture().size(), QSize(30, 20));
+    EXPECT_EQ(Status("pictureSize"), "30 x 20");
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(window->RecentFiles().value(0).toStdString(), path);
+    const std::vector<std::uint8_t> opened = Store();
+    {
+        const auto direct = Direct(rt::LoadPictureFile(path));
+        EXPECT_EQ(opened, direct->engine.Store());
+    }
+
+    dialogs.openAnswers.push_back(folder.File("missing.bmp"));
+    Trigger("open");
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Error loading picture file");
+    EXPECT_EQ(host.messages[0].caption, "Scintara Studio");
+    EXPECT_EQ(Store(), opened);
+    EXPECT_TRUE(window->Picture().isVisible());
+    EXPECT_EQ(window->RecentFiles().size(), 1);
+
+    // A cancelled dialog changes nothing and says nothing.
+    Trigger("open");
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(Store(), opened);
+}
+
+TEST_F(StudioWindowTest, AnEffectFromItsMenuWithOneParameterChangedEqualsTheDirectCalls) {
+    Trigger("palette.add_red");
+    ASSERT_NE(window->Panel(), nullptr);
+    InPanel<QSpinBox>("amount").setValue(90);
+    EXPECT_EQ(Status("lastOperation"), "ASM_PalEffects add_red");
+    Click("apply");
+    EXPECT_EQ(window->Panel(), nullptr);
+    EXPECT_TRUE(window->HasUnsavedChange());
+
+    const auto direct = Direct(Photo());
+    direct->engine.ASM_PalEffects(0, 90);
+    EXPECT_EQ(Store(), direct->engine.Store());
+}
+
+TEST_F(StudioWindowTest, TheCentreComesFromAClickAndTheCrossHairShowsIt) {
+    Trigger("rotation.rotate");
+    Crosshair* cross = window->Picture().findChild<Crosshair*>();
+    ASSERT_NE(cross, nullptr);
+    EXPECT_TRUE(cross->isVisible());
+    EXPECT_EQ(cross->Centre(), QPoint(238, 325));  // the engine's default: the middle
+    InPanel<QSpinBox>("angle").setValue(30);
+    InPanel<QCheckBox>("antiAlias").setChecked(true);
+    QTest::mouseClick(&window->Picture(), Qt::LeftButton, {}, QPoint(100, 200));
+    EXPECT_EQ(cross->Centre(), QPoint(100, 200));
+    EXPECT_EQ(InPanel<QLabel>("centre").text(), "100, 200");
+    Click("apply");
+    EXPECT_FALSE(cross->isVisible());
+
+    const auto direct = Direct(Photo());
+    direct->engine.ASM_Rotate(30, rt::kTrue, rt::kTrue, -1, rt::Value(100.0f), rt::Value(200.0f));
+    EXPECT_EQ(Store(), direct->engine.Store());
+}
+
+TEST_F(StudioWindowTest, CancelUndoAndResetUseTheEnginesHistory) {
+    const std::vector<std::uint8_t> photo = WorkingCopy();
+    Trigger("pixel.relief");
+    ASSERT_NE(WorkingCopy(), photo);
+    Click("cancel");
+    EXPECT_EQ(WorkingCopy(), photo);
+    EXPECT_FALSE(window->HasUnsavedChange());
+
+    Trigger("palette.invert");
+    Click("apply");
+    const std::vector<std::uint8_t> inverted = WorkingCopy();
+    Trigger("palette.darken");
+    InPanel<QSpinBox>("amount").setValue(50);
+    Click("apply");
+    Trigger("undo");
+    EXPECT_EQ(WorkingCopy(), inverted);
+    EXPECT_EQ(Status("lastOperation"), "UndoLast");
+    Trigger("reset");
+    EXPECT_EQ(WorkingCopy(), photo);
+    EXPECT_EQ(Status("lastOperation"), "ResetPic");
+    EXPECT_TRUE(Status("operationTime").endsWith(" ms"));
+
+    // Undo while a preview is open cancels it.
+    Trigger("palette.invert");
+    Trigger("undo");
+    EXPECT_EQ(window->Panel(), nullptr);
+    EXPECT_EQ(WorkingCopy(), photo);
+}
+
+TEST_F(StudioWindowTest, AnOverflowingAngleShowsTheErrorAndLeavesThePictureAsBefore) {
+    Trigger("palette.invert");
+    Click("apply");
+    const std::vector<std::uint8_t> before = WorkingCopy();
+    Trigger("rotation.rotate");
+    InPanel<QSpinBox>("angle").setValue(40);
+    InPanel<QSpinBox>("angle").setValue(32408);
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "ASM_Rotate: Overflow");
+    EXPECT_EQ(host.messages[0].icon, rt::MessageIcon::Error);
+    EXPECT_EQ(WorkingCopy(), before);
+    EXPECT_EQ(Status("lastOperation"), "ASM_Rotate failed");
+    EXPECT_NE(window->Panel(), nullptr);  // the value can be corrected
+}
+
+TEST_F(StudioWindowTest, ColourComesFromTheEnginesDialogAndItsCustomColoursStay) {
+    rt::CustomColourSet custom{};
+    custom[3] = 0x00123456;
+    dialogs.colourAnswers.push_back({0x0000FF00, custom});
+    Trigger("colour.horizontal_lines");
+    InPanel<QSpinBox>("amount").setValue(3);
+    Click("colour");
+    EXPECT_FALSE(InPanel<QCheckBox>("background").isChecked());
+    Click("apply");
+    EXPECT_EQ(window->Engine().CustomColours(), custom);
+
+    const auto direct = Direct(Photo());
+    direct->engine.ASM_ColorXEffects(1, 0x0000FF00, 3);
+    EXPECT_EQ(Store(), direct->engine.Store());
+}
+
+TEST_F(StudioWindowTest, TheLensRunsTheViewersHandlerAndGoesAwayWhenSwitchedOff) {
+    const std::vector<std::uint8_t> photo = WorkingCopy();
+    Trigger("lens");
+    for (const auto& [x, y, amount] : {std::tuple{237, 300, 5}, std::tuple{238, 300, 4}}) {
+        QTest::mouseMove(&window->Picture(), QPoint(x, y));
+        const auto direct = Direct(Photo());
+        direct->engine.UndoLastDontDraw();
+        direct->engine.AutoDraw(rt::kFalse);
+        direct->engine.ASM_ColorXEffects(9, 0, static_cast<std::int16_t>(amount), rt::Value(float(x)), rt::Value(float(y)));
+        direct->engine.AutoDraw(rt::kTrue);
+        EXPECT_EQ(Store(), direct->engine.Store()) << x;
+    }
+    Trigger("lens");
+    EXPECT_EQ(WorkingCopy(), photo);
+    EXPECT_FALSE(window->Picture().hasMouseTracking());
+}
+
+TEST_F(StudioWindowTest, ClosingWithAnUnsavedChangeAsks) {
+    // No change: no question.
+    int asked = 0;
+    window->SetSaveQuestion([&] { ++asked; return QMessageBox::Cancel; });
+    window->close();
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(window->isVisible());
+
+    TempFolder folder;
+    const struct { QMessageBox::StandardButton answer; std::optional<std::string> saveAs; bool closes; } rows[] = {
+        {QMessageBox::Cancel, {}, false},
+        {QMessageBox::Save, std::nullopt, false},  // the save dialog is cancelled
+        {QMessageBox::Save, folder.File("kept"), true},
+        {QMessageBox::Discard, {}, true},
+    };
+    for (const auto& row : rows) {
+        window->show();
+        Trigger("palette.invert");
+        Click("apply");
+        asked = 0;
+        window->SetSaveQuestion([&] { ++asked; return row.answer; });
+        dialogs.saveAnswers.clear();
+        if (row.answer == QMessageBox::Save) dialogs.saveAnswers.push_back(row.saveAs);
+        window->close();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(!window->isVisible(), row.closes) << row.answer;
+        if (row.saveAs) {
+            EXPECT_TRUE(std::filesystem::exists(*row.saveAs + ".bmp"));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace scintara::studio
