@@ -9,9 +9,8 @@ namespace scintara::fx {
 
 namespace {
 
-constexpr const char* kIntro = R"HELP(Usage:
-  scintara-fx [OPTIONS] INPUT OUTPUT [STATEMENT ...]
-  scintara-fx [OPTIONS] --script FILE INPUT OUTPUT
+constexpr const char* kIntro = R"HELP(Usage: scintara-fx [OPTIONS] INPUT OUTPUT [STATEMENT ...]
+  or:  scintara-fx [OPTIONS] --script FILE INPUT OUTPUT
 
 Runs engine calls on a picture file. INPUT (BMP, PPM/PGM, PNG, JPEG, GIF, ...) becomes the
 picture of a borderless picture control "Picture1" that sizes itself to it; the engine is bound
@@ -51,7 +50,9 @@ dump is).
 
 Examples:
   scintara-fx photo.jpg lens.png "ASM_ColorXEffects(9, 0, 5, 100, 120)"
+
   scintara-fx --dump-store store.bin in.ppm - "AutoDraw=false" "ASM_PalEffects(11)" UndoLast
+
   scintara-fx --script effects.txt in.png out.bmp
 )HELP";
 

@@ -90,6 +90,11 @@ std::vector<OptionSpec> MakeOptionTable() {
          ListWhat},
         {{"-q", "--quiet"}, nullptr, nullptr, "print no warnings",
          [](Options& o, const std::string&) { o.quiet = true; return std::string(); }},
+        {{"--bash-completion"}, nullptr, nullptr,
+         "print a bash completion script for options, statement names and mode names",
+         [](Options& o, const std::string&) { o.completion = true; return std::string(); }},
+        {{"--version"}, nullptr, nullptr, "print the version and exit",
+         [](Options& o, const std::string&) { o.version = true; return std::string(); }},
         {{"-h", "--help"}, nullptr, nullptr, "show this help",
          [](Options& o, const std::string&) { o.help = true; return std::string(); }},
     };
@@ -141,7 +146,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             value = argv[++i];
         }
         if (std::string error = option->apply(o, value); !error.empty()) return error;
-        if (o.help || o.list) return std::nullopt;
+        if (o.help || o.list || o.version || o.completion) return std::nullopt;
     }
     return TakePositional(positional, o);
 }

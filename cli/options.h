@@ -17,6 +17,8 @@ struct Options {
     std::uint32_t backColour = 0xC0C0C0;
     std::vector<std::string> statements;
     bool help = false;
+    bool version = false;
+    bool completion = false;  // --bash-completion
     bool quiet = false;
     std::optional<std::string> list;  // --list: the group to list, empty for all
 };

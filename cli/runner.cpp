@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/completion.h"
 #include "cli/help.h"
 #include "cli/listing.h"
 #include "cli/options.h"
@@ -19,6 +20,15 @@
 namespace scintara::fx {
 
 namespace {
+
+// What --help, --version, --list and --bash-completion print, when one was given.
+std::optional<std::string> InformationText(const Options& o) {
+    if (o.help) return HelpText();
+    if (o.version) return std::string("scintara-fx ") + SCINTARA_VERSION + "\n";
+    if (o.list) return ListText(*o.list);
+    if (o.completion) return BashCompletion();
+    return std::nullopt;
+}
 
 int Usage(const std::string& message) {
     std::fprintf(stderr, "scintara-fx: %s\nTry 'scintara-fx --help'.\n", message.c_str());
@@ -139,8 +149,8 @@ int WriteResults(const Options& o, const Workbench& bench, int status) {
 int RunFx(int argc, char** argv) {
     Options o;
     if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return Usage(*error);
-    if (o.help || o.list) {
-        std::fputs((o.help ? HelpText() : *ListText(*o.list)).c_str(), stdout);
+    if (const std::optional<std::string> text = InformationText(o)) {
+        std::fputs(text->c_str(), stdout);
         return kSuccess;
     }
     std::vector<Statement> statements;

@@ -141,6 +141,54 @@ TEST_F(Fx, WarningsChangeNeitherStatusNorResult) {
     EXPECT_EQ(e.err.rfind("scintara-fx: warning: statement 1", 0), 0u) << e.err;
 }
 
+TEST_F(Fx, VersionAndBashCompletionOfOptionsStatementsAndModes) {
+    ASSERT_EQ(RunFx("--version").status, 0);
+    EXPECT_EQ(Read("out.txt").rfind("scintara-fx ", 0), 0u);
+    ASSERT_EQ(RunFx("--bash-completion > fx.bash").status, 0);
+    const struct {
+        const char* line;  // the command line up to the cursor
+        const char* cur;   // the word bash completes
+        const char* prev;
+        const char* replies;
+    } rows[] = {
+        {"scintara-fx --scri", "--scri", "scintara-fx", "--script"},
+        {"scintara-fx --list pa", "pa", "--list", "palette"},
+        {"scintara-fx in.ppm out.bmp ASM_Pal", "ASM_Pal", "out.bmp", "ASM_PalEffects("},
+        {"scintara-fx in.ppm out.bmp Undo", "Undo", "out.bmp", "UndoLast UndoLastDontDraw"},
+        {"scintara-fx in.ppm out.bmp 'asm_paleffects(in", "in", "(", "invert"},
+        {"scintara-fx in.ppm out.bmp ASM_PalEffects(crush", "ASM_PalEffects(crush", "out.bmp",
+         "ASM_PalEffects(crush_blacks ASM_PalEffects(crush_whites"},
+        {"scintara-fx in.ppm out.bmp ASM_PixelEffects(b", "b", "(", "blur"},
+        {"scintara-fx in.ppm out.bmp ASM_Rotate(3", "3", "(", ""},
+    };
+    for (const auto& row : rows) {
+        const std::string script = std::string("source fx.bash; COMP_LINE=\"") + row.line +
+                                   "\"; COMP_POINT=${#COMP_LINE}; _scintara_fx scintara-fx '" + row.cur +
+                                   "' '" + row.prev + "'; echo \"${COMPREPLY[*]}\"";
+        Write("complete.sh", script);
+        ASSERT_EQ(RunShell("bash complete.sh").status, 0) << row.line;
+        EXPECT_EQ(Read("out.txt"), std::string(row.replies) + "\n") << row.line;
+    }
+}
+
+// The manual pages and the completion are made at build time and installed where man and
+// bash look for them.
+TEST_F(Fx, ManualPagesAndCompletionInstall) {
+#ifndef SCINTARA_BINARY_DIR
+    GTEST_SKIP() << "built without help2man";
+#else
+    ASSERT_EQ(RunShell("cmake --install '" SCINTARA_BINARY_DIR "' --prefix inst").status, 0) << Read("out.txt");
+    std::ifstream page(Path("inst/share/man/man1/scintara-fx.1"));
+    const std::string text{std::istreambuf_iterator<char>(page), {}};
+    for (const char* part : {".TH SCINTARA-FX \"1\"", "\\-\\-dump\\-store", "\\-\\-list", "ASM_Rotate"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_TRUE(fs::exists(Path("inst/share/bash-completion/completions/scintara-fx")));
+    if (fs::exists(SCINTARA_BINARY_DIR "/app")) {
+        EXPECT_TRUE(fs::exists(Path("inst/share/man/man1/scintara.1")));
+    }
+#endif
+}
+
 // A NUL byte and a huge statement are quoted as a short readable prefix, once.
 TEST_F(Fx, BadStatementsAreQuotedReadablyAndBriefly) {
     Write("nul.txt", std::string("ASM_PalEffects(1)\nASM_Pal\0Effects(2)\n", 37));
