@@ -13,7 +13,7 @@ namespace scintara::bench {
 namespace {
 
 constexpr std::int16_t kAmount = 5;
-constexpr std::int32_t kGlowLens = 9;
+constexpr auto kGlowLens = static_cast<std::int32_t>(colour::ColourMode::GlowLens);
 
 // Pointer positions a mouse sweep passes through, inside the smaller picture.
 std::array<std::array<float, 2>, 16> SweepPositions() {
