@@ -2,11 +2,15 @@
 // with the real picture files.
 #include <gtest/gtest.h>
 
+#include <thread>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "runtime/dialogs.h"
 #include "runtime/qt/picture_files.h"
 #include "tests/fixtures.h"
+#include "tests/permission_override.h"
 #include "tests/picture_file_fixtures.h"
 
 namespace scintara::testing {
@@ -217,15 +221,40 @@ TEST(Dialogs, SaveWritesWhatTheControlShows) {
 }
 
 TEST(Dialogs, SaveIntoReadOnlyFolderKeepsOldFile) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     DialogEngine e;
     const std::string path = e.folder.Write("old.bmp", "the previous file");
     std::filesystem::permissions(e.folder.Path(), std::filesystem::perms::owner_read |
                                                       std::filesystem::perms::owner_exec);
     e.dialogs.saveAnswers.push_back(path);
-    e.engine.dialogShowSave();
+    {
+        WithoutPermissionOverride asAnyUser;  // root too is refused the read-only folder
+        ASSERT_TRUE(asAnyUser.Active());
+        e.engine.dialogShowSave();
+    }
     EXPECT_EQ(e.host.messages, std::vector<RecordedMessage>{kSaveError});
     EXPECT_EQ(ReadBytes(path), "the previous file");
+}
+
+// A chosen name that is a folder is refused, and the folder stays; a FIFO gets the picture.
+TEST(Dialogs, SaveNeverReplacesAFolderOrAFifo) {
+    DialogEngine e;
+    const std::string folder = e.folder.File("pictures.bmp");
+    std::filesystem::create_directory(folder);
+    e.dialogs.saveAnswers.push_back(folder);
+    e.engine.dialogShowSave();
+    EXPECT_EQ(e.host.messages, std::vector<RecordedMessage>{kSaveError});
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+    const std::string fifo = e.folder.File("pipe.bmp");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string received;
+    std::thread reader([&] { received = ReadBytes(fifo); });
+    e.dialogs.saveAnswers.push_back(fifo);
+    e.engine.dialogShowSave();
+    reader.join();
+    EXPECT_EQ(e.host.messages.size(), 1u);
+    EXPECT_EQ(received.substr(0, 2), "BM");
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
 }
 
 // The same guarantee where permissions do not stop the writer: the disk refuses part-way.

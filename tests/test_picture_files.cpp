@@ -4,6 +4,8 @@
 
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
+
+#include <QByteArray>
 #include "tests/picture_file_fixtures.h"
 
 namespace scintara::testing {
@@ -145,6 +147,88 @@ TEST(PictureFilesLoad, RejectsPicturesTooLargeToHold) {
     // 13,400 x 13,400 pixels in three 32-bit copies overflow the store's 32-bit size.
     EXPECT_EQ(LoadError(folder.Write("huge.png", PngHeaderOnly(13400, 13400))), ErrorNumber::OutOfMemory);
     EXPECT_EQ(LoadError(folder.Write("huge.wmf", RedHalfMetafile(20000, 20000))), ErrorNumber::OutOfMemory);
+}
+
+// A JPEG whose first scan stops at `fraction` of its data and is closed by an end marker right
+// there: structurally whole, but its decoder runs out of data and fills the rest in.
+std::string ReclosedJpeg(const std::string& jpeg, double fraction) {
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    const std::size_t data = scan + 2 + (static_cast<unsigned char>(jpeg[scan + 2]) << 8 | static_cast<unsigned char>(jpeg[scan + 3]));
+    const std::size_t end = jpeg.find("\xFF", data + 1);
+    std::size_t cut = data + static_cast<std::size_t>(static_cast<double>(end - data) * fraction);
+    if (jpeg[cut - 1] == '\xFF') --cut;  // never split a stuffed byte from its zero
+    return jpeg.substr(0, cut) + "\xFF\xD9";
+}
+
+// A PNG with one more chunk after the header, of 8 bytes, whose length field says `length`.
+std::string PngWithChunkLength(std::uint32_t length) {
+    const std::string png = EncodePattern(7, 5, "png");
+    std::string chunk = PngChunk("tEXt", "abcdefgh");
+    for (int i = 0; i < 4; ++i) chunk[static_cast<std::size_t>(i)] = static_cast<char>(length >> (24 - 8 * i) & 0xFF);
+    const std::size_t afterHeader = 8 + 25;
+    return png.substr(0, afterHeader) + chunk + png.substr(afterHeader);
+}
+
+// Files whose structure is whole (end markers, closed blocks) but whose data are cut short,
+// or whose headers claim more than the file holds: each fails as an invalid picture.
+TEST(PictureFilesLoad, RejectsDataCutShortOrClaimingMoreThanTheFile) {
+    const std::string jpeg = EncodePattern(64, 48, "jpg");
+    const std::string progressive = EncodePattern(64, 48, "jpg", true);
+    const std::string gif = GreyGif(40, 30);
+    // The whole GIF, then a second image of 10 of its 1200 pixels, then the trailer.
+    const std::string secondShort = gif.substr(0, gif.size() - 1) + GreyGif(40, 30, 10).substr(13 + 768);
+    std::string hugeRecord = RedHalfMetafile(40, 30);
+    PutU32Into(hugeRecord, 22 + 12, 0x7F000008);  // the header's longest record, in words
+    std::string longFile = RedHalfMetafile(40, 30);
+    PutU32Into(longFile, 22 + 6, 0x00100000);      // the header's file size, in words
+    std::string longRecord = RedHalfMetafile(40, 30);
+    PutU32Into(longRecord, 22 + 18, 0x00010000);   // the first record's size, in words
+    const std::pair<const char*, std::string> rows[] = {
+        {"jpeg scan cut at a tenth", ReclosedJpeg(jpeg, 0.1)},
+        {"jpeg scan cut at a half", ReclosedJpeg(jpeg, 0.5)},
+        {"progressive jpeg first scan cut", ReclosedJpeg(progressive, 0.5)},
+        {"gif without any pixel", GreyGif(40, 30, 0)},
+        {"gif one pixel", GreyGif(40, 30, 1)},
+        {"gif half its pixels", GreyGif(40, 30, 600)},
+        {"gif one pixel short", GreyGif(40, 30, 1199)},
+        {"gif second image short", secondShort},
+        {"png chunk of 2 GB", PngWithChunkLength(0x7FFFFFFF)},
+        {"png chunk one byte past the end", PngWithChunkLength(static_cast<std::uint32_t>(PngWithChunkLength(8).size() - 33 - 12 + 1))},
+        {"wmf longest record 4 GB", hugeRecord},
+        {"wmf longer than its file", longFile},
+        {"wmf record longer than its file", longRecord},
+    };
+    for (const auto& [name, bytes] : rows) {
+        SCOPED_TRACE(name);
+        try {
+            rt::LoadPictureBytes(bytes);
+            ADD_FAILURE() << "loaded";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::InvalidPicture) << e.what();
+        }
+    }
+    // The same files whole still load.
+    const std::pair<std::string, int> whole[] = {{jpeg, 64}, {progressive, 64}, {gif, 40}, {PngWithChunkLength(8), 7}};
+    for (const auto& [bytes, width] : whole) EXPECT_EQ(rt::LoadPictureBytes(bytes).width, width);
+}
+
+// Above Qt's own 128 MB allocation limit (6000 x 6000 32-bit pixels) and well inside what the
+// store can hold: loads.
+TEST(PictureFilesLoad, LoadsPicturesAboveTheCodecsDefaultLimit) {
+    const std::uint32_t side = 6000;
+    QByteArray rows(static_cast<qsizetype>(side) * (1 + 3 * side), '\0');  // filter 0, black
+    const QByteArray compressed = qCompress(rows, 1).mid(4);                // zlib data only
+    std::string header;
+    for (std::uint32_t v : {side, side})
+        for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>(v >> shift & 0xFF);
+    header += std::string{'\x08', '\x02', '\0', '\0', '\0'};
+    const std::string png = "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) +
+                            PngChunk("IDAT", compressed.toStdString()) + PngChunk("IEND", "");
+    rows.clear();
+    const rt::Picture picture = rt::LoadPictureBytes(png);
+    EXPECT_EQ(picture.width, 6000);
+    EXPECT_EQ(picture.height, 6000);
+    EXPECT_EQ(picture.pixels[12345] & 0xFFFFFF, 0u);
 }
 
 #ifdef SCINTARA_HAVE_LIBWMF
