@@ -4,7 +4,8 @@
 # qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/.
 # help2man makes the manual pages from the programs' own --help and --version.
 # pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module.
-# With --bench it also installs OpenCV, which the benchmarks compare against when present.
+# With --bench it also installs OpenCV (and its Python module), which the benchmarks compare
+# against when present; with --docs, doxygen for the API reference (the `docs` target).
 set -euo pipefail
 
 packages=(
@@ -17,6 +18,7 @@ packages=(
   pybind11-dev python3-dev python3-numpy python3-pytest
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv); fi
+if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi
 
 missing=()
 for p in "${packages[@]}"; do
