@@ -34,6 +34,7 @@ bool Start(const std::string& input, const std::function<int(const std::string&)
            std::vector<Child>& children) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
+    std::fflush(nullptr);  // nothing buffered may be written twice, by parent and child
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,8 @@
 #include "cli/statements.h"
 #include "cli/warnings.h"
 #include "cli/workbench.h"
-#include "engine/clsASMpic.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
-#include "runtime/headless.h"
 #include "runtime/qt/picture_files.h"
 
 namespace scintara::fx {
@@ -118,6 +117,10 @@ int RunFile(const Options& o, const std::vector<Statement>& statements, const st
 
 // Every INPUT of --output-dir to DIR/NAME.EXT.
 int RunMany(const Options& o, const std::vector<Statement>& statements) {
+    std::set<std::string> outputs;
+    for (const std::string& input : o.inputs)
+        if (!outputs.insert(OutputPathIn(o, input)).second)
+            return Usage("two INPUTs would both be written to " + OutputPathIn(o, input));
     std::error_code ec;
     std::filesystem::create_directories(o.outputDir, ec);
     if (ec) return Usage("cannot make " + o.outputDir + ": " + ec.message());

@@ -67,7 +67,8 @@ TEST_F(FxBatch, FormatScriptAndJobCountGiveTheSameBytes) {
 TEST_F(FxBatch, UsageErrors) {
     for (const char* args : {"--output-dir out", "--output-dir out -- UndoLast", "--output-dir out -j 0 in.ppm",
                              "--output-dir out --dump-store d.bin in.ppm", "--output-dir out - in.ppm",
-                             "--output-dir out --script s.txt in.ppm -- UndoLast"})
+                             "--output-dir out --script s.txt in.ppm -- UndoLast",
+                             "--output-dir out in.ppm ./in.ppm", "--format png --output-dir out in.ppm in.bmp"})
         EXPECT_EQ(RunFx(args).status, 1) << args;
 }
 
