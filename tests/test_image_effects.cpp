@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures.h"
@@ -279,6 +280,43 @@ TEST(ImageEffects, SpeckleSeedPlacesTheDots) {
     }
 }
 
+// Calls on different pictures share no state: run together on threads, each gives the bytes it
+// gives alone.
+TEST(ImageEffects, ConcurrentCallsGiveTheirSerialBytes) {
+    const std::vector<std::function<void(ImageView)>> calls = {
+        [](ImageView v) { image::Apply(v, ColourEffect::GlowLens, {}, 3); },
+        [](ImageView v) { image::Apply(v, ColourEffect::Speckle, {1, 2, 3}, 40, {}, 99); },
+        [](ImageView v) { image::Apply(v, PaletteEffect::Noise, 9); },
+        [](ImageView v) { image::Apply(v, v, PixelEffect::Swirl, 2); },
+        [](ImageView v) { image::Rotate(v, v, 17, true); },
+        [](ImageView v) { image::Magnify(v, v, 1.6f, true); },
+    };
+    constexpr int w = 160, h = 120;
+    auto picture = [] {
+        std::vector<std::uint8_t> bytes(4u * w * h);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+        return bytes;
+    };
+    auto view = [](std::vector<std::uint8_t>& b) { return ImageView(b.data(), w, h, 4 * w); };
+    std::vector<std::vector<std::uint8_t>> serial, parallel;
+    for (const auto& call : calls) {
+        serial.push_back(picture());
+        call(view(serial.back()));
+        parallel.push_back(picture());
+    }
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                std::vector<std::uint8_t> fresh = picture();
+                calls[i](view(fresh));
+                if (repeat == 2) parallel[i] = std::move(fresh);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(parallel[i], serial[i]) << "call " << i;
+}
+
 TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
     std::vector<std::uint8_t> bytes(4u * 8 * 6, 7), other(4u * 8 * 5, 7);
     const ImageView good(bytes.data(), 8, 6, 32);
@@ -320,6 +358,7 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
         {"amount 32768", [&] { image::Apply(good, PaletteEffect::Brighten, 32768); }, ImageErrorCode::ValueOutOfRange},
         {"amount -32769", [&] { image::Apply(good, good, PixelEffect::Swirl, -32769); }, ImageErrorCode::ValueOutOfRange},
         {"1639 x 20 speckles", [&] { image::Apply(good, ColourEffect::Speckle, {}, 1639); }, ImageErrorCode::ValueOutOfRange},
+        {"-1639 x 20 speckles", [&] { image::Apply(good, ColourEffect::Speckle, {}, -1639); }, ImageErrorCode::ValueOutOfRange},
         {"angle past 32 bits", [&] { image::Rotate(good, good, INT32_MAX - 359); }, ImageErrorCode::ValueOutOfRange},
         {"zoom past 32 bits", [&] { image::Magnify(good, good, 3e8f); }, ImageErrorCode::ValueOutOfRange},
         {"zoom not a number", [&] { image::Magnify(good, good, std::nanf("")); }, ImageErrorCode::ValueOutOfRange},
@@ -335,7 +374,8 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
     }
     // The edges of the accepted ranges run.
     image::Apply(good, ColourEffect::Speckle, {}, 1638);
-    image::Apply(good, ColourEffect::Speckle, {}, -1639);
+    image::Apply(good, ColourEffect::Speckle, {}, -1638);
+    image::Apply(good, ColourEffect::Halo, {}, 1639);
     image::Rotate(good, good, INT32_MAX - 360);
     image::Apply(ImageView(bytes.data(), 1, 1, 4), PaletteEffect::Invert);
 }

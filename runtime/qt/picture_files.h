@@ -14,10 +14,6 @@
 
 namespace scintara::rt {
 
-// The most pixels a loaded picture may have: the engine keeps three 32-bit copies of it in
-// one block whose size must fit a signed 32-bit count.
-constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / 12;
-
 // The PNG compression level written unless one is asked for: fast, about as small as zlib's
 // default for photographs.
 constexpr int kDefaultPngCompression = 1;
