@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "image/image_view.h"
 #include "kernels/KernelArgs.h"
@@ -17,7 +16,8 @@ enum class StoreCopy { Pristine = 1, Working = 2, Backup = 3 };
 class WorkingStore {
 public:
     // Room for copies 1..lastCopy of a width x height picture, not filled: a kernel reads only
-    // the copies loaded into it, so copy 1 of a store for copy 2 or 3 is never touched.
+    // the copies loaded into it, so copy 1 of a store for copy 2 or 3 is never touched. The
+    // memory is this thread's: one store per thread at a time.
     WorkingStore(std::int32_t width, std::int32_t height, StoreCopy lastCopy);
 
     // Fills a copy from a view of the same size, converting its rows and bytes.
@@ -34,7 +34,7 @@ private:
     std::int32_t width_;
     std::int32_t height_;
     std::size_t copyBytes_;
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::uint8_t* bytes_;
 };
 
 }  // namespace scintara::image
