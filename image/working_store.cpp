@@ -1,8 +1,11 @@
 #include "image/working_store.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 namespace scintara::image {
 
@@ -66,18 +69,48 @@ void MoveRow(const std::uint8_t* from, std::uint8_t* to, std::int32_t n, PixelFo
     }
 }
 
-// The memory of this thread's working stores: the largest block it has needed so far, kept
-// for the next call, since fresh pages of a large picture cost more to fault in than the
-// kernel costs to run. Only the copies a call loads are ever read.
-std::uint8_t* ThreadBlock(std::size_t bytes) {
-    thread_local std::unique_ptr<std::uint8_t[]> block;
-    thread_local std::size_t size = 0;
-    if (bytes > size) {
-        block.reset();
-        block.reset(new std::uint8_t[bytes]);
+// Blocks of memory that calls hand back for later calls: fresh pages of a large picture cost
+// more to fault in than the kernel costs to run. A call takes the smallest free block that is
+// large enough, or a new one; there are never more blocks than calls that ran at once.
+class BlockPool {
+public:
+    std::unique_ptr<std::uint8_t[]> Take(std::size_t bytes, std::size_t& size) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            auto best = free_.end();
+            for (auto it = free_.begin(); it != free_.end(); ++it)
+                if (it->size >= bytes && (best == free_.end() || it->size < best->size)) best = it;
+            if (best != free_.end()) {
+                size = best->size;
+                std::unique_ptr<std::uint8_t[]> block = std::move(best->block);
+                free_.erase(best);
+                return block;
+            }
+            // Every free block is too small: the largest makes way for the new one.
+            if (!free_.empty())
+                free_.erase(std::max_element(free_.begin(), free_.end(),
+                                             [](const Free& a, const Free& b) { return a.size < b.size; }));
+        }
         size = bytes;
+        return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[bytes]);
     }
-    return block.get();
+    void Give(std::unique_ptr<std::uint8_t[]> block, std::size_t size) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back({std::move(block), size});
+    }
+
+private:
+    struct Free {
+        std::unique_ptr<std::uint8_t[]> block;
+        std::size_t size;
+    };
+    std::mutex mutex_;
+    std::vector<Free> free_;
+};
+
+BlockPool& Blocks() {
+    static BlockPool pool;
+    return pool;
 }
 
 }  // namespace
@@ -86,10 +119,12 @@ WorkingStore::WorkingStore(std::int32_t width, std::int32_t height, StoreCopy la
     : width_(width),
       height_(height),
       copyBytes_(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      bytes_(ThreadBlock(copyBytes_ * static_cast<std::size_t>(lastCopy))) {}
+      block_(Blocks().Take(copyBytes_ * static_cast<std::size_t>(lastCopy), blockSize_)) {}
+
+WorkingStore::~WorkingStore() { Blocks().Give(std::move(block_), blockSize_); }
 
 std::uint8_t* WorkingStore::Copy(StoreCopy copy) const {
-    return bytes_ + copyBytes_ * (static_cast<std::size_t>(copy) - 1);
+    return block_.get() + copyBytes_ * (static_cast<std::size_t>(copy) - 1);
 }
 
 void WorkingStore::Load(StoreCopy copy, const ConstImageView& view) {
@@ -108,7 +143,7 @@ KernelArgs WorkingStore::Args() const {
     KernelArgs args;
     args.Width = width_;
     args.Height = height_;
-    args.Pixels = bytes_;
+    args.Pixels = block_.get();
     return args;
 }
 
