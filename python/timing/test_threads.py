@@ -9,11 +9,6 @@ import pytest
 
 import scintara
 
-# Under the sanitizers every byte is checked, and the timing says nothing.
-pytestmark = pytest.mark.skipif(os.environ.get("SCINTARA_SANITIZED") == "1",
-                                reason="timing under the sanitizers")
-
-
 def best_of(runs, work):
     best = float("inf")
     for _ in range(runs):
@@ -39,9 +34,16 @@ def test_two_threads_take_about_the_time_of_one():
         for thread in threads:
             thread.join()
 
-    one = best_of(3, lambda: effect(0))
-    two = best_of(3, two_threads)
-    # Held GIL: two calls take twice as long. Released: about as long as one; the margin is for
-    # a loaded machine.
-    assert two < 1.6 * one, f"one call {one:.3f} s, two threads {two:.3f} s"
+    # With the GIL held two calls take at least twice as long as one, on any machine, so no
+    # attempt can pass; released, they take about as long as one. A loaded machine may slow an
+    # attempt down, so several are made.
+    figures = []
+    for _ in range(5):
+        one = best_of(2, lambda: effect(0))
+        two = best_of(2, two_threads)
+        figures.append(f"one call {one:.3f} s, two threads {two:.3f} s")
+        if two < 1.6 * one:
+            break
+    else:
+        pytest.fail("; ".join(figures))
     assert (outs[0] == scintara.pixel(images[0], "blur", 8)).all()
