@@ -1,5 +1,6 @@
 // The engine's whole-copy steps: memcpy of one copy (the baseline), drawing into the persistent
-// image, and the history steps of one viewer mouse move.
+// image, and the history steps of one viewer mouse move. Dirty tracking is off, so that each
+// step moves the whole picture (with it on, a repeated step finds nothing to move).
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -13,6 +14,7 @@ namespace {
 void Run(benchmark::State& state, const std::function<void(clsASMpic&)>& step) {
     const PictureSize size = SizeOf(state);
     BoundEngine b(size);
+    b.engine.SetDirtyTracking(false);
     RunAgainstMemcpy(state, size, [&] { step(b.engine); });
 }
 

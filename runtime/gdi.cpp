@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "runtime/host.h"
+#include "runtime/opaque_rows.h"
 
 namespace scintara::rt {
 
@@ -82,15 +83,13 @@ int StretchDIBits(HDC context, int xDest, int yDest, int destWidth, int destHeig
     const int columns = std::min(srcWidth, target.Width() - xDest);
     const int rows = std::min(srcHeight, target.Height() - yDest);
     if (columns <= 0 || rows <= 0) return 0;
+    // Destination row yDest + r from the top takes source row (srcHeight - 1 - r) from the
+    // bottom of the source rectangle.
     const auto* source = static_cast<const std::uint32_t*>(bits);
-    for (int r = 0; r < rows; ++r) {
-        // Destination row yDest + r from the top takes source row (srcHeight - 1 - r) from
-        // the bottom of the source rectangle.
-        const std::size_t sourceRow = static_cast<std::size_t>(ySrc + srcHeight - 1 - r);
-        const std::uint32_t* src = source + sourceRow * h.biWidth + xSrc;
-        std::uint32_t* dst = target.Row(yDest + r) + xDest;
-        for (int x = 0; x < columns; ++x) dst[x] = src[x] | 0xFF000000u;
-    }
+    const std::size_t firstRow = static_cast<std::size_t>(ySrc + srcHeight - 1);
+    const auto stride = static_cast<std::ptrdiff_t>(h.biWidth);
+    CopyOpaqueRows({target.Row(yDest) + xDest, target.Width(), source + firstRow * h.biWidth + xSrc,
+                    -stride, static_cast<std::size_t>(columns), static_cast<std::size_t>(rows)});
     return rows;
 }
 

@@ -15,34 +15,41 @@ export ASAN_OPTIONS=detect_leaks=0  # the desktop libraries' own allocations are
 "$program" --studio &
 pid=$!
 
-window() { timeout 20 xdotool search --sync --name "$1" | head -1; }
+# Key presses sent before a window is ready are lost, so each step waits for what it opens and
+# the save asks again when no dialog came.
+window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1; }
 wait_for_file() {
-  for _ in $(seq 100); do [ -s "$1" ] && return 0; sleep 0.1; done
+  for _ in $(seq 300); do [ -s "$1" ] && return 0; sleep 0.1; done
   echo "not written: $1" >&2
   return 1
 }
 save_as() {
-  xdotool windowfocus --sync "$studio" key ctrl+s
-  dialog=$(window '^Save Picture file$')
+  local dialog=""
+  for _ in 1 2 3 4 5; do
+    xdotool windowfocus --sync "$studio" key ctrl+s
+    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name '^Save Picture file$' | head -1) || true
+    [ -n "$dialog" ] && break
+  done
+  [ -n "$dialog" ] || { echo "no save dialog" >&2; return 1; }
   xdotool windowfocus --sync "$dialog"
-  sleep 0.3
-  xdotool type --delay 5 "$1"
+  sleep 1
+  xdotool type --delay 10 "$1"
   xdotool key Return
   wait_for_file "$1"
 }
 
 studio=$(window '^Scintara Studio$')
-sleep 0.5
+sleep 1
 save_as "$work/before.bmp"
 xdotool windowfocus --sync "$studio" key alt+p
-sleep 0.3
+sleep 1
 xdotool key Return   # the menu's first mode
-sleep 0.3
+sleep 1
 xdotool key alt+a    # Apply in the parameter panel
-sleep 0.3
+sleep 1
 save_as "$work/after.bmp"
 xdotool windowfocus --sync "$studio" key ctrl+q
-for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$pid" 2>/dev/null; then echo "the studio did not quit" >&2; exit 1; fi
 
 # 24-bit BMP rows of 476 x 3 bytes need no padding; pixel bytes start after the 54-byte

@@ -9,6 +9,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QSettings>
+#include <QUrl>
 #include <QSpinBox>
 #include <QTest>
 
@@ -41,6 +44,7 @@ protected:
     StudioWindowTest() : hostScope(host), dialogScope(dialogs) {
         host.loadPicture = rt::LoadPictureFile;
         host.savePicture = rt::SavePictureFile;
+        QSettings("Scintara", "Studio").clear();  // no recent files or size from other tests
         window = std::make_unique<StudioWindow>();
         window->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
@@ -133,6 +137,33 @@ TEST_F(StudioWindowTest, OpenThroughTheFileMenuBindsTheFileAndAFailureKeepsThePi
     EXPECT_EQ(Store(), opened);
 }
 
+TEST_F(StudioWindowTest, DroppedAndRecentFilesOpenThroughTheEngine) {
+    TempFolder folder;
+    const std::string first = folder.Write("first.png", scintara::testing::EncodePattern(12, 8, "png"));
+    const std::string second = folder.Write("second.bmp", scintara::testing::EncodePattern(5, 9, "bmp"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(first))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(window.get(), &drop);
+    EXPECT_EQ(window->Engine().Width(), 12);
+    dialogs.openAnswers.push_back(second);
+    Trigger("open");
+    EXPECT_EQ(window->Engine().Width(), 5);
+    ASSERT_EQ(window->RecentFiles().size(), 2);
+    EXPECT_EQ(window->RecentFiles()[1].toStdString(), first);
+
+    auto* recent = window->findChild<QMenu*>("recent");
+    emit recent->aboutToShow();
+    ASSERT_EQ(recent->actions().size(), 2);
+    recent->actions()[1]->trigger();
+    EXPECT_EQ(window->Engine().Width(), 12);
+    EXPECT_EQ(dialogs.openRequests.size(), 1u);  // only the menu's Open asked the user
+    EXPECT_TRUE(host.messages.empty());
+}
+
 TEST_F(StudioWindowTest, AnEffectFromItsMenuWithOneParameterChangedEqualsTheDirectCalls) {
     Trigger("palette.add_red");
     ASSERT_NE(window->Panel(), nullptr);
@@ -195,6 +226,22 @@ TEST_F(StudioWindowTest, CancelUndoAndResetUseTheEnginesHistory) {
     EXPECT_EQ(WorkingCopy(), photo);
 }
 
+TEST_F(StudioWindowTest, AutoDrawOffLeavesTheScreenUntilDrawNow) {
+    const std::uint32_t shown = window->Picture().Image().Row(10)[10];
+    QAction* autoDraw = window->findChild<QAction*>("autoDraw");
+    autoDraw->trigger();
+    EXPECT_EQ(window->Engine().AutoDraw(), rt::kFalse);
+    EXPECT_FALSE(autoDraw->isChecked());
+    Trigger("palette.invert");
+    EXPECT_FALSE(autoDraw->isEnabled());  // not while a preview is open
+    Click("apply");
+    EXPECT_EQ(window->Picture().Image().Row(10)[10], shown);
+    Trigger("drawNow");
+    EXPECT_EQ(window->Picture().Image().Row(10)[10] & 0xFFFFFFu, ~shown & 0xFFFFFFu);
+    autoDraw->trigger();
+    EXPECT_EQ(window->Engine().AutoDraw(), rt::kTrue);
+}
+
 TEST_F(StudioWindowTest, AnOverflowingAngleShowsTheErrorAndLeavesThePictureAsBefore) {
     Trigger("palette.invert");
     Click("apply");
@@ -247,9 +294,11 @@ TEST_F(StudioWindowTest, ClosingWithAnUnsavedChangeAsks) {
     // No change: no question.
     int asked = 0;
     window->SetSaveQuestion([&] { ++asked; return QMessageBox::Cancel; });
+    window->resize(700, 555);
     window->close();
     EXPECT_EQ(asked, 0);
     EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(StudioWindow().size(), QSize(700, 555));  // the next window takes the size
 
     TempFolder folder;
     const struct { QMessageBox::StandardButton answer; std::optional<std::string> saveAs; bool closes; } rows[] = {
