@@ -4,21 +4,24 @@
 
 #include "cli/options.h"
 #include "cli/statements.h"
+#include "runtime/qt/picture_formats.h"
 
 namespace scintara::fx {
 
 namespace {
 
-constexpr const char* kIntro = R"HELP(Usage:
-  scintara-fx [OPTIONS] INPUT OUTPUT [STATEMENT ...]
-  scintara-fx [OPTIONS] --script FILE INPUT OUTPUT
+constexpr const char* kIntro = R"HELP(Usage: scintara-fx [OPTIONS] INPUT OUTPUT [STATEMENT ...]
+  or:  scintara-fx [OPTIONS] --script FILE INPUT OUTPUT
+  or:  scintara-fx [OPTIONS] --no-output INPUT [STATEMENT ...]
 
-Runs engine calls on a picture file. INPUT (BMP, PPM/PGM, PNG, JPEG, GIF, ...) becomes the
-picture of a borderless picture control "Picture1" that sizes itself to it; the engine is bound
-to it as the viewer binds its picture: measure, depth check, capture into three copies (row 1 =
-bottom row; bytes blue, green, red, 0), draw copy 3. Then each STATEMENT runs, in order.
-OUTPUT receives what the control shows (the copy drawn last) in the format of its extension
-(.bmp, .png, .ppm, ...); OUTPUT "-" writes nothing.
+Runs engine calls on a picture file. INPUT becomes the picture of a borderless picture control
+"Picture1" that sizes itself to it (a picture with an EXIF orientation turned upright first);
+the engine is bound to it as the viewer binds its picture: measure, depth check, capture into
+three copies (row 1 = bottom row; bytes blue, green, red, 0), draw copy 3. Then each STATEMENT
+runs, in order. OUTPUT receives what the control shows (the copy drawn last) in the format of
+--format or of its extension. INPUT "-" reads standard input (any format, told by its bytes);
+OUTPUT "-" writes standard output (the format of --format, PPM without one); --no-output (or
+OUTPUT null:) writes nothing.
 )HELP";
 
 constexpr const char* kStatements = R"HELP(
@@ -51,8 +54,12 @@ dump is).
 
 Examples:
   scintara-fx photo.jpg lens.png "ASM_ColorXEffects(9, 0, 5, 100, 120)"
-  scintara-fx --dump-store store.bin in.ppm - "AutoDraw=false" "ASM_PalEffects(11)" UndoLast
+
+  scintara-fx --dump-store store.bin --no-output in.ppm "AutoDraw=false" "ASM_PalEffects(11)"
+
   scintara-fx --script effects.txt in.png out.bmp
+
+  cat in.jpg | scintara-fx --format png - - "ASM_PalEffects(Invert)" > out.png
 )HELP";
 
 constexpr std::size_t kHelpColumn = 26;
@@ -74,7 +81,8 @@ void WriteOption(std::ostringstream& out, const OptionSpec& option) {
 
 std::string HelpText() {
     std::ostringstream out;
-    out << kIntro << "\nOptions:\n";
+    out << kIntro << "\nPictures read: " << rt::ReadablePictureFormatNames()
+        << ".\nPictures written: " << rt::WritablePictureFormatNames() << ".\n\nOptions:\n";
     for (const OptionSpec& option : OptionTable()) WriteOption(out, option);
     out << kStatements;
     for (const StatementSpec& entry : Statements()) out << "  " << entry.usage << '\n';

@@ -7,6 +7,8 @@
 #include "cli/listing.h"
 #include "cli/statement.h"
 #include "cli/suggest.h"
+#include "runtime/errors.h"
+#include "runtime/qt/picture_files.h"
 
 namespace scintara::fx {
 
@@ -67,11 +69,48 @@ std::string ListWhat(Options& o, const std::string& family) {
     return {};
 }
 
+std::string Format(Options& o, const std::string& name) {
+    try {
+        o.format = rt::WritablePictureFormat(name).name;
+    } catch (const rt::RuntimeError& e) {
+        return std::string("--format: ") + e.what();
+    }
+    return {};
+}
+
+std::string Quality(Options& o, const std::string& text) {
+    const std::optional<std::int64_t> quality = WholeNumber(text, 0, 100);
+    if (!quality) return "--quality needs a whole number 0..100";
+    o.quality = static_cast<int>(*quality);
+    return {};
+}
+
+std::string PngCompression(Options& o, const std::string& text) {
+    const std::optional<std::int64_t> level = WholeNumber(text, 0, 9);
+    if (!level) return "--png-compression needs a whole number 0..9";
+    o.pngCompression = static_cast<int>(*level);
+    return {};
+}
+
 std::vector<OptionSpec> MakeOptionTable() {
     return {
         {{"--script"}, "FILE", nullptr,
          "read statements from FILE: one per non-blank line; lines starting\nwith # are comments",
          [](Options& o, const std::string& v) { o.script = v; return std::string(); }},
+        {{"--no-output"}, nullptr, nullptr,
+         "write no OUTPUT: give INPUT alone (an OUTPUT named null: does the same)",
+         [](Options& o, const std::string&) { o.noOutput = true; return std::string(); }},
+        {{"--format"}, "NAME", nullptr,
+         "OUTPUT's format by name or extension (one of the pictures written,\n"
+         "above), instead of OUTPUT's extension; for OUTPUT - the default is ppm", Format},
+        {{"--quality"}, "N", nullptr, "JPEG and WebP quality 0..100 (default: the codec's own, 75 for JPEG)",
+         Quality},
+        {{"--png-compression"}, "N", nullptr,
+         "PNG compression level 0 (fastest) .. 9 (smallest), default " +
+             std::to_string(rt::kDefaultPngCompression), PngCompression},
+        {{"--no-auto-orient"}, nullptr, nullptr,
+         "keep a picture's stored orientation; by default one with an EXIF\norientation is turned upright",
+         [](Options& o, const std::string&) { o.autoOrient = false; return std::string(); }},
         {{"--twips-per-pixel"}, "N", nullptr, "the screen's twips per pixel (default 15)", TwipsPerPixel},
         {{"--screen-depth"}, "N", nullptr,
          "the screen's bits per pixel (default 32; the engine accepts 16 or 32)", ScreenDepth},
@@ -90,6 +129,11 @@ std::vector<OptionSpec> MakeOptionTable() {
          ListWhat},
         {{"-q", "--quiet"}, nullptr, nullptr, "print no warnings",
          [](Options& o, const std::string&) { o.quiet = true; return std::string(); }},
+        {{"--bash-completion"}, nullptr, nullptr,
+         "print a bash completion script for options, statement names and mode names",
+         [](Options& o, const std::string&) { o.completion = true; return std::string(); }},
+        {{"--version"}, nullptr, nullptr, "print the version and exit",
+         [](Options& o, const std::string&) { o.version = true; return std::string(); }},
         {{"-h", "--help"}, nullptr, nullptr, "show this help",
          [](Options& o, const std::string&) { o.help = true; return std::string(); }},
     };
@@ -104,13 +148,14 @@ const OptionSpec* FindOption(const std::string& arg) {
 
 // INPUT, OUTPUT and the statements from the words that are not options.
 std::optional<std::string> TakePositional(const std::vector<std::string>& positional, Options& o) {
-    const std::size_t files = 2;
-    if (positional.size() < files) return "INPUT and OUTPUT are required";
+    const std::size_t files = o.noOutput ? 1 : 2;
+    if (positional.size() < files) return o.noOutput ? "INPUT is required" : "INPUT and OUTPUT are required";
     if (!o.script.empty() && positional.size() > files)
         return "statements come from the script; give none on the command line";
     o.input = positional[0];
-    o.output = positional[1];
-    o.statements.assign(positional.begin() + files, positional.end());
+    if (!o.noOutput) o.output = positional[1];
+    if (o.output == "null:") o.noOutput = true, o.output.clear();
+    o.statements.assign(positional.begin() + static_cast<std::ptrdiff_t>(files), positional.end());
     return std::nullopt;
 }
 
@@ -127,7 +172,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
         const std::string arg = argv[i];
         // After INPUT and OUTPUT an unknown word is a statement, whatever it starts with.
         const OptionSpec* option = FindOption(arg);
-        if (option == nullptr && positional.size() < 2 && LooksLikeOption(arg))
+        if (option == nullptr && positional.size() < (o.noOutput ? 1u : 2u) && LooksLikeOption(arg))
             return "unknown option " + arg;
         if (option == nullptr) {
             positional.push_back(arg);
@@ -141,7 +186,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             value = argv[++i];
         }
         if (std::string error = option->apply(o, value); !error.empty()) return error;
-        if (o.help || o.list) return std::nullopt;
+        if (o.help || o.list || o.version || o.completion) return std::nullopt;
     }
     return TakePositional(positional, o);
 }

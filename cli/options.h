@@ -12,11 +12,18 @@ namespace scintara::fx {
 
 struct Options {
     std::string script, input, output, dumpStore;
+    bool noOutput = false;       // --no-output, or OUTPUT null:
+    std::string format;          // --format: a format's name or extension; empty: OUTPUT's
+    int quality = -1;            // --quality, JPEG and WebP; -1: the codec's default
+    int pngCompression = 1;      // --png-compression
+    bool autoOrient = true;      // false with --no-auto-orient
     float twipsPerPixel = 15.0f;
     int screenDepth = 32;
     std::uint32_t backColour = 0xC0C0C0;
     std::vector<std::string> statements;
     bool help = false;
+    bool version = false;
+    bool completion = false;  // --bash-completion
     bool quiet = false;
     std::optional<std::string> list;  // --list: the group to list, empty for all
 };
@@ -26,7 +33,7 @@ struct OptionSpec {
     const char* value;               // the value's placeholder ("FILE"), or null for a flag
     // When set, the value is optional: the next word is taken only if this accepts it.
     bool (*takesWord)(const std::string& word) = nullptr;
-    const char* help;                // one or more lines, without indent
+    std::string help;                // one or more lines, without indent
     // Takes the value (empty for a flag) into the options; returns an error, or empty.
     std::function<std::string(Options&, const std::string&)> apply;
 };

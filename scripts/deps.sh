@@ -2,6 +2,7 @@
 # Installs the Debian packages that building and testing need, only those that are missing.
 # libwmf finds its metafile fonts in fonts-urw-base35, only a recommendation of its package.
 # qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/.
+# help2man makes the manual pages from the programs' own --help and --version.
 # With --bench it also installs OpenCV, which the benchmarks compare against when present.
 set -euo pipefail
 
@@ -9,6 +10,7 @@ packages=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  help2man
   xvfb xauth xdotool libwmf-dev fonts-urw-base35
   qt6-image-formats-plugins clang libclang-rt-14-dev
 )

@@ -86,6 +86,26 @@ inline void PutU32Into(std::string& s, std::size_t at, std::uint32_t v) {
     s.replace(at, 4, bytes);
 }
 
+// A JPEG of the pattern with an EXIF block whose orientation is `orientation`.
+inline std::string JpegWithOrientation(int width, int height, int orientation) {
+    const std::string jpeg = EncodePattern(width, height, "jpg");
+    std::string tiff = std::string("II*\0", 4);
+    PutU32(tiff, 8);
+    PutU16(tiff, 1);          // one entry
+    PutU16(tiff, 0x0112);     // orientation
+    PutU16(tiff, 3);          // SHORT
+    PutU32(tiff, 1);
+    PutU16(tiff, static_cast<unsigned>(orientation));
+    PutU16(tiff, 0);
+    PutU32(tiff, 0);          // no next directory
+    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    const std::size_t length = payload.size() + 2;
+    std::string segment = "\xFF\xE1";
+    segment += static_cast<char>(length >> 8);
+    segment += static_cast<char>(length & 0xFF);
+    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
+}
+
 // A GIF of a grey ramp: a 256-entry grey palette, pixel i of index (i * 7) & 255, coded as
 // 9-bit literal codes with a clear code every 200 so the code size never grows. With
 // `codedPixels` below width x height, the data end (properly closed) after that many pixels.

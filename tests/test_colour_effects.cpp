@@ -192,7 +192,7 @@ TEST(ColourEffects, StatementEndToEnd) {
         }
     std::ofstream(dir / "in.ppm", std::ios::binary) << ppm;
     const std::string command = "cd '" + dir.string() + "' && '" SCINTARA_FX_PATH
-                                "' --dump-store store.bin in.ppm - \"ASM_ColorXEffects(9, 0, 1, 16, 11)\""
+                                "' --dump-store store.bin --no-output in.ppm \"ASM_ColorXEffects(9, 0, 1, 16, 11)\""
                                 " \"ASM_ColorXEffects(6, 0, 3)\" 2> err.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream in(dir / "store.bin", std::ios::binary);

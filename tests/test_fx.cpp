@@ -2,48 +2,15 @@
 // the exit statuses and messages of the command-line contract.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
-#include <sys/wait.h>
 
-#include "temp_folder.h"
+#include "fx_fixture.h"
 
+namespace scintara::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct FxResult {
-    int status;
-    std::string err;
-};
-
-class Fx : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // 2 x 2 picture, top row (1,2,3) (4,5,6), bottom row (7,8,9) (10,11,12) as R, G, B.
-        Write("in.ppm", std::string("P6\n2 2\n255\n") +
-                            std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c", 12));
-    }
-
-    std::string Path(const std::string& name) const { return folder_.File(name); }
-    void Write(const std::string& name, const std::string& bytes) const { folder_.Write(name, bytes); }
-    std::string Read(const std::string& name) const {
-        std::ifstream in(Path(name), std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), {}};
-    }
-    FxResult RunFx(const std::string& args) const { return RunShell("'" SCINTARA_FX_PATH "' " + args); }
-    // A shell command in the folder, its standard output to out.txt.
-    FxResult RunShell(const std::string& command) const {
-        const std::string line = "cd '" + folder_.Path().string() + "' && (" + command + ") > out.txt 2> err.txt";
-        const int raw = std::system(line.c_str());
-        return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
-    }
-
-    scintara::testing::TempFolder folder_;
-};
 
 // Copy bytes of the fixture: bottom row first, blue, green, red, spare.
 const std::string kCopy("\x09\x08\x07\x00\x0c\x0b\x0a\x00\x03\x02\x01\x00\x06\x05\x04\x00", 16);
@@ -59,7 +26,7 @@ TEST_F(Fx, DumpHoldsThreeCopiesAndOutputShowsTheLastDraw) {
 
 TEST_F(Fx, ScriptSkipsCommentsAndBlankLines) {
     Write("s.txt", "# a comment\n\nAutoDraw=false\n  ResetPic\nAutoDraw=1\n");
-    const FxResult r = RunFx("--script s.txt --dump-store store.bin in.ppm -");
+    const FxResult r = RunFx("--script s.txt --dump-store store.bin --no-output in.ppm");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Read("store.bin"), kCopy + kCopy + kCopy);
     EXPECT_FALSE(fs::exists(Path("-")));
@@ -95,9 +62,9 @@ TEST_F(Fx, ModeNamesGiveTheDumpsOfTheirNumbers) {
         {"ASM_ColorXEffects(glow_lens, 0, 1, 1, 1)", "ASM_ColorXEffects(9, 0, 1, 1, 1)"},
     };
     for (const auto& row : rows) {
-        ASSERT_EQ(RunFx(std::string("--dump-store name.bin var.ppm - '") + row.byName + "'").status, 0) << row.byName;
-        ASSERT_EQ(RunFx(std::string("--dump-store number.bin var.ppm - '") + row.byNumber + "'").status, 0);
-        ASSERT_EQ(RunFx("--dump-store unchanged.bin var.ppm -").status, 0);
+        ASSERT_EQ(RunFx(std::string("--dump-store name.bin --no-output var.ppm '") + row.byName + "'").status, 0) << row.byName;
+        ASSERT_EQ(RunFx(std::string("--dump-store number.bin --no-output var.ppm '") + row.byNumber + "'").status, 0);
+        ASSERT_EQ(RunFx("--dump-store unchanged.bin --no-output var.ppm").status, 0);
         EXPECT_EQ(Read("name.bin"), Read("number.bin")) << row.byName;
         EXPECT_NE(Read("name.bin"), Read("unchanged.bin")) << row.byName << " changed nothing";
     }
@@ -141,6 +108,54 @@ TEST_F(Fx, WarningsChangeNeitherStatusNorResult) {
     EXPECT_EQ(e.err.rfind("scintara-fx: warning: statement 1", 0), 0u) << e.err;
 }
 
+TEST_F(Fx, VersionAndBashCompletionOfOptionsStatementsAndModes) {
+    ASSERT_EQ(RunFx("--version").status, 0);
+    EXPECT_EQ(Read("out.txt").rfind("scintara-fx ", 0), 0u);
+    ASSERT_EQ(RunFx("--bash-completion > fx.bash").status, 0);
+    const struct {
+        const char* line;  // the command line up to the cursor
+        const char* cur;   // the word bash completes
+        const char* prev;
+        const char* replies;
+    } rows[] = {
+        {"scintara-fx --scri", "--scri", "scintara-fx", "--script"},
+        {"scintara-fx --list pa", "pa", "--list", "palette"},
+        {"scintara-fx in.ppm out.bmp ASM_Pal", "ASM_Pal", "out.bmp", "ASM_PalEffects("},
+        {"scintara-fx in.ppm out.bmp Undo", "Undo", "out.bmp", "UndoLast UndoLastDontDraw"},
+        {"scintara-fx in.ppm out.bmp 'asm_paleffects(in", "in", "(", "invert"},
+        {"scintara-fx in.ppm out.bmp ASM_PalEffects(crush", "ASM_PalEffects(crush", "out.bmp",
+         "ASM_PalEffects(crush_blacks ASM_PalEffects(crush_whites"},
+        {"scintara-fx in.ppm out.bmp ASM_PixelEffects(b", "b", "(", "blur"},
+        {"scintara-fx in.ppm out.bmp ASM_Rotate(3", "3", "(", ""},
+    };
+    for (const auto& row : rows) {
+        const std::string script = std::string("source fx.bash; COMP_LINE=\"") + row.line +
+                                   "\"; COMP_POINT=${#COMP_LINE}; _scintara_fx scintara-fx '" + row.cur +
+                                   "' '" + row.prev + "'; echo \"${COMPREPLY[*]}\"";
+        Write("complete.sh", script);
+        ASSERT_EQ(RunShell("bash complete.sh").status, 0) << row.line;
+        EXPECT_EQ(Read("out.txt"), std::string(row.replies) + "\n") << row.line;
+    }
+}
+
+// The manual pages and the completion are made at build time and installed where man and
+// bash look for them.
+TEST_F(Fx, ManualPagesAndCompletionInstall) {
+#ifndef SCINTARA_BINARY_DIR
+    GTEST_SKIP() << "built without help2man";
+#else
+    ASSERT_EQ(RunShell("cmake --install '" SCINTARA_BINARY_DIR "' --prefix inst").status, 0) << Read("out.txt");
+    std::ifstream page(Path("inst/share/man/man1/scintara-fx.1"));
+    const std::string text{std::istreambuf_iterator<char>(page), {}};
+    for (const char* part : {".TH SCINTARA-FX \"1\"", "\\-\\-dump\\-store", "\\-\\-list", "ASM_Rotate"})
+        EXPECT_NE(text.find(part), std::string::npos) << part;
+    EXPECT_TRUE(fs::exists(Path("inst/share/bash-completion/completions/scintara-fx")));
+    if (fs::exists(SCINTARA_BINARY_DIR "/app")) {
+        EXPECT_TRUE(fs::exists(Path("inst/share/man/man1/scintara.1")));
+    }
+#endif
+}
+
 // A NUL byte and a huge statement are quoted as a short readable prefix, once.
 TEST_F(Fx, BadStatementsAreQuotedReadablyAndBriefly) {
     Write("nul.txt", std::string("ASM_PalEffects(1)\nASM_Pal\0Effects(2)\n", 37));
@@ -166,7 +181,7 @@ TEST_F(Fx, EngineErrorStopsLaterStatementsAndSkipsTheOutput) {
     EXPECT_NE(e.err.find("Type mismatch"), std::string::npos) << e.err;
     EXPECT_FALSE(fs::exists(Path("out.bmp")));
     EXPECT_EQ(Read("store.bin").size(), 48u);
-    const FxResult o = RunFx("in.ppm - 'ASM_PalEffects(1, 40000)'");
+    const FxResult o = RunFx("--no-output in.ppm 'ASM_PalEffects(1, 40000)'");
     EXPECT_EQ(o.status, 3);
     EXPECT_NE(o.err.find("Overflow"), std::string::npos) << o.err;
 }
@@ -177,24 +192,24 @@ TEST_F(Fx, DumpThatCannotBeWrittenKeepsTheOldDump) {
     Write("big.ppm", "P6\n20 20\n255\n" + std::string(1200, '\x40'));
     Write("store.bin", std::string(40, 'o'));
     const FxResult r = RunShell("trap '' XFSZ; ulimit -f 1; '" SCINTARA_FX_PATH
-                                "' --dump-store store.bin big.ppm - UndoLast");
+                                "' --dump-store store.bin --no-output big.ppm UndoLast");
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.err.find("cannot write store.bin"), std::string::npos) << r.err;
     EXPECT_EQ(Read("store.bin"), std::string(40, 'o'));
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_.Path()), fs::directory_iterator()), 5)
         << "a temporary file was left behind";
     fs::create_symlink("store.bin", Path("link.bin"));
-    EXPECT_EQ(RunFx("--dump-store link.bin big.ppm - UndoLast").status, 0);
+    EXPECT_EQ(RunFx("--dump-store link.bin --no-output big.ppm UndoLast").status, 0);
     EXPECT_TRUE(fs::is_symlink(Path("link.bin")));
     EXPECT_EQ(Read("store.bin").size(), 4800u);
     if (fs::exists("/dev/full")) {
-        const FxResult full = RunFx("--dump-store /dev/full big.ppm - UndoLast");
+        const FxResult full = RunFx("--dump-store /dev/full --no-output big.ppm UndoLast");
         EXPECT_EQ(full.status, 1) << full.err;
     }
 }
 
 TEST_F(Fx, MessagesPrintWithCaptionAndBindingFailuresLeaveAnEmptyStore) {
-    const FxResult r = RunFx("--screen-depth 24 --dump-store store.bin in.ppm - UndoLast");
+    const FxResult r = RunFx("--screen-depth 24 --dump-store store.bin --no-output in.ppm UndoLast");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "[clsASM] Not 16 or 24-bit color setting\n"
@@ -206,9 +221,9 @@ TEST_F(Fx, MessagesPrintWithCaptionAndBindingFailuresLeaveAnEmptyStore) {
 TEST_F(Fx, UsageErrorsAndUnreadableInput) {
     EXPECT_EQ(RunFx("").status, 1);
     EXPECT_EQ(RunFx("in.ppm").status, 1);
-    EXPECT_EQ(RunFx("--twips-per-pixel 0 in.ppm -").status, 1);
-    EXPECT_EQ(RunFx("--back-color red in.ppm -").status, 1);
-    const FxResult r = RunFx("nothere.png -");
+    EXPECT_EQ(RunFx("--twips-per-pixel 0 --no-output in.ppm").status, 1);
+    EXPECT_EQ(RunFx("--back-color red --no-output in.ppm").status, 1);
+    const FxResult r = RunFx("--no-output nothere.png");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("nothere.png"), std::string::npos);
     const FxResult h = RunFx("--help");
@@ -233,3 +248,4 @@ TEST_F(Fx, NumberOptionsOutsideTheirRangeAreUsageErrors) {
 }
 
 }  // namespace
+}  // namespace scintara::testing

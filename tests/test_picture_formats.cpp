@@ -165,26 +165,6 @@ TEST(PictureFormats, QualityAndPngLevelChangeTheBytesNotThePicture) {
         EXPECT_EQ(FailureOf([&] { encode(png, quality, level); }).number, ErrorNumber::InvalidProcedureCall);
 }
 
-// A JPEG of the pattern with an EXIF block whose orientation is `orientation`.
-std::string JpegWithOrientation(int width, int height, int orientation) {
-    const std::string jpeg = EncodePattern(width, height, "jpg");
-    std::string tiff = std::string("II*\0", 4);
-    PutU32(tiff, 8);
-    PutU16(tiff, 1);          // one entry
-    PutU16(tiff, 0x0112);     // orientation
-    PutU16(tiff, 3);          // SHORT
-    PutU32(tiff, 1);
-    PutU16(tiff, static_cast<unsigned>(orientation));
-    PutU16(tiff, 0);
-    PutU32(tiff, 0);          // no next directory
-    const std::string payload = std::string("Exif\0\0", 6) + tiff;
-    const std::size_t length = payload.size() + 2;
-    std::string segment = "\xFF\xE1";
-    segment += static_cast<char>(length >> 8);
-    segment += static_cast<char>(length & 0xFF);
-    return jpeg.substr(0, 2) + segment + payload + jpeg.substr(2);
-}
-
 TEST(PictureFormats, ExifOrientationTurnsThePictureUprightUnlessSwitchedOff) {
     const int w = 7, h = 5;
     for (int orientation : {6, 8}) {

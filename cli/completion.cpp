@@ -1,0 +1,106 @@
+#include "cli/completion.h"
+
+#include <sstream>
+
+#include "cli/listing.h"
+#include "cli/options.h"
+#include "cli/statements.h"
+#include "kernels/modes.h"
+
+namespace scintara::fx {
+
+namespace {
+
+// The script's fixed part. @OPTIONS@ and the others are filled in from the tables.
+constexpr const char* kScript = R"BASH(# bash completion for scintara-fx, made by scintara-fx --bash-completion
+_scintara_fx() {
+    local cur=$2 prev=$3
+    local line=${COMP_LINE:0:COMP_POINT}
+    local word=${line##*[[:space:]]}
+    word=${word#[\'\"]}
+    COMPREPLY=()
+    case $prev in
+        @FILE_OPTIONS@) COMPREPLY=($(compgen -f -- "$cur")); return ;;
+        @NUMBER_OPTIONS@) return ;;
+        --list) COMPREPLY=($(compgen -W "@FAMILIES@" -- "$cur")); return ;;
+    esac
+    # Mode names after "ASM_...(", while OpCode is still being typed.
+    if [[ $word == *"("* && ${word#*(} != *[,\)]* ]]; then
+        local statement=${word%%(*} modes=
+        case ${statement,,} in
+@MODE_CASES@
+        esac
+        if [[ -n $modes ]]; then
+            local typed=${word#*(} prefix=
+            [[ $cur == *"("* ]] && prefix="${cur%%(*}("
+            COMPREPLY=($(compgen -P "$prefix" -W "$modes" -- "$typed"))
+            compopt -o nospace 2>/dev/null
+            return
+        fi
+    fi
+    if [[ $cur == -* ]]; then
+        COMPREPLY=($(compgen -W "@OPTIONS@" -- "$cur"))
+        return
+    fi
+    # A statement name ends in "(" or "=": no space after it.
+    COMPREPLY=($(compgen -W "@STATEMENTS@" -- "$cur"))
+    [[ ${#COMPREPLY[@]} -gt 0 ]] && compopt -o nospace 2>/dev/null
+    COMPREPLY+=($(compgen -f -- "$cur"))
+}
+complete -o filenames -F _scintara_fx scintara-fx
+)BASH";
+
+void Replace(std::string& text, const std::string& key, const std::string& value) {
+    text.replace(text.find(key), key.size(), value);
+}
+
+template <typename Range, typename Name>
+std::string Joined(const Range& range, const char* separator, Name name) {
+    std::string out;
+    for (const auto& item : range) {
+        const std::string piece = name(item);
+        if (piece.empty()) continue;
+        out += (out.empty() ? "" : separator) + piece;
+    }
+    return out;
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+std::string BashCompletion() {
+    std::string script = kScript;
+    std::vector<std::string> options, fileOptions, numberOptions;
+    for (const OptionSpec& option : OptionTable())
+        for (const char* name : option.names) {
+            options.emplace_back(name);
+            if (option.value == nullptr || option.takesWord != nullptr) continue;
+            const std::string value = option.value;
+            (value == "FILE" || value == "DIR" ? fileOptions : numberOptions).emplace_back(name);
+        }
+    auto same = [](const std::string& s) { return s; };
+    Replace(script, "@FILE_OPTIONS@", Joined(fileOptions, "|", same));
+    Replace(script, "@NUMBER_OPTIONS@", Joined(numberOptions, "|", same));
+    Replace(script, "@FAMILIES@", Joined(ListFamilies(), " ", [](std::string_view f) { return std::string(f); }));
+    std::ostringstream cases;
+    for (const StatementSpec& entry : Statements()) {
+        if (!entry.modes) continue;
+        cases << "            " << Lower(entry.name) << ") modes=\""
+              << Joined(ModesOf(*entry.modes), " ", [](const ModeInfo& m) { return std::string(m.name); })
+              << "\" ;;\n";
+    }
+    std::string modeCases = cases.str();
+    modeCases.pop_back();
+    Replace(script, "@MODE_CASES@", modeCases);
+    Replace(script, "@OPTIONS@", Joined(options, " ", same));
+    Replace(script, "@STATEMENTS@", Joined(Statements(), " ", [](const StatementSpec& s) {
+                return std::string(s.name) + (s.kind == Statement::Kind::Set ? "=" : s.maximum ? "(" : "");
+            }));
+    return script;
+}
+
+}  // namespace scintara::fx

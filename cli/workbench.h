@@ -1,0 +1,39 @@
+// What the statements of scintara-fx act on: a picture in a headless picture control, with
+// the engine bound to it as the viewer binds its picture.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "cli/options.h"
+#include "cli/statement.h"
+#include "engine/clsASMpic.h"
+#include "runtime/headless.h"
+#include "runtime/picture.h"
+
+namespace scintara::fx {
+
+class Workbench {
+public:
+    // The host (screen, message boxes on stderr) and the control, from the options.
+    explicit Workbench(const Options& o);
+
+    // Shows the picture in the control and binds the engine to it.
+    void Bind(rt::Picture picture);
+
+    // Runs the statements in order until one raises an error (reported on stderr, with its
+    // number and text); the exit status.
+    int Run(const std::vector<Statement>& statements);
+
+    const std::vector<std::uint8_t>& Store() const { return engine_.Store(); }
+    const rt::Bitmap& Shown() const { return control_.Image(); }
+
+private:
+    rt::HeadlessHost host_{rt::HeadlessHost::Messages::PrintToStderr};
+    rt::ScopedHost scope_{host_};
+    rt::HeadlessWindow window_;
+    rt::HeadlessPictureBox control_;
+    clsASMpic engine_;
+};
+
+}  // namespace scintara::fx

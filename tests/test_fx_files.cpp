@@ -1,0 +1,118 @@
+// scintara-fx's pictures in and out: the output format by extension or --format, JPEG quality
+// and PNG level, standard input and output, --no-output, and EXIF orientation.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "fx_fixture.h"
+#include "picture_file_fixtures.h"
+
+namespace scintara::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+TEST_F(Fx, OutputFormatComesFromTheExtensionOrFormat) {
+    const struct {
+        const char* args;
+        const char* file;
+        std::string magic;
+    } rows[] = {
+        {"in.ppm out.png", "out.png", "\x89PNG"},
+        {"in.ppm out.JPG", "out.JPG", "\xFF\xD8\xFF"},
+        {"in.ppm out.tif", "out.tif", std::string("II*\0", 4)},
+        {"in.ppm out.webp", "out.webp", "RIFF"},
+        {"in.ppm out.bmp", "out.bmp", "BM"},
+        {"in.ppm out.pgm", "out.pgm", "P5"},
+        {"--format png in.ppm out.dat", "out.dat", "\x89PNG"},
+        {"--format JPG in.ppm out.png", "out.png", "\xFF\xD8\xFF"},  // --format wins
+        {"--format ppm in.ppm noext", "noext", "P6"},
+    };
+    for (const auto& row : rows) {
+        const FxResult r = RunFx(row.args);
+        EXPECT_EQ(r.status, 0) << row.args << ": " << r.err;
+        EXPECT_TRUE(StartsWith(Read(row.file), row.magic)) << row.args;
+    }
+}
+
+TEST_F(Fx, UnknownOrUnwritableFormatIsRefusedBeforeAnythingRuns) {
+    for (const char* args : {"in.ppm out.xyz", "in.ppm noext", "in.ppm out.gif", "--format xyz in.ppm out.png"}) {
+        const FxResult r = RunFx(std::string("--dump-store store.bin ") + args + " 'ASM_PalEffects(11)'");
+        EXPECT_EQ(r.status, 1) << args;
+        EXPECT_NE(r.err.find("formats that can be written: bmp, jpeg, png"), std::string::npos) << args << ": " << r.err;
+        EXPECT_FALSE(fs::exists(Path("store.bin"))) << args;
+    }
+    EXPECT_FALSE(fs::exists(Path("out.xyz")));
+    EXPECT_FALSE(fs::exists(Path("out.gif")));
+}
+
+TEST_F(Fx, QualityAndPngLevelReachTheEncoder) {
+    Write("big.ppm", "P6\n64 48\n255\n" + [] {
+        std::string pixels;
+        for (int i = 0; i < 64 * 48 * 3; ++i) pixels += static_cast<char>((i * 7919) % 251);
+        return pixels;
+    }());
+    ASSERT_EQ(RunFx("--quality 10 big.ppm low.jpg").status, 0);
+    ASSERT_EQ(RunFx("--quality 95 big.ppm high.jpg").status, 0);
+    ASSERT_EQ(RunFx("big.ppm default.jpg").status, 0);
+    ASSERT_EQ(RunFx("--quality 75 big.ppm q75.jpg").status, 0);
+    EXPECT_LT(Read("low.jpg").size(), Read("high.jpg").size());
+    EXPECT_EQ(Read("default.jpg"), Read("q75.jpg"));
+    ASSERT_EQ(RunFx("--png-compression 0 big.ppm stored.png").status, 0);
+    ASSERT_EQ(RunFx("--png-compression 9 big.ppm small.png").status, 0);
+    EXPECT_GT(Read("stored.png").size(), Read("small.png").size());
+    for (const char* bad : {"--quality 101", "--quality -1", "--quality 50.5", "--png-compression 10",
+                            "--png-compression nan"})
+        EXPECT_EQ(RunFx(std::string(bad) + " big.ppm x.png").status, 1) << bad;
+}
+
+TEST_F(Fx, StandardInputToStandardOutputRoundTrips) {
+    // PPM by default, the same pixels back.
+    ASSERT_EQ(RunShell("'" SCINTARA_FX_PATH "' - - < in.ppm").status, 0);
+    const std::string ppm = Read("out.txt");
+    EXPECT_TRUE(StartsWith(ppm, "P6"));
+    EXPECT_EQ(ppm.substr(ppm.size() - 12), kPixels);
+    // PNG through a pipe, sniffed on the way back in, inverted by name on the way.
+    ASSERT_EQ(RunShell("cat in.ppm | '" SCINTARA_FX_PATH "' --format png - - | '" SCINTARA_FX_PATH
+                       "' - back.ppm 'ASM_PalEffects(Invert)'").status, 0);
+    const std::string back = Read("back.ppm");
+    std::string inverted;
+    for (char c : kPixels) inverted += static_cast<char>(255 - static_cast<unsigned char>(c));
+    EXPECT_EQ(back.substr(back.size() - 12), inverted);
+    // A device is written through, not replaced.
+    ASSERT_EQ(RunFx("--format ppm in.ppm /dev/stdout").status, 0);
+    EXPECT_TRUE(StartsWith(Read("out.txt"), "P6"));
+    // Garbage on standard input is an unreadable INPUT.
+    const FxResult garbage = RunShell("echo nonsense | '" SCINTARA_FX_PATH "' - out.png");
+    EXPECT_EQ(garbage.status, 1);
+    EXPECT_NE(garbage.err.find("cannot read -"), std::string::npos) << garbage.err;
+}
+
+TEST_F(Fx, NoOutputAndNullWriteNothing) {
+    for (const char* args : {"--no-output in.ppm", "in.ppm null:", "in.ppm --no-output UndoLast"}) {
+        const FxResult r = RunFx(std::string("--dump-store store.bin ") + args);
+        EXPECT_EQ(r.status, 0) << args << ": " << r.err;
+        EXPECT_EQ(Read("store.bin").size(), 48u) << args;
+        EXPECT_EQ(Read("out.txt"), "") << args;
+        EXPECT_FALSE(fs::exists(Path("null:")));
+        EXPECT_FALSE(fs::exists(Path("UndoLast")));
+    }
+    EXPECT_EQ(RunFx("--no-output").status, 1);
+}
+
+// A 7 x 5 JPEG stored with EXIF orientation 6 or 8 comes out 5 x 7, unless asked to keep it.
+TEST_F(Fx, ExifOrientationIsTurnedUprightUnlessKept) {
+    for (int orientation : {6, 8}) {
+        Write("exif.jpg", JpegWithOrientation(7, 5, orientation));
+        ASSERT_EQ(RunFx("exif.jpg upright.ppm").status, 0);
+        EXPECT_TRUE(StartsWith(Read("upright.ppm"), "P6\n5 7\n")) << orientation;
+        ASSERT_EQ(RunFx("--no-auto-orient exif.jpg stored.ppm").status, 0);
+        EXPECT_TRUE(StartsWith(Read("stored.ppm"), "P6\n7 5\n")) << orientation;
+    }
+}
+
+}  // namespace
+}  // namespace scintara::testing
