@@ -10,11 +10,16 @@
 
 namespace scintara::fuzz {
 
+// Tiny files can legally describe pictures of a gigabyte; below this size each input stays
+// quick, and the size checks are the same code.
+constexpr std::uint64_t kFuzzMaxPixels = 1 << 22;
+
 void LoadAnyPicture(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (const bool upright : {true, false}) {
         rt::LoadOptions options;
         options.autoOrient = upright;
+        options.maxPixels = kFuzzMaxPixels;
         try {
             rt::LoadPictureBytes(bytes, options);
         } catch (const rt::RuntimeError&) {

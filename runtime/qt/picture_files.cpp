@@ -22,8 +22,8 @@ constexpr qint64 kMaxFileBytes = 1LL << 30;
     throw RuntimeError(number, std::string(ErrorMessage(number)) + " (" + reason + ")");
 }
 
-Picture PictureFromImage(QImage image) {
-    CheckPictureSize(image.width(), image.height());
+Picture PictureFromImage(QImage image, std::uint64_t maxPixels) {
+    CheckPictureSize(image.width(), image.height(), maxPixels);
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) Raise(ErrorNumber::OutOfMemory);
     Picture picture;
@@ -49,7 +49,7 @@ Picture LoadPictureBytes(std::string_view text, const LoadOptions& options) {
         throw RuntimeError(ErrorNumber::InvalidPicture, "unsupported picture format: " + std::string(format->name));
     if (format->complete != nullptr && !format->complete(bytes))
         RaiseWithReason(ErrorNumber::InvalidPicture, std::string(format->name) + " data cut short or damaged");
-    return PictureFromImage(format->decode(bytes, *format, options));
+    return PictureFromImage(format->decode(bytes, *format, options), options.maxPixels);
 }
 
 Picture LoadPictureFile(const std::string& path) { return LoadPictureFileWith(path, {}); }

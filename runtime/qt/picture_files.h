@@ -14,10 +14,6 @@
 
 namespace scintara::rt {
 
-// The most pixels a loaded picture may have: the engine keeps three 32-bit copies of it in
-// one block whose size must fit a signed 32-bit count.
-constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / 12;
-
 // The PNG compression level written unless one is asked for: fast, about as small as zlib's
 // default for photographs.
 constexpr int kDefaultPngCompression = 1;
@@ -29,7 +25,7 @@ constexpr int kDefaultPngCompression = 1;
 // - Invalid picture "unsupported picture format: NAME" for a format recognised but not read
 //   (or whose codec is not installed);
 // - Out of memory "picture too large (W x H, at most N pixels)" for more than
-//   kMaxPicturePixels, before any pixels are decoded.
+//   options.maxPixels (kMaxPicturePixels), before any pixels are decoded.
 Picture LoadPictureBytes(std::string_view bytes, const LoadOptions& options = {});
 
 // Loads a picture file (see LoadPictureBytes). Raises also File not found for a missing file

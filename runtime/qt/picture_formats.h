@@ -17,9 +17,14 @@ namespace scintara::rt {
 
 using ByteView = std::span<const std::uint8_t>;
 
+// The most pixels a loaded picture may have: the engine keeps three 32-bit copies of it in
+// one block whose size must fit a signed 32-bit count.
+constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / 12;
+
 // How a picture is loaded.
 struct LoadOptions {
-    bool autoOrient = true;  // turn a picture upright by its EXIF orientation
+    bool autoOrient = true;                     // turn a picture upright by its EXIF orientation
+    std::uint64_t maxPixels = kMaxPicturePixels;  // larger pictures are refused before decoding
 };
 
 struct PictureFormat;
