@@ -62,6 +62,10 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // Every mouse move reaches the lens: a move now costs a small fraction of the time between
+    // two moves, so X11's merging of moves that arrive faster than they are handled would
+    // only drop positions.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
     QApplication app(argc, argv);
     const QStringList arguments = app.arguments();
     const bool studio = arguments.size() > 1 && arguments.at(1) == "--studio";

@@ -1,6 +1,6 @@
 // One live-preview step of the studio (restore the picture from before the effect, run the
 // effect, draw) beside what it is measured against: the same effect without the frame's copy
-// and draw (AutoDraw off) plus one draw. x_effect_plus_draw is the step's time over that sum.
+// and draw (AutoDraw off) followed by one draw. x_effect_plus_draw is the step's time over that.
 #include "app/preview_session.h"
 #include "bench_support.h"
 
@@ -18,14 +18,18 @@ studio::EffectCall Call(studio::EffectMethod method, std::int32_t mode, std::int
 void PreviewStep(benchmark::State& state, const studio::EffectCall& call) {
     const PictureSize size = SizeOf(state);
     BoundEngine b(size);
+    // The draw must follow the effect: the engine draws only what changed since the last draw.
     b.engine.AutoDraw(rt::kFalse);
-    const double effect = MeanNs([&] { studio::Run(b.engine, call); });
-    const double draw = MeanNs([&] { b.engine.AutoDraw(rt::kTrue); });
+    const double effectAndDraw = MeanNs([&] {
+        studio::Run(b.engine, call);
+        b.engine.DrawNow();
+    });
+    b.engine.AutoDraw(rt::kTrue);
     studio::PreviewSession session(b.engine);
     session.Preview(call);
     const double step = RunAgainstMemcpy(state, size, [&] { session.Preview(call); });
-    state.counters["effect_plus_draw_ns_per_px"] = (effect + draw) / static_cast<double>(size.Pixels());
-    state.counters["x_effect_plus_draw"] = step / (effect + draw);
+    state.counters["effect_plus_draw_ns_per_px"] = effectAndDraw / static_cast<double>(size.Pixels());
+    state.counters["x_effect_plus_draw"] = step / effectAndDraw;
 }
 
 void BM_StudioPreviewBrighten(benchmark::State& state) {

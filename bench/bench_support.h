@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "engine/clsASMpic.h"
 #include "memcpy_baseline.h"
@@ -14,11 +15,10 @@ namespace scintara::bench {
 // An engine bound to a headless control showing a picture of `size` in hashed colours.
 struct BoundEngine {
     explicit BoundEngine(PictureSize size) : scope(host), box(window) {
-        rt::Picture picture{size.width, size.height, {}};
-        picture.pixels.resize(size.Pixels());
-        for (std::size_t i = 0; i < picture.pixels.size(); ++i)
-            picture.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
-        box.SetPicture(std::move(picture));
+        std::vector<std::uint32_t> pixels(size.Pixels());
+        for (std::size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i * 2654435761u >> 8);
+        box.SetPicture(rt::Picture(size.width, size.height, std::move(pixels)));
         engine.PictureBox(box);
     }
     rt::HeadlessHost host;

@@ -3,7 +3,8 @@
 # libwmf finds its metafile fonts in fonts-urw-base35, only a recommendation of its package.
 # qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/.
 # help2man makes the manual pages from the programs' own --help and --version.
-# With --bench it also installs OpenCV, which the benchmarks compare against when present.
+# With --bench it also installs OpenCV, which the benchmarks compare against when present;
+# with --docs, doxygen for the API reference (the `docs` target).
 set -euo pipefail
 
 packages=(
@@ -15,6 +16,7 @@ packages=(
   qt6-image-formats-plugins clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev); fi
+if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi
 
 missing=()
 for p in "${packages[@]}"; do

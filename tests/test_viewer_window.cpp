@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPaintEvent>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -57,10 +58,14 @@ std::vector<std::uint32_t> Predicted(std::int16_t amount, float x, float y) {
 struct PaintCounter : QObject {
     explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            lastArea = static_cast<QPaintEvent*>(event)->region().boundingRect();
+        }
         return false;
     }
     int paints = 0;
+    QRect lastArea;  // the bounds of the last paint's region
 };
 
 // The window on the Qt host of the offscreen screen (15 twips per pixel), shown.
@@ -130,6 +135,17 @@ TEST_F(ViewerWindowTest, MouseMovesShowTheLensTheEnginePredicts) {
         EXPECT_EQ(Shown(), expected) << row.x << "," << row.y;
         EXPECT_EQ(Painted(Picture1()), expected) << row.x << "," << row.y;
     }
+}
+
+TEST_F(ViewerWindowTest, AMoveRepaintsOnlyTheOldAndTheNewLens) {
+    QTest::mouseMove(&Picture1(), QPoint(100, 100));
+    PaintCounter counter(Picture1());
+    QTest::mouseMove(&Picture1(), QPoint(110, 100));
+    ASSERT_GT(counter.paints, 0);
+    // Radius 120 about kernel column x and row 650 - y, clipped to the picture: the first lens
+    // covers columns 0-219 and rows 0-220 from the top, the second columns 0-229.
+    EXPECT_EQ(counter.lastArea, QRect(0, 0, 230, 221));
+    EXPECT_EQ(Painted(Picture1()), Predicted(5, 110, 100));
 }
 
 TEST_F(ViewerWindowTest, MoveOverTheGreyStripChangesNothing) {

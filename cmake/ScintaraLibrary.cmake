@@ -1,0 +1,38 @@
+# The installed libraries and their public headers.
+
+# A static library of the package: Scintara::<export> for users, C++20 and the include folders
+# carried to whatever links it, in the build tree and from an install.
+function(scintara_library target export)
+  add_library(${target} STATIC ${ARGN})
+  add_library(Scintara::${export} ALIAS ${target})
+  set_target_properties(${target} PROPERTIES EXPORT_NAME ${export})
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  # Installed headers include one another as "engine/...", "runtime/...", so both the prefix
+  # folder (for <scintara/...>) and the folder inside it are searched.
+  target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/scintara>)
+  install(TARGETS ${target} EXPORT ScintaraTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endfunction()
+
+# The public headers, relative to the source folder, in `out`: the entry headers and every
+# project header they include, found by following their #include "..." lines, so a header that
+# a public one starts to include is installed with it and no other header is.
+function(scintara_public_headers out)
+  set(pending ${ARGN})
+  set(found)
+  while(pending)
+    list(POP_FRONT pending header)
+    if(header IN_LIST found)
+      continue()
+    endif()
+    list(APPEND found ${header})
+    file(STRINGS ${PROJECT_SOURCE_DIR}/${header} includes REGEX "^#include \"[^\"]+\"")
+    foreach(line IN LISTS includes)
+      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" included "${line}")
+      if(EXISTS ${PROJECT_SOURCE_DIR}/${included})
+        list(APPEND pending ${included})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
