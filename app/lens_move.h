@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "kernels/colour/colour_modes.h"
+
 namespace scintara {
 class clsASMpic;
 namespace rt {
@@ -12,14 +14,14 @@ class PictureControl;
 
 namespace scintara::viewer {
 
-constexpr std::int32_t kGlowLensMode = 9;    // OpCode of the glow lens among the colour effects
+constexpr auto kGlowLensMode = static_cast<std::int32_t>(colour::ColourMode::GlowLens);
 constexpr std::int32_t kLensOverflowColour = 0;  // channels that overflow turn black
-constexpr std::int16_t kLeftHalfAmount = 5;  // 120-pixel lens
-constexpr std::int16_t kRightHalfAmount = 4; // 96-pixel lens
+constexpr std::int16_t kLeftHalfAmount = 5;  // the lens's amount in the left half of the picture
+constexpr std::int16_t kRightHalfAmount = 4; // and in the right half
 
 struct LensMove {
     std::int16_t halfWidth;  // half the picture's width in pixels
-    std::int16_t amount;     // lens strength: the radius is 24 x amount pixels
+    std::int16_t amount;     // lens strength: the radius is colour::lens::Radius(amount) pixels
 };
 
 // halfWidth = (a \ b) \ 2 with a = the control's width in twips and b = the screen's twips

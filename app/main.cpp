@@ -10,27 +10,36 @@
 #include <QApplication>
 
 #include "app/Form2.h"
+#include "app/lens_move.h"
 #include "app/studio_window.h"
 #include "app/x11.h"
+#include "kernels/colour/colour_lens.h"
 #include "runtime/headless.h"
 #include "runtime/qt/qt_dialogs.h"
 #include "runtime/qt/qt_host.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: scintara [--help | --version | --studio [FILE]]\n"
-    "\n"
-    "Opens the window \"Scintara effect\" with the built-in photograph. Move the mouse over the\n"
-    "picture: a glow lens follows the pointer, with a radius of 120 pixels in the left half of\n"
-    "the picture and 96 pixels in the right half. Close the window to end the program.\n"
-    "\n"
-    "--studio [FILE] opens Scintara Studio with FILE (or the built-in photograph): every\n"
-    "effect of the engine from its menus with a live preview, undo, reset, open and save.\n"
-    "\n"
-    "It needs a display. Where there is none, run it under a virtual one:\n"
-    "  xvfb-run -a scintara\n"
-    "Qt's own options (for instance -platform offscreen) are accepted as well.\n";
+// The help text, with the lens radii the viewer uses.
+std::string Usage() {
+    using scintara::colour::lens::Radius;
+    using scintara::viewer::kLeftHalfAmount;
+    using scintara::viewer::kRightHalfAmount;
+    return "Usage: scintara [--help | --version | --studio [FILE]]\n"
+           "\n"
+           "Opens the window \"Scintara effect\" with the built-in photograph. Move the mouse over the\n"
+           "picture: a glow lens follows the pointer, with a radius of " +
+           std::to_string(Radius(kLeftHalfAmount)) + " pixels in the left half of\n" + "the picture and " +
+           std::to_string(Radius(kRightHalfAmount)) +
+           " pixels in the right half. Close the window to end the program.\n"
+           "\n"
+           "--studio [FILE] opens Scintara Studio with FILE (or the built-in photograph): every\n"
+           "effect of the engine from its menus with a live preview, undo, reset, open and save.\n"
+           "\n"
+           "It needs a display. Where there is none, run it under a virtual one:\n"
+           "  xvfb-run -a scintara\n"
+           "Qt's own options (for instance -platform offscreen) are accepted as well.\n";
+}
 
 // The platform Qt will pick is X11 unless another is asked for by option or environment.
 bool WantsX11(int argc, char** argv) {
@@ -47,7 +56,7 @@ bool WantsX11(int argc, char** argv) {
 int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::fputs(kUsage, stdout);
+            std::fputs(Usage().c_str(), stdout);
             return 0;
         }
         if (std::strcmp(argv[i], "--version") == 0) {

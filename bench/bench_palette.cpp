@@ -13,12 +13,6 @@ namespace {
 
 constexpr std::int32_t kLevel = 16;
 
-const char* const kModeNames[kPalModeCount] = {
-    "AddRed",  "SubRed",      "AddGreen",    "SubGreen",    "AddBlue",      "SubBlue",      "Brighten",
-    "Darken",  "WrapBrighten", "WrapDarken", "Noise",       "Invert",       "GreyAverage",  "CrushBlacks",
-    "CrushWhites", "BlackToWhite", "WhiteToBlack", "WhiteOnly", "BlackOnly", "TwoTone",
-};
-
 #ifdef SCINTARA_HAVE_OPENCV
 // An OpenCV operation in place on copy 2, and the mode that does the nearest work.
 struct OpenCvCounterpart {
@@ -48,7 +42,7 @@ void BM_PalMode(benchmark::State& state, PalMode mode) {
     BenchStore store(size);
     store.args.Mode = static_cast<std::int32_t>(mode);
     store.args.Level = kLevel;
-    const double ours = RunAgainstMemcpy(state, size, [&] { PalKernel(&store.args, FloatBits(2.0f), FloatBits(3.0f), 4); });
+    const double ours = RunAgainstMemcpy(state, size, [&] { PalKernel(&store.args, kFixedPosX, kFixedPosY, kFixedExtra); });
 #ifdef SCINTARA_HAVE_OPENCV
     for (const OpenCvCounterpart& counterpart : kCounterparts) {
         if (counterpart.mode != mode) continue;
@@ -62,9 +56,9 @@ void BM_PalMode(benchmark::State& state, PalMode mode) {
 
 // Rows "Pal/<mode>_<name>/W/H" and "OpenCV/<name>/W/H".
 int RegisterAll() {
-    for (int mode = 0; mode < kPalModeCount; ++mode) {
-        const std::string name = "Pal/" + std::to_string(mode) + '_' + kModeNames[mode];
-        benchmark::RegisterBenchmark(name.c_str(), BM_PalMode, static_cast<PalMode>(mode))->Apply(PictureSizes);
+    for (const ModeInfo& mode : kPaletteModeInfo) {
+        const std::string name = "Pal/" + std::to_string(mode.number) + '_' + std::string(mode.name);
+        benchmark::RegisterBenchmark(name.c_str(), BM_PalMode, static_cast<PalMode>(mode.number))->Apply(PictureSizes);
     }
 #ifdef SCINTARA_HAVE_OPENCV
     for (const OpenCvCounterpart& counterpart : kCounterparts)

@@ -15,10 +15,13 @@ namespace {
 constexpr int kAngle = 30;
 constexpr std::int32_t kOutsideTint = 0x00204080;
 
-const char* const kModeNames[] = {"NearestFromBackup", "SmoothFromBackup", "NearestFromPristine",
-                                  "SmoothFromPristine"};
+bool IsSmooth(RotateMode mode) { return (static_cast<std::int32_t>(mode) & kRotateSmooth) != 0; }
+bool FromPristine(RotateMode mode) { return (static_cast<std::int32_t>(mode) & kRotateFromPristine) != 0; }
 
-bool IsSmooth(RotateMode mode) { return (static_cast<std::int32_t>(mode) & 1) != 0; }
+// A mode's name from its two flags, as RotateMode spells it.
+std::string ModeName(RotateMode mode) {
+    return std::string(IsSmooth(mode) ? "Smooth" : "Nearest") + (FromPristine(mode) ? "FromPristine" : "FromBackup");
+}
 
 #ifdef SCINTARA_HAVE_OPENCV
 // OpenCV's turn about the same centre, copy 1 into copy 2: target (x, y) reads the source at
@@ -27,7 +30,7 @@ void OpenCvTurn(BenchStore& store, bool smooth) {
     const int width = store.args.Width, height = store.args.Height;
     cv::Mat source(height, width, CV_8UC4, store.Copy(1));
     cv::Mat target(height, width, CV_8UC4, store.Copy(2));
-    const cv::Point2f centre(static_cast<float>(width / 2), static_cast<float>(height / 2));
+    const cv::Point2f centre(static_cast<float>(DefaultCentre(width)), static_cast<float>(DefaultCentre(height)));
     const cv::Mat turn = cv::getRotationMatrix2D(centre, kAngle, 1.0);
     const int interpolation = smooth ? cv::INTER_LINEAR : cv::INTER_NEAREST;
     cv::warpAffine(source, target, turn, target.size(), interpolation | cv::WARP_INVERSE_MAP, cv::BORDER_CONSTANT,
@@ -71,9 +74,9 @@ void BM_Rotate(benchmark::State& state, RotateMode mode, const RotatePaths* path
 // Rows "Rotate/<mode>/W/H" (AVX2), "Rotate/<mode>_plain/W/H" and
 // "Rotate/OpenCV_warpAffine/<interpolation>/W/H".
 int RegisterAll() {
-    for (int m = 0; m < 4; ++m) {
-        const auto mode = static_cast<RotateMode>(m);
-        const std::string name = std::string("Rotate/") + kModeNames[m];
+    for (const RotateMode mode : {RotateMode::NearestFromBackup, RotateMode::SmoothFromBackup,
+                                  RotateMode::NearestFromPristine, RotateMode::SmoothFromPristine}) {
+        const std::string name = "Rotate/" + ModeName(mode);
         benchmark::RegisterBenchmark(name.c_str(), BM_Rotate, mode, HasAvx2() ? &RotatePathsFor(CpuPath::Avx2) : nullptr)->Apply(PictureSizes);
         benchmark::RegisterBenchmark((name + "_plain").c_str(), BM_Rotate, mode, &PlainRotatePaths())
             ->Apply(PictureSizes);

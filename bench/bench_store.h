@@ -30,8 +30,8 @@ struct BenchStore {
     }
     std::size_t CopyBytes() const { return bytes.size() / 3; }
     // The picture's middle (W \ 2, H \ 2) as float call words, the default centre of effects.
-    std::uint32_t MiddleX() const { return FloatBits(static_cast<float>(args.Width / 2)); }
-    std::uint32_t MiddleY() const { return FloatBits(static_cast<float>(args.Height / 2)); }
+    std::uint32_t MiddleX() const { return FloatBits(static_cast<float>(DefaultCentre(args.Width))); }
+    std::uint32_t MiddleY() const { return FloatBits(static_cast<float>(DefaultCentre(args.Height))); }
     // Copy n = 1..3.
     std::uint8_t* Copy(int n) { return bytes.data() + static_cast<std::size_t>(n - 1) * CopyBytes(); }
 

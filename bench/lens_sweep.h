@@ -5,13 +5,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/colour/colour_modes.h"
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {
 
-// The lens the sweeps paint: the colour family's mode 9 at Amount 5 (radius 120).
+// The lens the sweeps paint: the colour family's glow lens at Amount 5.
 constexpr std::int16_t kSweepAmount = 5;
-constexpr std::int32_t kSweepLensMode = 9;
+constexpr auto kSweepLensMode = static_cast<std::int32_t>(colour::ColourMode::GlowLens);
 
 // Pointer positions a mouse sweep passes through, inside the smaller picture.
 inline std::array<std::array<float, 2>, 16> SweepPositions() {

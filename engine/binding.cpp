@@ -1,5 +1,4 @@
 // Construction, binding, capture and destruction of the engine.
-#include <climits>
 #include <cstring>
 #include <new>
 
@@ -122,8 +121,9 @@ void clsASMpic::GETDIBS(rt::HBITMAP bitmap) {
         // addressable with 32-bit sizes.
         PixelStore = {};
         if (PicWidth <= 0 || PicHeight <= 0) rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
-        const long long bytes = 12LL * PicWidth * PicHeight;
-        if (bytes > INT_MAX) rt::Raise(rt::ErrorNumber::OutOfMemory);
+        const auto pixels = static_cast<std::uint64_t>(PicWidth) * static_cast<std::uint64_t>(PicHeight);
+        if (pixels > rt::kMaxPicturePixels) rt::Raise(rt::ErrorNumber::OutOfMemory);
+        const auto bytes = static_cast<long long>(pixels * rt::kStoreBytesPerPixel);
         try {
             PixelStore.assign(static_cast<std::size_t>(bytes), 0);
         } catch (const std::bad_alloc&) {

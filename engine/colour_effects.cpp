@@ -11,7 +11,6 @@ namespace {
 using colour::ColourMode;
 
 // The call words of the modes that take constants.
-constexpr float kLinesPosX = 2.0f, kLinesPosY = 3.0f;      // not read by modes 1-3
 constexpr float kBlendStart = 0.9f, kBlendStep = 0.1f;     // modes 4-8
 constexpr std::int16_t kSpecklesPerAmount = 20;
 
@@ -31,8 +30,8 @@ void clsASMpic::ASM_ColorXEffects(const std::int32_t& OpCode, std::int32_t color
                                   std::optional<rt::Value> centerX,
                                   std::optional<rt::Value> centerY) {
     RunEffect([&] {
-        const rt::Value centreX = centerX.value_or(rt::Value(PicWidth / 2));
-        const rt::Value centreY = centerY.value_or(rt::Value(PicHeight / 2));
+        const rt::Value centreX = centerX.value_or(rt::Value(DefaultCentre(PicWidth)));
+        const rt::Value centreY = centerY.value_or(rt::Value(DefaultCentre(PicHeight)));
         const std::int16_t amount = Amount.value_or(1);
         kernelArgs_.Level = amount;
         kernelArgs_.Tint = colorX;
@@ -51,7 +50,7 @@ void clsASMpic::ASM_ColorXEffects(const std::int32_t& OpCode, std::int32_t color
                 CallKernel(kernel, FloatBits(x), FloatBits(y), extra);
             }
         } else if (InRange(mode, ColourMode::HorizontalLines, ColourMode::DotGrid)) {
-            CallKernel(kernel, FloatBits(kLinesPosX), FloatBits(kLinesPosY), extra);
+            CallKernel(kernel, kFixedPosX, kFixedPosY, extra);  // not read by modes 1-3
         } else if (InRange(mode, ColourMode::Halo, ColourMode::StreakRight)) {
             CallKernel(kernel, FloatBits(kBlendStart), FloatBits(kBlendStep), extra);
         } else if (mode == static_cast<std::int32_t>(ColourMode::GlowLens)) {

@@ -14,15 +14,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/colour/colour_lens.h"
+
 namespace scintara {
 
 namespace {
 
-// The lens radius R = 24·L in wrapping 32-bit arithmetic, and the last ring visited.
-constexpr std::uint32_t kRadiusPerLevel = 24;
-
+// The last ring the lens visits.
 std::int32_t LastRing(std::int32_t level) {
-    const auto radius = static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * kRadiusPerLevel);
+    const std::int32_t radius = colour::lens::Radius(level);
     return radius < 1 ? 1 : radius;
 }
 

@@ -14,8 +14,8 @@ void clsASMpic::ASM_Magnify(float Factor, std::optional<rt::Value> centerX,
                             std::int32_t colorX) {
     RunEffect([&] {
         const std::int32_t background = ColourOrBackground(colorX);
-        const rt::Value x = centerX.value_or(rt::Value(static_cast<double>(PicWidth / 2)));
-        const rt::Value y = centerY.value_or(rt::Value(static_cast<double>(PicHeight / 2)));
+        const rt::Value x = centerX.value_or(rt::Value(static_cast<double>(DefaultCentre(PicWidth))));
+        const rt::Value y = centerY.value_or(rt::Value(static_cast<double>(DefaultCentre(PicHeight))));
         kernelArgs_.Tint = background;
         kernelArgs_.Mode = static_cast<std::int32_t>(AntiAlias != 0 ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
         const std::int32_t zoomTenths = rt::CLng(static_cast<double>(Factor) * 10.0);

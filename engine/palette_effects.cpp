@@ -1,15 +1,11 @@
 // The palette effects: both methods run PalCode in place on copy 2.
 #include "engine/clsASMpic.h"
+#include "kernels/palette/palette.h"
 #include "runtime/random.h"
 
 namespace scintara {
 
 namespace {
-
-constexpr std::int32_t kNoiseMode = 10;
-constexpr std::uint32_t kPosX = FloatBits(2.0f);  // also the noise seed of ASM_PalEffects
-constexpr std::uint32_t kPosY = FloatBits(3.0f);
-constexpr std::uintptr_t kExtra = 4;
 
 // Puts the shared random source into its fixed state: a draw seeded from -1, then a reseed with 1.
 void ResetRandomSource() {
@@ -26,7 +22,7 @@ void clsASMpic::ASM_PalEffects(std::int32_t OpCode, std::int16_t Amount, std::in
         kernelArgs_.Level = Amount;
         kernelArgs_.Tint = ColourOrBackground(colorX);
         kernelArgs_.Mode = OpCode;
-        CallKernel(PalCode, kPosX, kPosY, kExtra);
+        CallKernel(PalCode, kFixedPosX, kFixedPosY, kFixedExtra);
     });
 }
 
@@ -39,12 +35,12 @@ void clsASMpic::ASM_IncrementalPalEffects(const std::int32_t& OpCode, std::int16
         kernelArgs_.Tint = ColourOrBackground(-1);
         kernelArgs_.Mode = OpCode;
         ResetRandomSource();
-        std::uint32_t posX = kPosX;
-        if (OpCode == kNoiseMode) {
+        std::uint32_t posX = kFixedPosX;
+        if (OpCode == static_cast<std::int32_t>(PalMode::Noise)) {
             const float seed = rt::Rnd() * 255.0f;
             posX = FloatBits(seed);
         }
-        CallKernel(PalCode, posX, kPosY, kExtra);
+        CallKernel(PalCode, posX, kFixedPosY, kFixedExtra);
     });
 }
 

@@ -24,14 +24,14 @@ void clsASMpic::ASM_PixelEffects(const std::int32_t& OpCode, std::int16_t Amount
         kernelArgs_.Level = Amount;
         kernelArgs_.Tint = ColourOrBackground(colorX);
         kernelArgs_.Mode = OpCode;
-        if (static_cast<std::uint32_t>(OpCode) > 5) return;
+        if (static_cast<std::uint32_t>(OpCode) > static_cast<std::uint32_t>(PixelMode::Swirl)) return;
         std::vector<float> waveTable;
-        std::uintptr_t extra = 4;
+        std::uintptr_t extra = kFixedExtra;
         if (OpCode == static_cast<std::int32_t>(PixelMode::RowWave)) {
             waveTable = BuildWaveTable(PicWidth, PicHeight, Amount);
             extra = reinterpret_cast<std::uintptr_t>(waveTable.data());
         }
-        CallKernel(PixelCode, FloatBits(2.0f), FloatBits(3.0f), extra);
+        CallKernel(PixelCode, kFixedPosX, kFixedPosY, extra);
     });
 }
 

@@ -27,6 +27,15 @@ using KernelEntry = std::uint32_t (*)(const KernelArgs* args, std::uint32_t PosX
 constexpr std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
 constexpr float BitsFloat(std::uint32_t bits) { return std::bit_cast<float>(bits); }
 
+// The call words the engine passes where an effect has nothing to say: PosX 2.0 (which palette
+// mode 10 reads as its noise seed), PosY 3.0 and Extra 4.
+inline constexpr std::uint32_t kFixedPosX = FloatBits(2.0f);
+inline constexpr std::uint32_t kFixedPosY = FloatBits(3.0f);
+inline constexpr std::uintptr_t kFixedExtra = 4;
+
+// The centre an effect takes when none is given, along a side of `size` pixels: size \ 2.
+constexpr std::int32_t DefaultCentre(std::int32_t size) { return size / 2; }
+
 // Tint 0x00BBGGRR as a pixel word: blue in the low byte, then green and red; spare byte 0.
 constexpr std::uint32_t TintPixel(std::int32_t tint) {
     const auto t = static_cast<std::uint32_t>(tint);

@@ -70,6 +70,14 @@ inline constexpr std::array<ModeInfo, 6> kPixelModeInfo{{
     {5, "swirl", "a twist about the centre growing with the distance; Amount picks the twist"},
 }};
 
+// True when the modes are numbered 0, 1, 2, ... in table order, so that a family's enum and its
+// table meet row by row.
+constexpr bool NumberedInOrder(std::span<const ModeInfo> modes) {
+    for (std::size_t i = 0; i < modes.size(); ++i)
+        if (modes[i].number != static_cast<std::int32_t>(i)) return false;
+    return true;
+}
+
 // Every mode of a family, in number order.
 constexpr std::span<const ModeInfo> ModesOf(ModeFamily family) {
     switch (family) {

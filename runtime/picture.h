@@ -10,6 +10,11 @@
 
 namespace scintara::rt {
 
+// The engine keeps three 32-bit copies of a picture in one block, whose size must fit a signed
+// 32-bit count: its bytes per pixel, and the most pixels a picture may have.
+constexpr std::uint64_t kStoreBytesPerPixel = 12;
+constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / kStoreBytesPerPixel;
+
 // Top-down rows of 0xAARRGGBB words (in memory: blue, green, red, alpha). An empty picture has
 // no pixels.
 struct Picture {

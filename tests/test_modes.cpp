@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "kernels/colour/colour_lens.h"
+#include "kernels/palette/palette.h"
+
 #include <set>
 #include <string>
 
@@ -17,6 +20,25 @@ TEST(ModeNames, EveryFamilyListsItsModesInNumberOrderWithUniqueNames) {
             EXPECT_TRUE(names.insert(std::string(mode.name)).second) << mode.name;
             EXPECT_FALSE(mode.summary.empty()) << mode.name;
         }
+    }
+}
+
+// The summaries people read quote the numbers the kernels use.
+TEST(ModeNames, SummariesQuoteTheKernelsNumbers) {
+    const struct {
+        ModeFamily family;
+        std::string_view name;
+        std::string quoted;
+    } rows[] = {
+        {ModeFamily::Palette, "crush_blacks", "at most " + std::to_string(kCrushBlackMax)},
+        {ModeFamily::Palette, "crush_whites", "at least " + std::to_string(kCrushWhiteMin)},
+        {ModeFamily::Palette, "two_tone", "threshold of " + std::to_string(kTwoToneThreshold)},
+        {ModeFamily::Colour, "glow_lens", "radius " + std::to_string(colour::lens::kRadiusPerLevel) + " x Amount"},
+    };
+    for (const auto& row : rows) {
+        const std::optional<ModeInfo> mode = FindMode(row.family, row.name);
+        ASSERT_TRUE(mode.has_value()) << row.name;
+        EXPECT_NE(mode->summary.find(row.quoted), std::string_view::npos) << row.name << ": " << mode->summary;
     }
 }
 

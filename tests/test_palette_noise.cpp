@@ -15,7 +15,7 @@ constexpr std::uint32_t kPalEffectsSeed = 0x40000000;  // the float 2.0
 void RunNoise(TestStore& store, int level, std::uint32_t seed) {
     store.args.Mode = static_cast<int>(PalMode::Noise);
     store.args.Level = level;
-    PalKernel(&store.args, seed, FloatBits(3.0f), 4);
+    PalKernel(&store.args, seed, kFixedPosY, kFixedExtra);
 }
 
 // Each channel, blue then green then red of each pixel in memory order: step the generator

@@ -26,7 +26,7 @@ inline std::vector<PalPath> PalPaths() {
 
 // Runs mode over copy 2 of the store through one table, as PalKernel would with PosX = seed.
 inline void RunPal(const PalTable& table, TestStore& store, int mode, int level,
-                   std::uint32_t seed = FloatBits(2.0f)) {
+                   std::uint32_t seed = kFixedPosX) {
     store.args.Mode = mode;
     store.args.Level = level;
     RunPalMode(table, store.args, seed);

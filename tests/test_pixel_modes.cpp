@@ -19,7 +19,7 @@ void RunMode(TestStore& store, PixelMode mode, std::int32_t level, std::int32_t 
     store.args.Level = level;
     store.args.Tint = tint;
     const std::uintptr_t extra = waveTable != nullptr ? reinterpret_cast<std::uintptr_t>(waveTable) : 4;
-    PixelKernel(&store.args, FloatBits(2.0f), FloatBits(3.0f), extra);
+    PixelKernel(&store.args, kFixedPosX, kFixedPosY, extra);
 }
 
 // Deterministic pseudo-random bytes, independent of the engine's generator.

@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QUrl>
 #include <QSpinBox>
@@ -116,7 +118,7 @@ TEST_F(StudioWindowTest, OpenThroughTheFileMenuBindsTheFileAndAFailureKeepsThePi
     EXPECT_EQ(Status("pictureSize"), "30 x 20");
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(window->RecentFiles().value(0).toStdString(), path);
-    const std::vector<std::uint8_t> opened = Store();
+    std::vector<std::uint8_t> opened = Store();
     {
         const auto direct = Direct(rt::LoadPictureFile(path));
         EXPECT_EQ(opened, direct->engine.Store());
@@ -130,6 +132,16 @@ TEST_F(StudioWindowTest, OpenThroughTheFileMenuBindsTheFileAndAFailureKeepsThePi
     EXPECT_EQ(Store(), opened);
     EXPECT_TRUE(window->Picture().isVisible());
     EXPECT_EQ(window->RecentFiles().size(), 1);
+
+    // A picture larger than the window scrolls.
+    const std::string large = folder.Write("large.bmp", scintara::testing::EncodePattern(1500, 1200, "bmp"));
+    dialogs.openAnswers.push_back(large);
+    Trigger("open");
+    ASSERT_EQ(window->Engine().Width(), 1500);
+    auto* scroll = window->findChild<QScrollArea*>("scroll");
+    EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    opened = Store();
 
     // A cancelled dialog changes nothing and says nothing.
     Trigger("open");
@@ -322,6 +334,28 @@ TEST_F(StudioWindowTest, ClosingWithAnUnsavedChangeAsks) {
             EXPECT_TRUE(std::filesystem::exists(*row.saveAs + ".bmp"));
         }
     }
+}
+
+// On a 24-bit screen the binding fails: every command then shows the engine's guard message or
+// the error in a box, and nothing escapes into the event loop.
+TEST(StudioWindowUnbound, EveryCommandReportsInsteadOfFailing) {
+    rt::HeadlessHost host;
+    host.screen.bitsPerPixel = 24;
+    rt::ScopedHost scope(host);
+    rt::ScriptedDialogs dialogs;
+    rt::ScopedDialogs dialogScope(dialogs);
+    StudioWindow window;
+    ASSERT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages[0].text, "Not 16 or 24-bit color setting");
+    EXPECT_EQ(window.findChild<QLabel*>("pictureSize")->text(), "no picture");
+    for (const char* action : {"palette.invert", "rotation.rotate", "undo", "reset", "drawNow", "autoDraw",
+                               "lens", "open", "save"}) {
+        const std::size_t before = host.messages.size();
+        window.findChild<QAction*>(action)->trigger();
+        EXPECT_GT(host.messages.size(), before) << action;
+    }
+    EXPECT_FALSE(window.findChild<QAction*>("lens")->isChecked());
+    window.SetSaveQuestion([] { return QMessageBox::Discard; });
 }
 
 }  // namespace

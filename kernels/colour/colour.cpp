@@ -52,18 +52,18 @@ void DotGrid(const ColourCall& call) {
             call.tint.Paint(call.copy.At(x, y));
 }
 
-const std::array<ModeEntry, 10>& ColourModes() {
-    static constexpr std::array<ModeEntry, 10> table{{
-        {ColourMode::Speckle, "Speckle", &Speckle},
-        {ColourMode::HorizontalLines, "HorizontalLines", &HorizontalLines},
-        {ColourMode::VerticalLines, "VerticalLines", &VerticalLines},
-        {ColourMode::DotGrid, "DotGrid", &DotGrid},
-        {ColourMode::Halo, "Halo", &Halo},
-        {ColourMode::StreakUp, "StreakUp", &StreakUp},
-        {ColourMode::StreakDown, "StreakDown", &StreakDown},
-        {ColourMode::StreakLeft, "StreakLeft", &StreakLeft},
-        {ColourMode::StreakRight, "StreakRight", &StreakRight},
-        {ColourMode::GlowLens, "GlowLens", &GlowLens},
+const std::array<ModeEntry, kColourModeInfo.size()>& ColourModes() {
+    static constexpr std::array<ModeEntry, kColourModeInfo.size()> table{{
+        {ColourMode::Speckle, &Speckle},
+        {ColourMode::HorizontalLines, &HorizontalLines},
+        {ColourMode::VerticalLines, &VerticalLines},
+        {ColourMode::DotGrid, &DotGrid},
+        {ColourMode::Halo, &Halo},
+        {ColourMode::StreakUp, &StreakUp},
+        {ColourMode::StreakDown, &StreakDown},
+        {ColourMode::StreakLeft, &StreakLeft},
+        {ColourMode::StreakRight, &StreakRight},
+        {ColourMode::GlowLens, &GlowLens},
     }};
     static_assert(RowsInModeOrder(table), "one row per colour mode, in mode order");
     return table;
@@ -71,7 +71,7 @@ const std::array<ModeEntry, 10>& ColourModes() {
 
 ModeFunction ModeFor(std::int32_t mode) {
     const bool named = mode >= 0 && mode <= static_cast<std::int32_t>(ColourMode::StreakRight);
-    return ColourModes()[named ? static_cast<std::size_t>(mode) : 9].run;
+    return ColourModes()[static_cast<std::size_t>(named ? mode : static_cast<std::int32_t>(ColourMode::GlowLens))].run;
 }
 
 }  // namespace colour

@@ -56,10 +56,6 @@ const SampleAngles& Angles() {
     return angles;
 }
 
-std::int32_t Radius(std::int32_t level) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * 24u);
-}
-
 std::int32_t RingCount(std::int32_t radius) { return radius < 1 ? 1 : radius; }
 
 float RingFactor(std::int32_t r, std::int32_t radius) {

@@ -27,7 +27,10 @@ struct SampleAngles {
 const SampleAngles& Angles();
 
 // R = 24·L in wrapping 32-bit arithmetic.
-std::int32_t Radius(std::int32_t level);
+inline constexpr std::uint32_t kRadiusPerLevel = 24;
+constexpr std::int32_t Radius(std::int32_t level) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * kRadiusPerLevel);
+}
 
 // The rings to visit: 1..R, or only ring 1 when R is below 1.
 std::int32_t RingCount(std::int32_t radius);

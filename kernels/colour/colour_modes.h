@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/modes.h"
+
 namespace scintara::colour {
 
 enum class ColourMode : std::int32_t {
@@ -20,6 +22,9 @@ enum class ColourMode : std::int32_t {
     StreakRight = 8,
     GlowLens = 9,         // rings around (PosX, H − PosY) multiplied by 2 − r/R
 };
+static_assert(NumberedInOrder(kColourModeInfo) &&
+                  static_cast<std::size_t>(ColourMode::GlowLens) == kColourModeInfo.size() - 1,
+              "one name per colour mode, by its number");
 
 // Copy 2 addressed in kernel coordinates: column x = 1..W from the left, row y = 1..H from the
 // bottom; bytes blue, green, red, spare.
@@ -84,12 +89,12 @@ void GlowLens(const ColourCall& call);
 
 struct ModeEntry {
     ColourMode mode;
-    const char* name;
     ModeFunction run;
 };
 
-// Every mode in number order; Mode values outside 0..8 run GlowLens.
-const std::array<ModeEntry, 10>& ColourModes();
+// Every mode in number order (their names are kColourModeInfo's); Mode values outside 0..8 run
+// GlowLens.
+const std::array<ModeEntry, kColourModeInfo.size()>& ColourModes();
 ModeFunction ModeFor(std::int32_t mode);
 
 }  // namespace scintara::colour

@@ -12,6 +12,7 @@
 
 #include "kernels/KernelArgs.h"
 #include "kernels/cpu.h"
+#include "kernels/modes.h"
 
 namespace scintara {
 
@@ -39,7 +40,14 @@ enum class PalMode : std::int32_t {
     TwoTone = 19,
 };
 
-constexpr int kPalModeCount = 20;
+constexpr int kPalModeCount = static_cast<int>(kPaletteModeInfo.size());
+static_assert(NumberedInOrder(kPaletteModeInfo) && static_cast<int>(PalMode::TwoTone) == kPalModeCount - 1,
+              "one name per palette mode, by its number");
+
+// The thresholds of the tone modes, on blue, green and red alike.
+inline constexpr std::uint8_t kCrushBlackMax = 24;   // CrushBlacks: all three at most this become black
+inline constexpr std::uint8_t kCrushWhiteMin = 249;  // CrushWhites: all three at least this become white
+inline constexpr std::uint8_t kTwoToneThreshold = 180;  // TwoTone: at least this counts as bright
 
 // What a mode routine needs besides its pixels.
 struct PalParams {

@@ -92,15 +92,19 @@ struct GreyAverage {
         return _mm256_or_si256(_mm256_andnot_si256(Bgr(), v), spread);
     }
 };
-struct CrushBlacks {  // all of blue, green, red at most 24
+// A pixel word with `colour` in blue, green and red and 0xFF in the spare byte, which then never
+// decides a test: subtracting it leaves 0, adding it saturates.
+constexpr int ColourLanes(std::uint8_t colour) { return static_cast<int>(0xFF000000u | colour * 0x010101u); }
+
+struct CrushBlacks {  // all of blue, green, red at most kCrushBlackMax: nothing is left above it
     __m256i operator()(__m256i v) const {
-        const __m256i excess = _mm256_subs_epu8(v, _mm256_set1_epi32(static_cast<int>(0xFF181818u)));
+        const __m256i excess = _mm256_subs_epu8(v, _mm256_set1_epi32(ColourLanes(kCrushBlackMax)));
         return SetBlack(v, _mm256_cmpeq_epi32(excess, _mm256_setzero_si256()));
     }
 };
-struct CrushWhites {  // all of blue, green, red at least 249: adding 6 saturates each of them
+struct CrushWhites {  // all of blue, green, red at least kCrushWhiteMin: adding 255 - it saturates each
     __m256i operator()(__m256i v) const {
-        const __m256i raised = _mm256_adds_epu8(v, _mm256_set1_epi32(static_cast<int>(0xFF060606u)));
+        const __m256i raised = _mm256_adds_epu8(v, _mm256_set1_epi32(ColourLanes(255 - kCrushWhiteMin)));
         return SetWhite(v, _mm256_cmpeq_epi32(raised, _mm256_set1_epi32(-1)));
     }
 };
@@ -116,10 +120,10 @@ struct WhiteOnly {
 struct BlackOnly {
     __m256i operator()(__m256i v) const { return SetWhite(v, Not(BlackMask(v))); }
 };
-// White when red >= 180, or blue < 180 and green >= 180; black otherwise.
+// White when red >= kTwoToneThreshold, or blue below it and green at least it; black otherwise.
 struct TwoTone {
     __m256i operator()(__m256i v) const {
-        const __m256i threshold = _mm256_set1_epi8(static_cast<char>(180));
+        const __m256i threshold = _mm256_set1_epi8(static_cast<char>(kTwoToneThreshold));
         const __m256i atLeast = _mm256_cmpeq_epi8(_mm256_max_epu8(v, threshold), v);  // per byte
         // Each test moved to the red byte: red, green shifted up one byte, blue two bytes.
         const __m256i white = _mm256_or_si256(atLeast, _mm256_andnot_si256(_mm256_slli_epi32(atLeast, 16),

@@ -49,10 +49,6 @@ void ToneMode(std::uint8_t* pixels, std::size_t count, const PalParams&) {
     for (std::size_t i = 0; i < count; ++i) Rule(Bgr{pixels + 4 * i});
 }
 
-constexpr std::uint8_t kCrushBlackMax = 24;   // all three at most this: black
-constexpr std::uint8_t kCrushWhiteMin = 249;  // all three at least this: white
-constexpr std::uint8_t kTwoToneThreshold = 180;
-
 void GreyAverage(Bgr px) { px.Set(static_cast<std::uint8_t>((px.p[0] + px.p[1] + px.p[2]) / 3)); }
 void CrushBlacks(Bgr px) {
     if (px.p[0] <= kCrushBlackMax && px.p[1] <= kCrushBlackMax && px.p[2] <= kCrushBlackMax) px.Set(0);

@@ -11,6 +11,7 @@
 
 #include "kernels/KernelArgs.h"
 #include "kernels/cpu.h"
+#include "kernels/modes.h"
 
 namespace scintara {
 
@@ -23,6 +24,8 @@ enum class PixelMode : std::int32_t {
     Relief = 4,        // weighted difference, halved, +50; overflow takes the tint
     Swirl = 5,         // turn about the centre growing with the distance; Level picks the twist
 };
+static_assert(NumberedInOrder(kPixelModeInfo) && static_cast<std::size_t>(PixelMode::Swirl) == kPixelModeInfo.size() - 1,
+              "one name per pixel mode, by its number");
 
 // One call's view of the store. Pixel (x, y), 1-based with y counted from the bottom row, lies
 // at byte ((y − 1)·W + (x − 1))·4 of each copy; bytes blue, green, red, spare.

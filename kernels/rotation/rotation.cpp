@@ -37,13 +37,14 @@ void VisitTiles(const RotateFrame& frame, RotateSpan span) {
 std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
                               std::uintptr_t Extra, const RotatePaths& paths) {
     const std::int32_t mode = args->Mode;
-    if (mode < 0 || mode > 3 || args->Width < 1 || args->Height < 1) return 0;
+    if (mode < 0 || mode > static_cast<std::int32_t>(RotateMode::SmoothFromPristine)) return 0;
+    if (args->Width < 1 || args->Height < 1) return 0;
 
     RotateFrame frame;
     frame.width = args->Width;
     frame.height = args->Height;
     const std::size_t copyBytes = 4 * static_cast<std::size_t>(frame.width) * frame.height;
-    const bool fromPristine = (mode & 2) != 0;
+    const bool fromPristine = (mode & kRotateFromPristine) != 0;
     frame.source = args->Pixels + (fromPristine ? 0 : 2 * copyBytes);
     frame.target = args->Pixels + copyBytes;
     frame.tint = TintPixel(args->Tint);
@@ -66,7 +67,7 @@ std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::u
     frame.colCos = colCos.data();
     frame.colSin = colSin.data();
 
-    VisitTiles(frame, (mode & 1) != 0 ? paths.smooth : paths.nearest);
+    VisitTiles(frame, (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest);
     return 0;
 }
 

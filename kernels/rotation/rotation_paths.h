@@ -19,6 +19,10 @@ enum class RotateMode : std::int32_t {
     SmoothFromPristine = 3,
 };
 
+// The two bits of a RotateMode.
+inline constexpr std::int32_t kRotateSmooth = 1;        // bilinear sampling
+inline constexpr std::int32_t kRotateFromPristine = 2;  // the pristine copy as the source
+
 // Everything a row function needs, fixed for one call. Coordinates are kernel coordinates:
 // x = 1..width from the left, y = 1..height from the bottom row.
 struct RotateFrame {
