@@ -12,14 +12,11 @@
 #include <QImage>
 
 #include "runtime/dialogs.h"
+#include "runtime/picture.h"  // kMaxPicturePixels
 
 namespace scintara::rt {
 
 using ByteView = std::span<const std::uint8_t>;
-
-// The most pixels a loaded picture may have: the engine keeps three 32-bit copies of it in
-// one block whose size must fit a signed 32-bit count.
-constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / 12;
 
 // How a picture is loaded.
 struct LoadOptions {
