@@ -35,10 +35,12 @@ public:
     // Binds a control: measure, check the screen depth (16 or 32 bits per pixel), capture its
     // persistent image into all three copies, draw copy 3.
     void PictureBox(rt::PictureControl& PicBox);
+    // The bound control, or null before a binding.
     rt::PictureControl* PictureBox() const { return pictureBox_; }
 
     // Stores the flag as given; non-zero draws copy 2, zero checkpoints copy 2 into copy 3.
     void AutoDraw(const std::int16_t& autoON);
+    // The flag as last set (a new engine's is on).
     std::int16_t AutoDraw() const { return autoDraw_; }
 
     void DrawNow();           // draw copy 2, then yield to pending events
@@ -53,6 +55,8 @@ public:
                            std::optional<rt::Value> centerY = {});
     // Palette effects, modes 0-19, in place on copy 2.
     void ASM_PalEffects(std::int32_t OpCode, std::int16_t Amount = 1, std::int32_t colorX = -1);
+    // As ASM_PalEffects with the control's background as colour; the noise (mode 10) is the
+    // same pattern on every call.
     void ASM_IncrementalPalEffects(const std::int32_t& OpCode, std::int16_t Amount = 1);
     // Neighbourhood effects, modes 0-5, from copy 3 into copy 2.
     void ASM_PixelEffects(const std::int32_t& OpCode, std::int16_t Amount = 1,
@@ -61,14 +65,17 @@ public:
     void ASM_Rotate(std::int16_t Angle, std::int16_t AntiAlias = rt::kFalse,
                     std::int16_t SourcePic = rt::kTrue, std::int32_t colorX = -1,
                     std::optional<rt::Value> centerX = {}, std::optional<rt::Value> centerY = {});
-    // Zoom by Factor (in tenths) about a centre in control pixels.
+    // Zoom by Factor (1 is life size; the kernel counts in tenths) about a centre in control
+    // pixels, from copy 3 into copy 2.
     void ASM_Magnify(float Factor, std::optional<rt::Value> centerX = {},
                      std::optional<rt::Value> centerY = {}, std::int16_t AntiAlias = rt::kFalse,
                      std::int32_t colorX = -1);
 
-    // Picture and colour dialogs.
+    // Lets the user pick a picture file, loads it into the bound control and rebinds to it.
     void dialogShowOpen(const std::string& Caption = "");
+    // Lets the user pick a file name and saves what the control shows as BMP (".bmp" added).
     void dialogShowSave(const std::string& Caption = "");
+    // Lets the user pick a colour: 0x00BBGGRR, -1 when cancelled, 0 when no control is bound.
     std::int32_t dialogChoseColor();
 
     // Read-only views for callers that inspect the engine (tests, scintara-fx).

@@ -48,8 +48,18 @@ void RowsCached(const OpaqueRows& job) {
     }
 }
 
-// Whole cache lines per store group, so that each line's write-combining buffer fills at once.
+// Whole cache lines per store group, so that each line's write-combining buffer fills at once;
+// four lines per step, with the source read a kilobyte ahead.
 constexpr std::size_t kLineBytes = 64;
+constexpr std::size_t kPrefetchBytes = 1024;
+
+// Asks for the four source lines kPrefetchBytes past p. The address may lie past the source's
+// end: a prefetch never faults, and the address is formed as an integer.
+void PrefetchAhead(const std::uint32_t* p) {
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) + kPrefetchBytes;
+    for (std::uintptr_t line = 0; line < 4 * kLineBytes; line += kLineBytes)
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + line), _MM_HINT_T0);
+}
 
 template <class Vector>
 void RowsStreamed(const OpaqueRows& job) {
@@ -59,6 +69,12 @@ void RowsStreamed(const OpaqueRows& job) {
     for (std::size_t r = 0; r < job.rows; ++r, target += job.targetStride, source += job.sourceStride) {
         std::size_t x = HeadPixels(target, kLineBytes, job.columns);
         PlainSpan(target, source, x);
+        for (; x + 4 * linePixels <= job.columns; x += 4 * linePixels) {
+            PrefetchAhead(source + x);
+            for (std::size_t v = 0; v < 4 * perLine; ++v)
+                Vector::StoreStreamed(target + x + v * Vector::kPixels,
+                                      Vector::Opaque(source + x + v * Vector::kPixels));
+        }
         for (; x + linePixels <= job.columns; x += linePixels)
             for (std::size_t v = 0; v < perLine; ++v)
                 Vector::StoreStreamed(target + x + v * Vector::kPixels,

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures.h"
@@ -277,6 +278,43 @@ TEST(ImageEffects, SpeckleSeedPlacesTheDots) {
         }
         EXPECT_EQ(bytes, want) << "seed " << seed;
     }
+}
+
+// Calls on different pictures share no state: run together on threads, each gives the bytes it
+// gives alone.
+TEST(ImageEffects, ConcurrentCallsGiveTheirSerialBytes) {
+    const std::vector<std::function<void(ImageView)>> calls = {
+        [](ImageView v) { image::Apply(v, ColourEffect::GlowLens, {}, 3); },
+        [](ImageView v) { image::Apply(v, ColourEffect::Speckle, {1, 2, 3}, 40, {}, 99); },
+        [](ImageView v) { image::Apply(v, PaletteEffect::Noise, 9); },
+        [](ImageView v) { image::Apply(v, v, PixelEffect::Swirl, 2); },
+        [](ImageView v) { image::Rotate(v, v, 17, true); },
+        [](ImageView v) { image::Magnify(v, v, 1.6f, true); },
+    };
+    constexpr int w = 160, h = 120;
+    auto picture = [] {
+        std::vector<std::uint8_t> bytes(4u * w * h);
+        for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+        return bytes;
+    };
+    auto view = [](std::vector<std::uint8_t>& b) { return ImageView(b.data(), w, h, 4 * w); };
+    std::vector<std::vector<std::uint8_t>> serial, parallel;
+    for (const auto& call : calls) {
+        serial.push_back(picture());
+        call(view(serial.back()));
+        parallel.push_back(picture());
+    }
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        threads.emplace_back([&, i] {
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                std::vector<std::uint8_t> fresh = picture();
+                calls[i](view(fresh));
+                if (repeat == 2) parallel[i] = std::move(fresh);
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(parallel[i], serial[i]) << "call " << i;
 }
 
 TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
