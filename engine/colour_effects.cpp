@@ -1,5 +1,6 @@
 // ASM_ColorXEffects: the colour family's effect method.
 #include "engine/clsASMpic.h"
+#include "engine/colour_call_words.h"
 #include "engine/lens_bound.h"
 #include "kernels/colour/colour_modes.h"
 #include "runtime/random.h"
@@ -9,10 +10,6 @@ namespace scintara {
 namespace {
 
 using colour::ColourMode;
-
-// The call words of the modes that take constants.
-constexpr float kBlendStart = 0.9f, kBlendStep = 0.1f;     // modes 4-8
-constexpr std::int16_t kSpecklesPerAmount = 20;
 
 bool InRange(std::int32_t mode, ColourMode first, ColourMode last) {
     return mode >= static_cast<std::int32_t>(first) && mode <= static_cast<std::int32_t>(last);

@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/colour_call_words.h"
 #include "engine/wave_table.h"
 #include "image/working_store.h"
 #include "kernels/KernelArgs.h"
+#include "kernels/magnifier/magnifier.h"
 #include "kernels/modes.h"
+#include "kernels/rotation/rotation_paths.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
+#include "runtime/picture.h"
 #include "runtime/random.h"
 
 namespace scintara::image {
@@ -45,13 +49,6 @@ static_assert(MatchesTable(ModeFamily::Colour, kColourEffects));
 static_assert(MatchesTable(ModeFamily::Palette, kPaletteEffects));
 static_assert(MatchesTable(ModeFamily::Pixel, kPixelEffects));
 
-// The constant call words that the engine's effect methods pass.
-constexpr std::uint32_t kPaletteNoiseSeed = FloatBits(2.0f);  // PosX of ASM_PalEffects
-constexpr std::uint32_t kUnreadPosX = FloatBits(2.0f);
-constexpr std::uint32_t kUnreadPosY = FloatBits(3.0f);
-constexpr std::uintptr_t kUnreadExtra = 4;
-constexpr float kBlendStart = 0.9f, kBlendStep = 0.1f;  // halo and streaks
-constexpr int kSpecklesPerAmount = 20;
 
 [[noreturn]] void Refuse(ImageErrorCode code, const std::string& message) {
     throw ImageError(code, message);
@@ -66,7 +63,7 @@ void CheckView(const BasicImageView<Byte>& view, const char* what) {
     if (view.width < 1 || view.height < 1)
         Refuse(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
     // The kernels index a store of three copies with 32-bit sizes.
-    if (12LL * view.width * view.height > INT_MAX)
+    if (static_cast<std::uint64_t>(view.width) * static_cast<std::uint64_t>(view.height) > rt::kMaxPicturePixels)
         Refuse(ImageErrorCode::BadSize, name + ": too large for the kernels' store");
     if (view.pixels == nullptr) Refuse(ImageErrorCode::NullPixels, name + ": null pixel pointer");
     if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
@@ -97,7 +94,8 @@ std::int16_t Amount(int amount) {
 
 // The engine's default centre: width \ 2 and height \ 2.
 Point CentreOr(const std::optional<Point>& centre, const KernelArgs& args) {
-    return centre.value_or(Point{static_cast<float>(args.Width / 2), static_cast<float>(args.Height / 2)});
+    return centre.value_or(Point{static_cast<float>(DefaultCentre(args.Width)),
+                                 static_cast<float>(DefaultCentre(args.Height))});
 }
 
 // Runs one kernel on the working copy of a single picture, in place.
@@ -130,7 +128,7 @@ void Palette(ImageView image, PaletteEffect effect, int amount, std::uint32_t no
     InPlace(image, [&](KernelArgs& args) {
         args.Level = level;
         args.Mode = mode;
-        PalKernel(&args, noiseSeed, kUnreadPosY, kUnreadExtra);
+        PalKernel(&args, noiseSeed, kFixedPosY, kFixedExtra);
     });
 }
 
@@ -140,9 +138,14 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
            std::uint32_t seed) {
     const std::int32_t mode = ModeNumber(effect, kColourEffects);
     const std::int16_t level = Amount(amount);
-    const int speckles = level * kSpecklesPerAmount;
-    if (effect == ColourEffect::Speckle && speckles > INT16_MAX)
-        Refuse(ImageErrorCode::ValueOutOfRange, "more than 32767 speckles");
+    std::int16_t speckles = 0;
+    if (effect == ColourEffect::Speckle) {
+        try {
+            speckles = rt::Int16Mul(level, kSpecklesPerAmount);
+        } catch (const rt::RuntimeError&) {
+            Refuse(ImageErrorCode::ValueOutOfRange, "20 x amount speckles outside 16 bits");
+        }
+    }
     InPlace(image, [&](KernelArgs& args) {
         args.Level = level;
         args.Tint = colour.ColourValue();
@@ -161,7 +164,7 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
             }
             case ColourEffect::HorizontalLines:
             case ColourEffect::VerticalLines:
-            case ColourEffect::DotGrid: ColorXKernel(&args, kUnreadPosX, kUnreadPosY, extra); break;
+            case ColourEffect::DotGrid: ColorXKernel(&args, kFixedPosX, kFixedPosY, extra); break;
             case ColourEffect::GlowLens: {
                 const Point c = CentreOr(centre, args);
                 ColorXKernel(&args, FloatBits(c.x), FloatBits(c.y), extra);
@@ -173,7 +176,7 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
 }
 
 void Apply(ImageView image, PaletteEffect effect, int amount) {
-    Palette(image, effect, amount, kPaletteNoiseSeed);
+    Palette(image, effect, amount, kFixedPosX);
 }
 
 void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
@@ -183,7 +186,7 @@ void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
     random.Next(-1.0f);
     random.Reseed(1.0);
     const float seed = random.Next() * 255.0f;
-    Palette(image, effect, amount, effect == PaletteEffect::Noise ? FloatBits(seed) : kPaletteNoiseSeed);
+    Palette(image, effect, amount, effect == PaletteEffect::Noise ? FloatBits(seed) : kFixedPosX);
 }
 
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {
@@ -194,12 +197,12 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
         args.Tint = colour.ColourValue();
         args.Mode = mode;
         std::vector<float> waveTable;
-        std::uintptr_t extra = kUnreadExtra;
+        std::uintptr_t extra = kFixedExtra;
         if (effect == PixelEffect::RowWave) {
             waveTable = BuildWaveTable(args.Width, args.Height, level);
             extra = reinterpret_cast<std::uintptr_t>(waveTable.data());
         }
-        PixelKernel(&args, kUnreadPosX, kUnreadPosY, extra);
+        PixelKernel(&args, kFixedPosX, kFixedPosY, extra);
     });
 }
 
@@ -208,10 +211,10 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
     if (degrees > INT_MAX - 360)
         Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
     // The source goes where the pristine modes read it; nothing else is in the store.
-    constexpr std::int32_t kNearestFromPristine = 2, kSmooth = 1;
+    const RotateMode mode = antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine;
     FromSource(source, target, StoreCopy::Pristine, [&](KernelArgs& args) {
         args.Tint = outside.ColourValue();
-        args.Mode = kNearestFromPristine + (antiAlias ? kSmooth : 0);
+        args.Mode = static_cast<std::int32_t>(mode);
         const Point c = CentreOr(centre, args);
         const auto extra = static_cast<std::uint32_t>(degrees + 360);
         RotateKernel(&args, FloatBits(c.x), FloatBits(c.y), extra);
@@ -228,7 +231,7 @@ void Magnify(ConstImageView source, ImageView target, float factor, bool antiAli
     }
     FromSource(source, target, StoreCopy::Backup, [&](KernelArgs& args) {
         args.Tint = outside.ColourValue();
-        args.Mode = antiAlias ? 1 : 0;
+        args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
         const Point c = CentreOr(centre, args);
         MagnifyKernel(&args, FloatBits(c.x), FloatBits(c.y), static_cast<std::uint32_t>(zoomTenths));
     });

@@ -94,7 +94,7 @@ enum class PixelEffect : std::int32_t {
 /// dots, the neighbourhood of halos and streaks, or the lens radius 24 x amount. `centre` is
 /// read by GlowLens only (default: width / 2, height / 2, whole pixels). Speckle places its
 /// dots with a generator started from `seed`, so one seed always gives the same picture.
-/// Throws ValueOutOfRange for an amount outside 16 bits or more than 32767 speckles.
+/// Throws ValueOutOfRange for an amount outside 16 bits, and for Speckle when 20 x amount is.
 void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount = 1,
            std::optional<Point> centre = {}, std::uint32_t seed = 0);
 

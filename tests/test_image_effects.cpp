@@ -358,6 +358,7 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
         {"amount 32768", [&] { image::Apply(good, PaletteEffect::Brighten, 32768); }, ImageErrorCode::ValueOutOfRange},
         {"amount -32769", [&] { image::Apply(good, good, PixelEffect::Swirl, -32769); }, ImageErrorCode::ValueOutOfRange},
         {"1639 x 20 speckles", [&] { image::Apply(good, ColourEffect::Speckle, {}, 1639); }, ImageErrorCode::ValueOutOfRange},
+        {"-1639 x 20 speckles", [&] { image::Apply(good, ColourEffect::Speckle, {}, -1639); }, ImageErrorCode::ValueOutOfRange},
         {"angle past 32 bits", [&] { image::Rotate(good, good, INT32_MAX - 359); }, ImageErrorCode::ValueOutOfRange},
         {"zoom past 32 bits", [&] { image::Magnify(good, good, 3e8f); }, ImageErrorCode::ValueOutOfRange},
         {"zoom not a number", [&] { image::Magnify(good, good, std::nanf("")); }, ImageErrorCode::ValueOutOfRange},
@@ -373,7 +374,8 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
     }
     // The edges of the accepted ranges run.
     image::Apply(good, ColourEffect::Speckle, {}, 1638);
-    image::Apply(good, ColourEffect::Speckle, {}, -1639);
+    image::Apply(good, ColourEffect::Speckle, {}, -1638);
+    image::Apply(good, ColourEffect::Halo, {}, 1639);
     image::Rotate(good, good, INT32_MAX - 360);
     image::Apply(ImageView(bytes.data(), 1, 1, 4), PaletteEffect::Invert);
 }
