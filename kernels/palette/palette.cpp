@@ -1,6 +1,7 @@
 // The palette kernel's entry: decodes the record and runs one mode over copy 2.
 #include "kernels/palette/palette.h"
 
+#include "kernels/bands.h"
 #include "kernels/dispatch.h"
 
 namespace scintara {
@@ -42,9 +43,18 @@ const PalTable& PalTableFor(CpuPath path) { return CachedTable<PalTable, &MakePa
 void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX) {
     if (args.Mode < 0 || args.Mode >= kPalModeCount) return;
     if (args.Width <= 0 || args.Height <= 0) return;
-    const std::size_t count = static_cast<std::size_t>(args.Width) * static_cast<std::size_t>(args.Height);
-    std::uint8_t* copy2 = args.Pixels + 4 * count;
-    table[static_cast<std::size_t>(args.Mode)](copy2, count, PalParams{args.Level, posX});
+    const std::size_t width = static_cast<std::size_t>(args.Width);
+    std::uint8_t* copy2 = args.Pixels + 4 * width * static_cast<std::size_t>(args.Height);
+    const PalModeFn run = table[static_cast<std::size_t>(args.Mode)];
+    const PalParams params{args.Level, posX};
+    if (static_cast<PalMode>(args.Mode) == PalMode::Noise) {
+        run(copy2, width * static_cast<std::size_t>(args.Height), params);
+        return;
+    }
+    // Every other mode changes each pixel from its own bytes alone, so rows split freely.
+    ForEachBand(args.Height, width, kCheapBandPixels, [&](int first, int last) {
+        run(copy2 + 4 * width * static_cast<std::size_t>(first), width * static_cast<std::size_t>(last - first), params);
+    });
 }
 
 // PalCode. Reads Width, Height, Pixels, Level and Mode, and PosX as the noise seed; changes

@@ -1,0 +1,43 @@
+// Splitting a kernel's rows (or columns) into bands that run on the pool's threads.
+//
+// A kernel calls ForEachBand with the number of items (rows or columns) it writes and the pixels
+// one item covers. Small jobs run at once on the calling thread: waking the pool costs tens of
+// microseconds, more than a band of a small picture takes. The caller must make every band's
+// result independent of the others (each band writes only its own items and reads nothing
+// another band writes), so that the bytes are the same for every split.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+
+namespace scintara {
+
+// The pixels a band must cover at least before a job is split: the cheap per-pixel modes
+// (palette, streaks) and the rest (a few nanoseconds per pixel or more).
+inline constexpr std::size_t kCheapBandPixels = 1u << 18;
+inline constexpr std::size_t kBandPixels = 1u << 16;
+
+// How many bands ForEachBand makes of `count` items of `itemPixels` pixels each: at most the
+// thread count, each band at least minBandPixels; 1 means the calling thread does all of it.
+int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels);
+
+// Runs band(context, first, last) for bands = 2 or more consecutive ranges [first, last) that
+// cover [0, count), on the pool's threads; returns once all have finished.
+using BandFunction = void (*)(void* context, int first, int last);
+void RunBands(int count, int bands, BandFunction band, void* context);
+
+// Calls work(first, last) over bands of [0, count) that together cover it once; on the calling
+// thread with (0, count) when the job is below the splitting size or one thread is set.
+template <class Work>
+void ForEachBand(int count, std::size_t itemPixels, std::size_t minBandPixels, Work&& work) {
+    if (count <= 0) return;
+    const int bands = BandCount(count, itemPixels, minBandPixels);
+    if (bands <= 1) {
+        work(0, count);
+        return;
+    }
+    RunBands(count, bands, [](void* context, int first, int last) { (*static_cast<Work*>(context))(first, last); },
+             &work);
+}
+
+}  // namespace scintara

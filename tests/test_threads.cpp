@@ -1,0 +1,139 @@
+// The thread-count setting and the band split behind the kernels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "kernels/bands.h"
+#include "kernels/threads.h"
+#include "tests/thread_counts.h"
+
+namespace scintara::testing {
+namespace {
+
+// Sets SCINTARA_THREADS for one scope, then restores what it was.
+class ScopedEnvironment {
+public:
+    explicit ScopedEnvironment(const char* value) {
+        if (const char* old = std::getenv("SCINTARA_THREADS")) {
+            old_ = old;
+            hadOld_ = true;
+        }
+        if (value != nullptr)
+            setenv("SCINTARA_THREADS", value, 1);
+        else
+            unsetenv("SCINTARA_THREADS");
+    }
+    ~ScopedEnvironment() {
+        if (hadOld_)
+            setenv("SCINTARA_THREADS", old_.c_str(), 1);
+        else
+            unsetenv("SCINTARA_THREADS");
+    }
+
+private:
+    std::string old_;
+    bool hadOld_ = false;
+};
+
+TEST(ThreadCount, SetCountHoldsUntilResetToTheDefault) {
+    SetThreadCount(3);
+    EXPECT_EQ(ThreadCount(), 3);
+    SetThreadCount(1);
+    EXPECT_EQ(ThreadCount(), 1);
+    SetThreadCount(0);
+    EXPECT_EQ(ThreadCount(), DefaultThreadCount());
+    SetThreadCount(-4);
+    EXPECT_EQ(ThreadCount(), DefaultThreadCount());
+}
+
+TEST(ThreadCount, DefaultTakesAPositiveEnvironmentCountElseTheAvailableCores) {
+    int cores = 0;
+    {
+        ScopedEnvironment unset(nullptr);
+        cores = DefaultThreadCount();
+    }
+    EXPECT_GE(cores, 1);
+    EXPECT_LE(cores, static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    const std::pair<const char*, int> cases[] = {
+        {"5", 5}, {"1", 1}, {"64", 64}, {"0", cores}, {"-2", cores}, {"4x", cores}, {"", cores}, {"two", cores},
+    };
+    for (const auto& [text, expected] : cases) {
+        ScopedEnvironment set(text);
+        EXPECT_EQ(DefaultThreadCount(), expected) << "SCINTARA_THREADS=\"" << text << '"';
+    }
+}
+
+// Every band ForEachBand ran, with the thread that ran it.
+struct Band {
+    int first, last;
+    std::thread::id thread;
+};
+std::vector<Band> BandsOf(int count, std::size_t itemPixels, std::size_t minBandPixels) {
+    std::mutex guard;
+    std::vector<Band> bands;
+    ForEachBand(count, itemPixels, minBandPixels, [&](int first, int last) {
+        std::lock_guard lock(guard);
+        bands.push_back({first, last, std::this_thread::get_id()});
+    });
+    std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.first < b.first; });
+    return bands;
+}
+
+TEST(ForEachBand, BandsCoverEveryItemOnceForEveryThreadCount) {
+    const std::pair<int, std::size_t> jobs[] = {{2, kBandPixels}, {3, kBandPixels}, {997, 1031}, {4000, 3000}};
+    for (const int threads : {1, 2, 3, 4, 7, 16}) {
+        ScopedThreadCount scope(threads);
+        for (const auto& [count, itemPixels] : jobs) {
+            const std::vector<Band> bands = BandsOf(count, itemPixels, kBandPixels);
+            ASSERT_FALSE(bands.empty());
+            EXPECT_LE(static_cast<int>(bands.size()), threads);
+            EXPECT_EQ(bands.front().first, 0);
+            EXPECT_EQ(bands.back().last, count);
+            for (std::size_t i = 0; i < bands.size(); ++i) {
+                EXPECT_LT(bands[i].first, bands[i].last);
+                if (i > 0) {
+                    EXPECT_EQ(bands[i].first, bands[i - 1].last) << threads << " threads, " << count << " items";
+                }
+            }
+        }
+    }
+}
+
+TEST(ForEachBand, LargeJobsSplitIntoOneBandPerThread) {
+    for (const int threads : {2, 3, 16}) {
+        ScopedThreadCount scope(threads);
+        EXPECT_EQ(BandsOf(3000, 4000, kBandPixels).size(), static_cast<std::size_t>(threads));
+        EXPECT_EQ(BandsOf(3000, 4000, kCheapBandPixels).size(), static_cast<std::size_t>(threads));
+    }
+}
+
+TEST(ForEachBand, SmallJobsRunWholeOnTheCallingThread) {
+    ScopedThreadCount scope(16);
+    // A palette call on the viewer's 476 x 650 photograph, and a job of exactly one band.
+    for (const auto& [count, itemPixels, minBand] : {std::tuple{650, std::size_t{476}, kCheapBandPixels},
+                                                     std::tuple{256, std::size_t{256}, kBandPixels},
+                                                     std::tuple{1, std::size_t{1} << 24, kBandPixels}}) {
+        const std::vector<Band> bands = BandsOf(count, itemPixels, minBand);
+        ASSERT_EQ(bands.size(), 1u);
+        EXPECT_EQ(bands[0].first, 0);
+        EXPECT_EQ(bands[0].last, count);
+        EXPECT_EQ(bands[0].thread, std::this_thread::get_id());
+    }
+    EXPECT_TRUE(BandsOf(0, 100, kBandPixels).empty());
+}
+
+TEST(ForEachBand, OneThreadRunsLargeJobsOnTheCallingThread) {
+    ScopedThreadCount scope(1);
+    const std::vector<Band> bands = BandsOf(4000, 3000, kBandPixels);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_EQ(bands[0].thread, std::this_thread::get_id());
+}
+
+}  // namespace
+}  // namespace scintara::testing
