@@ -3,8 +3,9 @@
 # libwmf finds its metafile fonts in fonts-urw-base35, only a recommendation of its package.
 # qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/.
 # help2man makes the manual pages from the programs' own --help and --version.
-# With --bench it also installs OpenCV, which the benchmarks compare against when present;
-# with --docs, doxygen for the API reference (the `docs` target).
+# pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module.
+# With --bench it also installs OpenCV (and its Python module), which the benchmarks compare
+# against when present; with --docs, doxygen for the API reference (the `docs` target).
 set -euo pipefail
 
 packages=(
@@ -14,8 +15,9 @@ packages=(
   help2man
   xvfb xauth xdotool libwmf-dev fonts-urw-base35
   qt6-image-formats-plugins clang libclang-rt-14-dev
+  pybind11-dev python3-dev python3-numpy python3-pytest
 )
-if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv); fi
 if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi
 
 missing=()

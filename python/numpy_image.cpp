@@ -1,0 +1,77 @@
+#include "python/numpy_image.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace scintara::python {
+
+ChannelOrder ParseOrder(const std::string& order) {
+    std::string lower = order;
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "rgb") return ChannelOrder::Rgb;
+    if (lower == "bgr") return ChannelOrder::Bgr;
+    throw py::value_error("order must be 'rgb' or 'bgr', not '" + order + "'");
+}
+
+py::array CheckImage(const py::handle& value, const char* what) {
+    const std::string name(what);
+    if (!py::isinstance<py::array>(value))
+        throw py::value_error(name + " must be a numpy array of shape (H, W, 3) or (H, W, 4)");
+    auto image = py::reinterpret_borrow<py::array>(value);
+    if (!image.dtype().is(py::dtype::of<std::uint8_t>()))
+        throw py::value_error(name + " must have dtype uint8, not " + py::str(image.dtype()).cast<std::string>());
+    if (image.ndim() != 3 || (image.shape(2) != 3 && image.shape(2) != 4))
+        throw py::value_error(name + " must have shape (H, W, 3) or (H, W, 4), not " +
+                              py::str(value.attr("shape")).cast<std::string>());
+    if (image.shape(0) < 1 || image.shape(1) < 1)
+        throw py::value_error(name + " must be at least one pixel high and wide");
+    return image;
+}
+
+image::PixelFormat FormatOf(const py::array& image, ChannelOrder order) {
+    const bool rgb = order == ChannelOrder::Rgb;
+    if (image.shape(2) == 3) return rgb ? image::PixelFormat::Rgb : image::PixelFormat::Bgr;
+    return rgb ? image::PixelFormat::Rgbx : image::PixelFormat::Bgrx;
+}
+
+std::optional<image::ImageView> ViewOf(py::array& image, ChannelOrder order) {
+    const py::ssize_t height = image.shape(0), width = image.shape(1), channels = image.shape(2);
+    if (height > INT32_MAX || width > INT32_MAX) return std::nullopt;  // the views count in 32 bits
+    if (image.strides(2) != 1 || (width > 1 && image.strides(1) != channels)) return std::nullopt;
+    const auto rowBytes = static_cast<std::size_t>(width * channels);
+    // A single row has no step between rows to speak of.
+    const py::ssize_t step = height > 1 ? image.strides(0) : static_cast<py::ssize_t>(rowBytes);
+    const auto distance = static_cast<std::size_t>(std::llabs(step));
+    if (distance < rowBytes) return std::nullopt;
+    auto* first = static_cast<std::uint8_t*>(image.mutable_data());
+    const image::PixelFormat format = FormatOf(image, order);
+    const auto rows32 = static_cast<std::int32_t>(height), columns32 = static_cast<std::int32_t>(width);
+    if (step > 0) return image::ImageView(first, columns32, rows32, distance, format, image::RowOrder::TopDown);
+    // Rows that step backwards: the bottom row comes first in memory.
+    std::uint8_t* lowest = first + (height - 1) * step;
+    return image::ImageView(lowest, columns32, rows32, distance, format, image::RowOrder::BottomUp);
+}
+
+py::array CopyOf(const py::array& image) {
+    return py::module_::import("numpy").attr("array")(image, py::arg("order") = "C", py::arg("copy") = true);
+}
+
+py::array TargetFor(const py::array& image, const py::object& out) {
+    if (out.is_none()) return CopyOf(image);
+    py::array target = CheckImage(out, "out");
+    if (!target.writeable()) throw py::value_error("out must be writable");
+    for (int axis = 0; axis < 3; ++axis)
+        if (target.shape(axis) != image.shape(axis))
+            throw py::value_error("out must have the shape of the image");
+    const bool samePixels = target.data() == image.data() && target.strides(0) == image.strides(0) &&
+                            target.strides(1) == image.strides(1) && target.strides(2) == image.strides(2);
+    // numpy's assignment copies through a temporary when the two arrays overlap.
+    if (!samePixels) target[py::make_tuple(py::ellipsis())] = image;
+    return target;
+}
+
+}  // namespace scintara::python
