@@ -14,7 +14,7 @@ struct KernelArgs {
     std::uint8_t* Pixels = nullptr;  // first byte of copy 1; copy 2 at +4·W·H, copy 3 at +8·W·H
     std::uintptr_t Reserved = 0;     // read by no kernel
     std::int32_t Level = 0;     // the effect's strength
-    std::int32_t Tint = 0;      // a colour value 0x00BBGGRR
+    std::int32_t Tint = 0;      // a colour value (ColourValue::FromWord)
     std::int32_t Mode = 0;      // the effect within the family
 };
 
@@ -35,12 +35,6 @@ inline constexpr std::uintptr_t kFixedExtra = 4;
 
 // The centre an effect takes when none is given, along a side of `size` pixels: size \ 2.
 constexpr std::int32_t DefaultCentre(std::int32_t size) { return size / 2; }
-
-// Tint 0x00BBGGRR as a pixel word: blue in the low byte, then green and red; spare byte 0.
-constexpr std::uint32_t TintPixel(std::int32_t tint) {
-    const auto t = static_cast<std::uint32_t>(tint);
-    return (t >> 16 & 0xFFu) | (t & 0xFF00u) | (t & 0xFFu) << 16;
-}
 
 // The entries of the five families.
 std::uint32_t RotateKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,

@@ -7,8 +7,8 @@
 
 namespace scintara::rt {
 
-// Top-down rows of 0xFFRRGGBB words (in memory: blue, green, red, 0xFF), so a Qt image can
-// wrap the pixels without a copy.
+// Top-down rows of pixel words whose fourth byte is 0xFF (in memory: blue, green, red, 0xFF),
+// so a Qt image can wrap the pixels without a copy.
 class Bitmap {
 public:
     int Width() const { return width_; }
@@ -20,7 +20,7 @@ public:
     std::uint32_t* Data() { return pixels_.data(); }
     const std::uint32_t* Data() const { return pixels_.data(); }
 
-    // Resizes to width x height and fills every pixel with the colour 0x00BBGGRR.
+    // Resizes to width x height and fills every pixel with `colour`, a colour value.
     void Reset(int width, int height, std::uint32_t colour);
 
 private:
@@ -29,9 +29,7 @@ private:
     std::vector<std::uint32_t> pixels_;
 };
 
-// A colour value 0x00BBGGRR as a bitmap pixel 0xFFRRGGBB.
-constexpr std::uint32_t PixelFromColour(std::uint32_t colour) {
-    return 0xFF000000u | (colour & 0xFFu) << 16 | (colour & 0xFF00u) | (colour >> 16 & 0xFFu);
-}
+// A colour value as a bitmap pixel: its pixel word with 0xFF as the fourth byte.
+std::uint32_t BitmapPixel(std::uint32_t colour);
 
 }  // namespace scintara::rt

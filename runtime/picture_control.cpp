@@ -58,7 +58,7 @@ void PictureControl::SetPicture(Picture picture) {
     ResizeImage();
     const int columns = std::min(picture_.width, image_.Width());
     const int rows = std::min(picture_.height, image_.Height());
-    const std::uint32_t back = PixelFromColour(backColor_);
+    const std::uint32_t back = BitmapPixel(backColor_);
     for (int y = 0; y < rows; ++y) {
         const std::uint32_t* src = picture_.pixels.data() + static_cast<std::size_t>(y) * picture_.width;
         std::uint32_t* dst = image_.Row(y);

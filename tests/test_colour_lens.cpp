@@ -64,7 +64,7 @@ TEST(ColourLens, PrecomputedPathGivesThePlainBytes) {
             FillVaried(plain, level);
             FillVaried(precomputed, level);
             const colour::ColourCall callPlain{
-                {plain.At(2, 1, 1), kWidth, kHeight}, level, colour::Tint(Rgb(3, 5, 7)), centre[0], centre[1]};
+                {plain.At(2, 1, 1), kWidth, kHeight}, level, colour::PaintColour(Rgb(3, 5, 7)), centre[0], centre[1]};
             colour::ColourCall callPrecomputed = callPlain;
             callPrecomputed.copy.pixels = precomputed.At(2, 1, 1);
             colour::lens::PaintPlain(callPlain);
@@ -80,7 +80,7 @@ TEST(ColourLens, PrecomputedPathDeclinesWhatItDoesNotCover) {
     const std::vector<std::uint8_t> before = store.Bytes();
     auto call = [&](std::int32_t level, float x, float y) {
         return colour::lens::PaintPrecomputed(
-            {{store.At(2, 1, 1), 20, 20}, level, colour::Tint(0), x, y});
+            {{store.At(2, 1, 1), 20, 20}, level, colour::PaintColour(0), x, y});
     };
     EXPECT_FALSE(call(1, 10.5f, 10));
     EXPECT_FALSE(call(1, 10, 10.25f));

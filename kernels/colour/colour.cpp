@@ -85,7 +85,7 @@ std::uint32_t ColorXKernel(const KernelArgs* args, std::uint32_t PosX, std::uint
     const std::size_t pixelsPerCopy = static_cast<std::size_t>(record.Width) * record.Height;
     const colour::ColourCall call{
         colour::WorkingCopy{record.Pixels + 4 * pixelsPerCopy, record.Width, record.Height},
-        record.Level, colour::Tint(record.Tint), BitsFloat(PosX), BitsFloat(PosY)};
+        record.Level, colour::PaintColour(record.Tint), BitsFloat(PosX), BitsFloat(PosY)};
     colour::ModeFor(record.Mode)(call);
     return 0;
 }

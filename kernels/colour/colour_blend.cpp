@@ -25,7 +25,7 @@ std::uint8_t BlendChannel(std::uint8_t v, float f, std::uint8_t c) {
     return RoundToByte(factor * v + (1.0 - factor) * c);
 }
 
-void Blend(std::uint8_t* pixel, float f, const Tint& tint) {
+void Blend(std::uint8_t* pixel, float f, const PaintColour& tint) {
     pixel[0] = BlendChannel(pixel[0], f, tint.blue);
     pixel[1] = BlendChannel(pixel[1], f, tint.green);
     pixel[2] = BlendChannel(pixel[2], f, tint.red);

@@ -34,7 +34,7 @@ RingSpan VisibleRings(double cx, double cy, const WorkingCopy& copy, std::int32_
     return span;
 }
 
-void ScalePixel(std::uint8_t* pixel, float factor, const Tint& tint) {
+void ScalePixel(std::uint8_t* pixel, float factor, const PaintColour& tint) {
     pixel[0] = ScaleChannel(pixel[0], factor, tint.blue);
     pixel[1] = ScaleChannel(pixel[1], factor, tint.green);
     pixel[2] = ScaleChannel(pixel[2], factor, tint.red);

@@ -108,10 +108,10 @@ struct TintedSteps {
     std::array<const std::uint8_t*, 3> steps{};  // blue, green, red
 };
 
-std::unique_ptr<TintedSteps> BuildSteps(std::int32_t radius, const Tint& tint) {
+std::unique_ptr<TintedSteps> BuildSteps(std::int32_t radius, const PaintColour& tint) {
     auto built = std::make_unique<TintedSteps>();
     built->radius = radius;
-    built->tint = tint.value & 0xFFFFFFu;
+    built->tint = tint.value.Channels().bits;
     built->tables.reserve(3);
     const std::array<std::uint8_t, 3> channels{tint.blue, tint.green, tint.red};
     for (std::size_t ch = 0; ch < 3; ++ch) {
@@ -152,11 +152,11 @@ const LensTable& CachedTable(std::int32_t radius) {
                   [&] { return BuildTable(radius); });
 }
 
-const TintedSteps& CachedSteps(std::int32_t radius, const Tint& tint) {
+const TintedSteps& CachedSteps(std::int32_t radius, const PaintColour& tint) {
     thread_local std::array<std::unique_ptr<TintedSteps>, 4> slots;
     thread_local std::size_t next = 0;
     return Cached(slots, next,
-                  [&](const TintedSteps& s) { return s.radius == radius && s.tint == (tint.value & 0xFFFFFFu); },
+                  [&](const TintedSteps& s) { return s.radius == radius && s.tint == (tint.value.Channels().bits); },
                   [&] { return BuildSteps(radius, tint); });
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/colour_value.h"
 #include "kernels/modes.h"
 
 namespace scintara::colour {
@@ -41,26 +42,19 @@ struct WorkingCopy {
     }
 };
 
-// C split into the bytes that a pixel stores.
-struct Tint {
-    explicit Tint(std::int32_t colour)
-        : value(static_cast<std::uint32_t>(colour)),
-          blue(static_cast<std::uint8_t>(value >> 16)),
-          green(static_cast<std::uint8_t>(value >> 8)),
-          red(static_cast<std::uint8_t>(value)) {}
+// C, the colour the modes paint and look for, with its channels at hand.
+struct PaintColour {
+    explicit PaintColour(std::int32_t colour)
+        : value(ColourValue::FromWord(colour)), blue(value.Blue()), green(value.Green()), red(value.Red()) {}
 
-    void Paint(std::uint8_t* pixel) const {
-        pixel[0] = blue;
-        pixel[1] = green;
-        pixel[2] = red;
-    }
-    // A pixel matches when (blue << 16) | (green << 8) | red equals all 32 bits of C, so a C
-    // with a non-zero top byte matches nothing.
+    void Paint(std::uint8_t* pixel) const { WriteColour(pixel, value.ToPixel()); }
+    // A pixel matches when its colour value equals all 32 bits of C, so a C with a non-zero
+    // top byte matches nothing.
     bool Matches(const std::uint8_t* pixel) const {
-        return (std::uint32_t{pixel[0]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[2]) == value;
+        return ColourValue::FromChannels(pixel[2], pixel[1], pixel[0]) == value;
     }
 
-    std::uint32_t value;
+    ColourValue value;
     std::uint8_t blue, green, red;
 };
 
@@ -68,7 +62,7 @@ struct Tint {
 struct ColourCall {
     WorkingCopy copy;
     std::int32_t level;  // L
-    Tint tint;           // C
+    PaintColour tint;    // C
     float posX;
     float posY;
 };

@@ -127,7 +127,7 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
 
     const std::size_t copyBytes = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const ZoomPicture pic{args.Pixels + 2 * copyBytes, args.Pixels + copyBytes, width, height,
-                          TintPixel(args.Tint)};
+                          ColourValue::FromWord(args.Tint).ToPixel().bits};
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 

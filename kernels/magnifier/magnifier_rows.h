@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "kernels/channel.h"
+#include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/magnifier/magnifier_plan.h"
 
@@ -39,17 +40,11 @@ struct ZoomRows {
 };
 
 // Single-pixel steps, shared by the plain loops and the tails of the vector loops.
-[[gnu::always_inline]] inline void WriteBackgroundPixel(std::uint8_t* pixel, std::uint32_t background) {
-    pixel[0] = static_cast<std::uint8_t>(background);
-    pixel[1] = static_cast<std::uint8_t>(background >> 8);
-    pixel[2] = static_cast<std::uint8_t>(background >> 16);
-}
-
 [[gnu::always_inline]] inline void NearestPixel(const NearestColumns& columns, std::int32_t i,
                          const std::uint8_t* sourceRow, std::uint8_t* dest, std::uint32_t background) {
     const std::int32_t index = columns.index[i];
     if (index < 0)
-        WriteBackgroundPixel(dest + 4 * i, background);
+        WriteColour(dest + 4 * i, PixelWord{background});
     else
         std::memcpy(dest + 4 * i, sourceRow + 4 * index, 3);
 }
@@ -58,7 +53,7 @@ struct ZoomRows {
                            const double* upper, const BlendTarget& target, std::uint32_t background) {
     std::uint8_t* pixel = target.dest + 4 * i;
     if (columns.index[i] < 0) {
-        WriteBackgroundPixel(pixel, background);
+        WriteColour(pixel, PixelWord{background});
         return;
     }
     for (int c = 0; c < 3; ++c) {

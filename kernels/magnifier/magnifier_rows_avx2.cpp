@@ -5,28 +5,17 @@
 #if SCINTARA_X86
 #include <immintrin.h>
 
+#include "kernels/colour_value_avx2.h"
+
 namespace scintara::zoom {
 
 namespace {
 
-// Stores `colours` over 8 pixels, keeping each pixel's spare byte.
-void StoreColours8(std::uint8_t* dest, __m256i colours) {
-    auto* p = reinterpret_cast<__m256i*>(dest);
-    const __m256i kept = _mm256_loadu_si256(p);
-    _mm256_storeu_si256(p, _mm256_blendv_epi8(kept, colours, _mm256_set1_epi32(0x00FFFFFF)));
-}
-
-void StoreColours4(std::uint8_t* dest, __m128i colours) {
-    auto* p = reinterpret_cast<__m128i*>(dest);
-    const __m128i kept = _mm_loadu_si128(p);
-    _mm_storeu_si128(p, _mm_blendv_epi8(kept, colours, _mm_set1_epi32(0x00FFFFFF)));
-}
-
 void FillBackground(std::uint8_t* dest, std::int32_t count, std::uint32_t background) {
     const __m256i colour = _mm256_set1_epi32(static_cast<int>(background));
     std::int32_t i = 0;
-    for (; i + 8 <= count; i += 8) StoreColours8(dest + 4 * i, colour);
-    for (; i < count; ++i) WriteBackgroundPixel(dest + 4 * i, background);
+    for (; i + 8 <= count; i += 8) avx2::WriteColours(dest + 4 * i, colour);
+    for (; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{background});
 }
 
 // A group whose sources lie in one window of 8 adjacent pixels is a permutation of one load;
@@ -49,7 +38,7 @@ void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow,
             pixels = _mm256_mask_i32gather_epi32(colour, reinterpret_cast<const int*>(sourceRow),
                                                  index, inside, 4);
         }
-        StoreColours8(dest + 4 * g * kGroupColumns, pixels);
+        avx2::WriteColours(dest + 4 * g * kGroupColumns, pixels);
     }
     for (std::int32_t i = groups * kGroupColumns; i < columns.count; ++i)
         NearestPixel(columns, i, sourceRow, dest, background);
@@ -101,7 +90,7 @@ void BlendRows(const SmoothColumns& columns, const double* lower, const double* 
                 lanes[k] = _mm256_cvtpd_epi32(_mm256_add_pd(low[k], _mm256_mul_pd(step[k], w)));
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[1]),
                                                    _mm_packs_epi32(lanes[2], lanes[3]));
-            StoreColours4(targets[t].dest + 4 * i, _mm_blendv_epi8(bytes, colour, outside));
+            avx2::WriteColours(targets[t].dest + 4 * i, _mm_blendv_epi8(bytes, colour, outside));
         }
     }
     for (; i < columns.count; ++i)

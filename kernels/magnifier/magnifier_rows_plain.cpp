@@ -7,7 +7,7 @@ namespace scintara::zoom {
 namespace {
 
 void FillBackground(std::uint8_t* dest, std::int32_t count, std::uint32_t background) {
-    for (std::int32_t i = 0; i < count; ++i) WriteBackgroundPixel(dest + 4 * i, background);
+    for (std::int32_t i = 0; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{background});
 }
 
 void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow, std::uint8_t* dest,

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/modes.h"
 

@@ -43,7 +43,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, st
     job.source = args->Pixels + 2 * copyBytes;
     job.target = args->Pixels + copyBytes;
     job.level = args->Level;
-    job.tint = TintPixel(args->Tint);
+    job.tint = ColourValue::FromWord(args->Tint).ToPixel();
 
     const bool hasInterior = w >= 3 && h >= 3;
     switch (static_cast<PixelMode>(args->Mode)) {

@@ -34,13 +34,13 @@ __m256i Weights(int wa, int wb) {
 }
 
 // The tint's channels as 16-bit lanes blue, green, red, 0 of each pixel.
-__m256i Tint16(std::uint32_t tint) {
-    const __m256i bytes = _mm256_set1_epi32(static_cast<int>(tint & 0x00FFFFFFu));
+__m256i Tint16(PixelWord tint) {
+    const __m256i bytes = _mm256_set1_epi32(static_cast<int>(tint.bits & PixelWord::kColourBits));
     return _mm256_unpacklo_epi8(bytes, _mm256_setzero_si256());
 }
 
 // Packs to bytes with the clamp to 0..255 and puts blue, green and red over the target's words.
-__m256i Channels(const std::uint8_t* d, Halves v) { return avx2::KeepSpare(_mm256_packus_epi16(v.lo, v.hi), Load8(d)); }
+__m256i Channels(const std::uint8_t* d, Halves v) { return avx2::WithColours(Load8(d), _mm256_packus_epi16(v.lo, v.hi)); }
 
 void EdgeDetectAvx2(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);

@@ -20,7 +20,7 @@ void EdgeDetectPlain(const PixelJob& job, const PixelRect& rect) {
             for (std::ptrdiff_t dy : {-row, std::ptrdiff_t{0}, row})
                 for (std::ptrdiff_t dx : {-4, 0, 4}) neighbours += s[dy + dx + c];
             neighbours -= s[c];
-            d[c] = static_cast<std::uint8_t>(Clamp255(8 * s[c] - neighbours + TintChannel(job.tint, c)));
+            d[c] = static_cast<std::uint8_t>(Clamp255(8 * s[c] - neighbours + job.tint.Channel(c)));
         }
     });
 }
@@ -29,7 +29,7 @@ void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t upRight = 4 * static_cast<std::ptrdiff_t>(job.width) + 4;
     ForEachPixel(job, rect, [&](const std::uint8_t* s, std::uint8_t* d) {
         for (int c = 0; c < 3; ++c) {
-            int v = s[c] - s[upRight + c] - TintChannel(job.tint, c);
+            int v = s[c] - s[upRight + c] - job.tint.Channel(c);
             if (v < 0) v = -v;
             d[c] = static_cast<std::uint8_t>(v > 255 ? 255 : v);
         }

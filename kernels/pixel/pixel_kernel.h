@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/modes.h"
 
@@ -35,7 +36,7 @@ struct PixelJob {
     const std::uint8_t* source = nullptr;  // copy 3
     std::uint8_t* target = nullptr;        // copy 2
     std::int32_t level = 0;
-    std::uint32_t tint = 0;              // the tint as a pixel word 0x00RRGGBB (blue low)
+    PixelWord tint;                      // the record's tint, spare byte 0
     const float* waveTable = nullptr;    // RowWave: H row positions, entries 1..H
 
     [[gnu::always_inline]] std::size_t Offset(int x, int y) const {
@@ -129,8 +130,5 @@ void ForEachPixel(const PixelJob& job, const PixelRect& rect, Op op) {
     return v;
 }
 [[gnu::always_inline]] inline void StorePixel(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
-
-// Channel c (0 blue, 1 green, 2 red) of a pixel word.
-[[gnu::always_inline]] inline int TintChannel(std::uint32_t tintPixel, int c) { return static_cast<int>(tintPixel >> (8 * c) & 0xFFu); }
 
 }  // namespace scintara

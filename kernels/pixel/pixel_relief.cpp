@@ -13,7 +13,7 @@ void ReliefPlain(const PixelJob& job, const PixelRect& rect) {
             // Halving toward minus infinity, kept on non-negative numbers: s + D >= -1020.
             const int v = (s[c] + weighted + 1024) / 2 - 512 + 50;
             if (v > 255)
-                d[c] = static_cast<std::uint8_t>(TintChannel(job.tint, c));
+                d[c] = job.tint.Channel(c);
             else
                 d[c] = static_cast<std::uint8_t>(v < 0 ? 0 : v);
         }

@@ -14,16 +14,12 @@
 
 #include <cstdint>
 
+#include "kernels/colour_value_avx2.h"
 #include "kernels/pixel/pixel_kernel.h"
 
 namespace scintara::avx2 {
 
 inline __m256i Load8(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
-
-// Blue, green and red of `fresh` with the spare bytes of `old`.
-inline __m256i KeepSpare(__m256i fresh, __m256i old) {
-    return _mm256_blendv_epi8(fresh, old, _mm256_set1_epi32(static_cast<int>(0xFF000000u)));
-}
 
 // Rows are fetched two rows ahead of the row they serve: one row beyond the upper neighbours
 // of the neighbourhood modes, far enough ahead to arrive in time.

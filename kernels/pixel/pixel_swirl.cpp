@@ -60,9 +60,7 @@ void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x
 void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
     std::uint8_t* d = job.target + job.Offset(x0, y);
     for (int x = x0; x <= x1; ++x, ++sources, d += 4) {
-        const std::uint32_t bgr =
-            *sources < 0 ? job.tint : LoadPixel(job.source + 4 * static_cast<std::size_t>(*sources)) & 0x00FFFFFFu;
-        StorePixel(d, (LoadPixel(d) & 0xFF000000u) | bgr);
+        WriteColour(d, *sources < 0 ? job.tint : PixelWord{LoadPixel(job.source + 4 * static_cast<std::size_t>(*sources))});
     }
 }
 

@@ -14,6 +14,8 @@
 
 #include <cmath>
 
+#include "kernels/colour_value_avx2.h"
+
 // Built for AVX2 without FMA, so every product and sum is rounded as in the plain loop.
 
 namespace scintara {
@@ -126,8 +128,7 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
 }
 
 void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
-    const __m128i bgr = _mm_set1_epi32(0x00FFFFFF);
-    const __m128i tint = _mm_set1_epi32(static_cast<int>(job.tint));
+    const __m128i tint = _mm_set1_epi32(static_cast<int>(job.tint.bits));
     const __m256i none = _mm256_set1_epi64x(-1);
     const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     const int* source = reinterpret_cast<const int*>(job.source);
@@ -139,9 +140,7 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
         const __m128i mask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(inside, lowHalves));
         // Lanes outside keep the tint and read nothing.
         const __m128i pixels = _mm256_mask_i64gather_epi32(tint, source, index, mask, 4);
-        __m128i* p = reinterpret_cast<__m128i*>(d);
-        const __m128i old = _mm_loadu_si128(p);
-        _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(pixels, bgr), _mm_andnot_si128(bgr, old)));
+        avx2::WriteColours(d, pixels);
     }
     if (x <= x1) SwirlStorePlain(job, y, x, x1, sources);
 }

@@ -19,7 +19,7 @@ void RowWavePlain(const PixelJob& job, const PixelRect& rect) {
         const std::uint8_t* s = job.source + job.Offset(rect.x0, WaveSourceRow(job, y));
         std::uint8_t* d = job.target + job.Offset(rect.x0, y);
         for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4)
-            StorePixel(d, (LoadPixel(d) & 0xFF000000u) | (LoadPixel(s) & 0x00FFFFFFu));
+            WriteColour(d, PixelWord{LoadPixel(s)});
     }
 }
 

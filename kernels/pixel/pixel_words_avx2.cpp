@@ -63,7 +63,7 @@ void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
 void RowWaveAvx2(const PixelJob& job, const PixelRect& rect) {
     avx2::ForEachStep<false>(
         job, rect, &RowWavePlain, [&job](int y) { return WaveSourceRow(job, y); },
-        [&](const std::uint8_t* s, std::uint8_t* d) { return avx2::KeepSpare(Load8(s), Load8(d)); });
+        [&](const std::uint8_t* s, std::uint8_t* d) { return avx2::WithColours(Load8(d), Load8(s)); });
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::u
     const bool fromPristine = (mode & kRotateFromPristine) != 0;
     frame.source = args->Pixels + (fromPristine ? 0 : 2 * copyBytes);
     frame.target = args->Pixels + copyBytes;
-    frame.tint = TintPixel(args->Tint);
+    frame.tint = ColourValue::FromWord(args->Tint).ToPixel().bits;
 
     // Extra carries Angle + 360; a whole turn more does not change the direction.
     const auto degrees = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));

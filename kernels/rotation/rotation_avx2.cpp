@@ -52,7 +52,7 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x,
     const __m128i index = PixelIndex(sx, sy, f.width);
     PrefetchAhead(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
                   _mm_cvtsi128_si32(index), row.ahead);
-    StoreColours(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4));
+    avx2::WriteColours(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4));
 }
 
 }  // namespace
@@ -68,8 +68,8 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
         x = last + 1;
     }
     for (; x <= last; ++x)
-        sampling::StoreColour(f.TargetPixel(x, y),
-                              NearestSample(f, SourceU(f, x, row.terms.Ys()), SourceV(f, x, row.terms.Yc())));
+        WriteColour(f.TargetPixel(x, y),
+                    PixelWord{NearestSample(f, SourceU(f, x, row.terms.Ys()), SourceV(f, x, row.terms.Yc()))});
 }
 
 }  // namespace rotation_avx2

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/colour_value_avx2.h"
 #include "kernels/rotation/rotation_paths.h"
 
 namespace scintara::rotation_avx2 {
@@ -49,22 +50,6 @@ inline void PrefetchAhead(const std::uint8_t* source, std::size_t copyBytes, std
 inline std::int64_t AheadOffset(const RotateFrame& f) {
     return static_cast<std::int64_t>(std::lround(kAheadRows * static_cast<double>(f.cosT))) * f.width +
            std::lround(-kAheadRows * static_cast<double>(f.sinT));
-}
-
-// Writes the colour bytes of four pixel words and keeps the spare bytes of the target.
-inline void StoreColours(std::uint8_t* out, __m128i colours) {
-    const __m128i spare = _mm_set1_epi32(static_cast<int>(~sampling::kColourBytes));
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
-                     _mm_or_si128(_mm_and_si128(old, spare), _mm_andnot_si128(spare, colours)));
-}
-
-// The same for eight pixel words.
-inline void StoreColours(std::uint8_t* out, __m256i colours) {
-    const __m256i spare = _mm256_set1_epi32(static_cast<int>(~sampling::kColourBytes));
-    const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
-                        _mm256_or_si256(_mm256_and_si256(old, spare), _mm256_andnot_si256(spare, colours)));
 }
 
 // After groups of `group` pixels ran up to x - 1, the start of one more group that ends at

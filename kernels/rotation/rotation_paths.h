@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/rotation/rotation_sampling.h"
 

@@ -21,16 +21,6 @@ namespace scintara::sampling {
     return static_cast<float>(value);
 }
 
-constexpr std::uint32_t kColourBytes = 0x00FFFFFFu;
-
-// Writes the colour bytes of `colour` to a pixel and keeps its spare byte.
-[[gnu::always_inline]] inline void StoreColour(std::uint8_t* pixel, std::uint32_t colour) {
-    std::uint32_t word;
-    std::memcpy(&word, pixel, 4);
-    word = (word & ~kColourBytes) | (colour & kColourBytes);
-    std::memcpy(pixel, &word, 4);
-}
-
 // One channel of the bilinear blend of p00 (base), p10 (right), p01 (above), p11 (above right)
 // with fractions fx, fy in [0, 1]: the blend along x on both rows, then along y, in double
 // precision, rounded and clamped to 0..255.

@@ -101,7 +101,7 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y) {
         _mm256_and_ps(_mm256_cmp_ps(iy, one, _CMP_GE_OQ), _mm256_cmp_ps(iy, row.heightLimit, _CMP_LE_OQ)));
     const int insideBits = _mm256_movemask_ps(inside);
     if (insideBits == 0) {
-        StoreColours(out, row.tint);
+        avx2::WriteColours(out, row.tint);
         return;
     }
     // Lanes outside blend the block at (1, 1) with fractions 0 and are then given the tint.
@@ -123,15 +123,15 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y) {
     // Per half: pixels k, k + 1 from r0 r1 and k + 2, k + 3 from r2 r3, so the bytes come out
     // in pixel order 0..3 | 4..7.
     const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
-    StoreColours(out, _mm256_blendv_epi8(row.tint, bytes, _mm256_castps_si256(inside)));
+    avx2::WriteColours(out, _mm256_blendv_epi8(row.tint, bytes, _mm256_castps_si256(inside)));
     const int nearTie = ((tie[0] & 1) | (tie[1] & 1) << 1 | (tie[2] & 1) << 2 | (tie[3] & 1) << 3 |
                          (tie[0] & 2) << 3 | (tie[1] & 2) << 4 | (tie[2] & 2) << 5 | (tie[3] & 2) << 6) &
                         insideBits;
     if (nearTie == 0) return;
     for (int i = 0; i < 8; ++i)
         if ((nearTie >> i & 1) != 0)
-            sampling::StoreColour(out + 4 * i, SmoothSample(f, SourceU(f, x + i, row.terms.Ys()),
-                                                           SourceV(f, x + i, row.terms.Yc())));
+            WriteColour(out + 4 * i, PixelWord{SmoothSample(f, SourceU(f, x + i, row.terms.Ys()),
+                                                            SourceV(f, x + i, row.terms.Yc()))});
 }
 
 }  // namespace
@@ -157,8 +157,8 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
     }
     const double dy = y - static_cast<double>(f.cy);
     for (; x <= last; ++x)
-        sampling::StoreColour(f.TargetPixel(x, y),
-                              SmoothSample(f, SourceU(f, x, dy * f.sinT), SourceV(f, x, dy * f.cosT)));
+        WriteColour(f.TargetPixel(x, y),
+                    PixelWord{SmoothSample(f, SourceU(f, x, dy * f.sinT), SourceV(f, x, dy * f.cosT))});
 }
 
 }  // namespace scintara::rotation_avx2

@@ -6,21 +6,22 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "kernels/colour_value.h"
 #include "runtime/qt/picture_formats.h"
 
 namespace scintara::rt {
 
 namespace {
 
-std::uint32_t ColourValue(const QColor& colour) {
-    return static_cast<std::uint32_t>(colour.red()) |
-           static_cast<std::uint32_t>(colour.green()) << 8 |
-           static_cast<std::uint32_t>(colour.blue()) << 16;
+std::uint32_t ColourValueOf(const QColor& colour) {
+    return ColourValue::FromChannels(static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+                                     static_cast<std::uint8_t>(colour.blue()))
+        .bits;
 }
 
 QColor QtColour(std::uint32_t value) {
-    return QColor(static_cast<int>(value & 0xFF), static_cast<int>(value >> 8 & 0xFF),
-                  static_cast<int>(value >> 16 & 0xFF));
+    const ColourValue colour{value};
+    return QColor(colour.Red(), colour.Green(), colour.Blue());
 }
 
 // The Qt file dialog (never the desktop's own), with the request's title and filters, no
@@ -72,9 +73,9 @@ std::optional<std::uint32_t> QtDialogs::ChooseColour(std::uintptr_t owner,
     QColorDialog dialog(QColor(0, 0, 0), OwnerWidget(owner));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     const bool confirmed = dialog.exec() == QDialog::Accepted;
-    for (int i = 0; i < count; ++i) customColours[i] = ColourValue(QColorDialog::customColor(i));
+    for (int i = 0; i < count; ++i) customColours[i] = ColourValueOf(QColorDialog::customColor(i));
     if (!confirmed) return {};
-    return ColourValue(dialog.selectedColor());
+    return ColourValueOf(dialog.selectedColor());
 }
 
 void InstallQtDialogs() {
