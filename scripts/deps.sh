@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only those that are missing.
 # libwmf finds its metafile fonts in fonts-urw-base35, only a recommendation of its package.
-# qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/.
+# qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/;
+# zlib deflates the PNG writer's output.
 # help2man makes the manual pages from the programs' own --help and --version.
 # With --bench it also installs OpenCV, which the benchmarks compare against when present;
 # with --docs, doxygen for the API reference (the `docs` target).
@@ -13,7 +14,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
   help2man
   xvfb xauth xdotool libwmf-dev fonts-urw-base35
-  qt6-image-formats-plugins clang libclang-rt-14-dev
+  qt6-image-formats-plugins clang libclang-rt-14-dev zlib1g-dev
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev); fi
 if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi
