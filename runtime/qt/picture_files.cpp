@@ -79,6 +79,8 @@ std::string EncodePicture(const Bitmap& image, const PictureFormat& format, cons
         throw RuntimeError(ErrorNumber::InvalidProcedureCall, "quality must be 0..100");
     if (options.pngCompression < 0 || options.pngCompression > 9)
         throw RuntimeError(ErrorNumber::InvalidProcedureCall, "PNG compression must be 0..9");
+    if (image.Width() <= 0 || image.Height() <= 0) RaiseWithReason(ErrorNumber::PathFileAccessError, "empty picture");
+    if (format.encode != nullptr) return format.encode(image, options);
     const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                       image.Width() * 4, QImage::Format_RGB32);
     if (view.isNull()) Raise(ErrorNumber::PathFileAccessError);
@@ -86,12 +88,7 @@ std::string EncodePicture(const Bitmap& image, const PictureFormat& format, cons
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format.qtName);
-    if (format.name == "png") {
-        // Qt's PNG writer takes its zlib level as a quality: level = (100 - quality) * 9 / 91.
-        writer.setQuality(100 - (options.pngCompression * 91 + 8) / 9);
-    } else if (options.quality >= 0) {
-        writer.setQuality(options.quality);
-    }
+    if (options.quality >= 0) writer.setQuality(options.quality);
     if (!writer.write(view)) RaiseWithReason(ErrorNumber::PathFileAccessError, writer.errorString().toStdString());
     return bytes.toStdString();
 }
