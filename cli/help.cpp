@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kIntro = R"HELP(Usage: scintara-fx [OPTIONS] INPUT OUTPUT [STATEMENT ...]
   or:  scintara-fx [OPTIONS] --script FILE INPUT OUTPUT
   or:  scintara-fx [OPTIONS] --no-output INPUT [STATEMENT ...]
+  or:  scintara-fx [OPTIONS] --output-dir DIR INPUT... [--] [STATEMENT ...]
 
 Runs engine calls on a picture file. INPUT becomes the picture of a borderless picture control
 "Picture1" that sizes itself to it (a picture with an EXIF orientation turned upright first);
@@ -46,6 +47,8 @@ Message boxes print to stderr as [caption] text and are answered OK. Lines start
 "scintara-fx: warning:" name statements that do nothing or drop earlier work (a mode outside
 its family, a blur Amount that is no direction, a result never drawn, a rotation or zoom that
 reads an older copy); they change neither the result nor the exit status; --quiet omits them.
+On a terminal, work that takes more than about a second shows a progress bar on stderr (files
+done with --output-dir, else statements done), with the rate and the time left.
 
 Exit status: 0 success; 1 usage error, unreadable INPUT, unwritable OUTPUT, or a statement that
 does not parse (then nothing runs); 3 an engine call raised an error to its caller (stderr
@@ -60,6 +63,8 @@ Examples:
   scintara-fx --script effects.txt in.png out.bmp
 
   cat in.jpg | scintara-fx --format png - - "ASM_PalEffects(Invert)" > out.png
+
+  scintara-fx --format jpg --quality 90 --output-dir small *.png "ASM_Magnify(0.5)"
 )HELP";
 
 constexpr std::size_t kHelpColumn = 26;

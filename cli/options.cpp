@@ -1,11 +1,13 @@
 #include "cli/options.h"
 
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 
 #include "cli/listing.h"
 #include "cli/statement.h"
+#include "cli/statements.h"
 #include "cli/suggest.h"
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
@@ -92,11 +94,26 @@ std::string PngCompression(Options& o, const std::string& text) {
     return {};
 }
 
+std::string Jobs(Options& o, const std::string& text) {
+    const std::optional<std::int64_t> jobs = WholeNumber(text, 1, 4096);
+    if (!jobs) return "-j needs a whole number of files at once (1..4096)";
+    o.jobs = static_cast<unsigned>(*jobs);
+    return {};
+}
+
 std::vector<OptionSpec> MakeOptionTable() {
     return {
         {{"--script"}, "FILE", nullptr,
          "read statements from FILE: one per non-blank line; lines starting\nwith # are comments",
          [](Options& o, const std::string& v) { o.script = v; return std::string(); }},
+        {{"--output-dir"}, "DIR", nullptr,
+         "run the statements on every INPUT given (no OUTPUT then), each written to\n"
+         "DIR/NAME.EXT: NAME the input's, EXT that of --format or the input's own.\n"
+         "Statements on the command line follow the INPUTs (or a word --). Each file\n"
+         "is on its own: a bad one is reported and the rest go on; the exit status is\n"
+         "the worst of all",
+         [](Options& o, const std::string& v) { o.outputDir = v; return std::string(); }},
+        {{"-j", "--jobs"}, "N", nullptr, "with --output-dir, N files at once (default: one per core)", Jobs},
         {{"--no-output"}, nullptr, nullptr,
          "write no OUTPUT: give INPUT alone (an OUTPUT named null: does the same)",
          [](Options& o, const std::string&) { o.noOutput = true; return std::string(); }},
@@ -147,7 +164,38 @@ const OptionSpec* FindOption(const std::string& arg) {
 }
 
 // INPUT, OUTPUT and the statements from the words that are not options.
-std::optional<std::string> TakePositional(const std::vector<std::string>& positional, Options& o) {
+// A word that stands for a statement rather than an INPUT: no such file, and it parses as a
+// statement the table knows.
+bool IsStatementWord(const std::string& word) {
+    std::error_code ec;
+    if (std::filesystem::exists(word, ec)) return false;
+    std::string error;
+    const std::optional<Statement> st = ParseStatement(word, error);
+    return st && FindStatement(*st) != nullptr;
+}
+
+// The INPUTs and statements of --output-dir: statements start at `separator` (a "--"), or
+// else at the first word that is one.
+std::optional<std::string> TakeInputs(const std::vector<std::string>& positional,
+                                      std::optional<std::size_t> separator, Options& o) {
+    std::size_t end = 0;
+    if (separator) end = *separator;
+    else
+        while (end < positional.size() && !IsStatementWord(positional[end])) ++end;
+    o.inputs.assign(positional.begin(), positional.begin() + static_cast<std::ptrdiff_t>(end));
+    o.statements.assign(positional.begin() + static_cast<std::ptrdiff_t>(end), positional.end());
+    if (o.inputs.empty()) return "--output-dir needs at least one INPUT";
+    if (!o.script.empty() && !o.statements.empty())
+        return "statements come from the script; give none on the command line";
+    if (!o.dumpStore.empty()) return "--dump-store takes one INPUT; it cannot go with --output-dir";
+    for (const std::string& input : o.inputs)
+        if (input == "-") return "standard input cannot be one of many INPUTs";
+    return std::nullopt;
+}
+
+std::optional<std::string> TakePositional(const std::vector<std::string>& positional,
+                                          std::optional<std::size_t> separator, Options& o) {
+    if (!o.outputDir.empty()) return TakeInputs(positional, separator, o);
     const std::size_t files = o.noOutput ? 1 : 2;
     if (positional.size() < files) return o.noOutput ? "INPUT is required" : "INPUT and OUTPUT are required";
     if (!o.script.empty() && positional.size() > files)
@@ -168,12 +216,17 @@ const std::vector<OptionSpec>& OptionTable() {
 
 std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
     std::vector<std::string> positional;
+    std::optional<std::size_t> separator;  // where "--" stood among the positional words
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        // After INPUT and OUTPUT an unknown word is a statement, whatever it starts with.
-        const OptionSpec* option = FindOption(arg);
-        if (option == nullptr && positional.size() < (o.noOutput ? 1u : 2u) && LooksLikeOption(arg))
-            return "unknown option " + arg;
+        if (arg == "--" && !separator) {
+            separator = positional.size();
+            continue;
+        }
+        // After "--", or after INPUT and OUTPUT, an unknown word is a statement.
+        const OptionSpec* option = separator ? nullptr : FindOption(arg);
+        const bool filesDone = separator || (o.outputDir.empty() && positional.size() >= (o.noOutput ? 1u : 2u));
+        if (option == nullptr && !filesDone && LooksLikeOption(arg)) return "unknown option " + arg;
         if (option == nullptr) {
             positional.push_back(arg);
             continue;
@@ -188,7 +241,7 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
         if (std::string error = option->apply(o, value); !error.empty()) return error;
         if (o.help || o.list || o.version || o.completion) return std::nullopt;
     }
-    return TakePositional(positional, o);
+    return TakePositional(positional, separator, o);
 }
 
 }  // namespace scintara::fx

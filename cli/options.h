@@ -17,6 +17,9 @@ struct Options {
     int quality = -1;            // --quality, JPEG and WebP; -1: the codec's default
     int pngCompression = 1;      // --png-compression
     bool autoOrient = true;      // false with --no-auto-orient
+    std::string outputDir;       // --output-dir: many INPUTs, each written to DIR/NAME.EXT
+    std::vector<std::string> inputs;  // the INPUTs with --output-dir
+    unsigned jobs = 0;           // -j: files at once; 0: one per core
     float twipsPerPixel = 15.0f;
     int screenDepth = 32;
     std::uint32_t backColour = 0xC0C0C0;

@@ -1,22 +1,24 @@
 #include "cli/runner.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/completion.h"
 #include "cli/help.h"
 #include "cli/listing.h"
 #include "cli/options.h"
 #include "cli/picture_io.h"
+#include "cli/progress.h"
 #include "cli/statements.h"
 #include "cli/warnings.h"
 #include "cli/workbench.h"
-#include "engine/clsASMpic.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
-#include "runtime/headless.h"
 #include "runtime/qt/picture_files.h"
 
 namespace scintara::fx {
@@ -71,7 +73,7 @@ std::optional<int> LoadStatements(const Options& o, std::vector<Statement>& stat
     if (!o.script.empty() && !ReadScript(o.script, texts)) return Usage("cannot read script " + o.script);
     if (!Prepare(texts, statements)) return kUsageError;
     if (!o.quiet)
-        for (const std::string& warning : Warnings(statements, !o.noOutput))
+        for (const std::string& warning : Warnings(statements, !o.noOutput || !o.outputDir.empty()))
             std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
     return std::nullopt;
 }
@@ -90,8 +92,8 @@ int WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
 // One INPUT through the statements to OUTPUT (none when `format` is null); the exit status.
 // The dump is written even after a failed statement, OUTPUT only after success.
 int RunFile(const Options& o, const std::vector<Statement>& statements, const std::string& input,
-            const std::string& output, const rt::PictureFormat* format) {
-    Workbench bench(o);
+            const std::string& output, const rt::PictureFormat* format, Progress* progress = nullptr) {
+    Workbench bench(o, progress);
     try {
         bench.Bind(ReadInput(input, o));
     } catch (const rt::RuntimeError& e) {
@@ -113,6 +115,26 @@ int RunFile(const Options& o, const std::vector<Statement>& statements, const st
     return kSuccess;
 }
 
+// Every INPUT of --output-dir to DIR/NAME.EXT.
+int RunMany(const Options& o, const std::vector<Statement>& statements) {
+    std::set<std::string> outputs;
+    for (const std::string& input : o.inputs)
+        if (!outputs.insert(OutputPathIn(o, input)).second)
+            return Usage("two INPUTs would both be written to " + OutputPathIn(o, input));
+    std::error_code ec;
+    std::filesystem::create_directories(o.outputDir, ec);
+    if (ec) return Usage("cannot make " + o.outputDir + ": " + ec.message());
+    return RunEach(o, [&](const std::string& input) {
+        const std::string output = OutputPathIn(o, input);
+        try {
+            return RunFile(o, statements, input, output, &OutputFormat(o, output));
+        } catch (const rt::RuntimeError& e) {
+            std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", output.c_str(), e.what());
+            return kUsageError;
+        }
+    });
+}
+
 }  // namespace
 
 int RunFx(int argc, char** argv) {
@@ -123,7 +145,7 @@ int RunFx(int argc, char** argv) {
         return kSuccess;
     }
     const rt::PictureFormat* format = nullptr;
-    if (!o.noOutput) {
+    if (!o.noOutput && o.outputDir.empty()) {
         try {
             format = &OutputFormat(o, o.output);
         } catch (const rt::RuntimeError& e) {
@@ -132,7 +154,9 @@ int RunFx(int argc, char** argv) {
     }
     std::vector<Statement> statements;
     if (const std::optional<int> status = LoadStatements(o, statements)) return *status;
-    return RunFile(o, statements, o.input, o.output, format);
+    if (!o.outputDir.empty()) return RunMany(o, statements);
+    Progress progress(statements.size(), "statements");
+    return RunFile(o, statements, o.input, o.output, format, &progress);
 }
 
 }  // namespace scintara::fx

@@ -9,7 +9,8 @@
 
 namespace scintara::fx {
 
-Workbench::Workbench(const Options& o) : window_("Scintara effect"), control_(window_) {
+Workbench::Workbench(const Options& o, Progress* progress)
+    : window_("Scintara effect"), control_(window_), progress_(progress) {
     host_.screen = {o.twipsPerPixel, o.twipsPerPixel, o.screenDepth};
     host_.loadPicture = rt::LoadPictureFile;
     host_.savePicture = rt::SavePictureFile;
@@ -25,14 +26,17 @@ void Workbench::Bind(rt::Picture picture) {
 int Workbench::Run(const std::vector<Statement>& statements) {
     Session session{engine_, control_};
     for (std::size_t i = 0; i < statements.size(); ++i) {
+        if (progress_ != nullptr) progress_->Update(i);
         try {
             FindStatement(statements[i])->run(session, Arguments(statements[i].args));
         } catch (const rt::RuntimeError& e) {
+            if (progress_ != nullptr) progress_->Clear();
             std::fprintf(stderr, "scintara-fx: statement %zu (%s): error %d: %s\n", i + 1,
                          Excerpt(statements[i].text).c_str(), static_cast<int>(e.Number()), e.what());
             return kEngineError;
         }
     }
+    if (progress_ != nullptr) progress_->Update(statements.size());
     return kSuccess;
 }
 

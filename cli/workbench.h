@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "cli/progress.h"
 #include "cli/statement.h"
 #include "engine/clsASMpic.h"
 #include "runtime/headless.h"
@@ -15,8 +16,9 @@ namespace scintara::fx {
 
 class Workbench {
 public:
-    // The host (screen, message boxes on stderr) and the control, from the options.
-    explicit Workbench(const Options& o);
+    // The host (screen, message boxes on stderr) and the control, from the options;
+    // `progress`, when given, counts the statements run.
+    explicit Workbench(const Options& o, Progress* progress = nullptr);
 
     // Shows the picture in the control and binds the engine to it.
     void Bind(rt::Picture picture);
@@ -34,6 +36,7 @@ private:
     rt::HeadlessWindow window_;
     rt::HeadlessPictureBox control_;
     clsASMpic engine_;
+    Progress* progress_;
 };
 
 }  // namespace scintara::fx

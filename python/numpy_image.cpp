@@ -60,18 +60,19 @@ py::array CopyOf(const py::array& image) {
     return py::module_::import("numpy").attr("array")(image, py::arg("order") = "C", py::arg("copy") = true);
 }
 
-py::array TargetFor(const py::array& image, const py::object& out) {
-    if (out.is_none()) return CopyOf(image);
+py::array CheckOut(const py::array& image, const py::object& out) {
     py::array target = CheckImage(out, "out");
     if (!target.writeable()) throw py::value_error("out must be writable");
     for (int axis = 0; axis < 3; ++axis)
-        if (target.shape(axis) != image.shape(axis))
-            throw py::value_error("out must have the shape of the image");
-    const bool samePixels = target.data() == image.data() && target.strides(0) == image.strides(0) &&
-                            target.strides(1) == image.strides(1) && target.strides(2) == image.strides(2);
-    // numpy's assignment copies through a temporary when the two arrays overlap.
-    if (!samePixels) target[py::make_tuple(py::ellipsis())] = image;
+        if (target.shape(axis) != image.shape(axis)) throw py::value_error("out must have the shape of the image");
     return target;
 }
+
+bool SamePixels(const py::array& a, const py::array& b) {
+    return a.data() == b.data() && a.strides(0) == b.strides(0) && a.strides(1) == b.strides(1) &&
+           a.strides(2) == b.strides(2);
+}
+
+void Assign(py::array& to, const py::array& from) { to[py::make_tuple(py::ellipsis())] = from; }
 
 }  // namespace scintara::python

@@ -33,40 +33,49 @@ std::optional<image::ImageView> ViewOf(py::array& image, ChannelOrder order);
 /// A new C-ordered array with the pixels of `image`.
 py::array CopyOf(const py::array& image);
 
-/// The array an effect writes: `out` (checked to be a writable array of the image's shape and
-/// dtype) or a new one, holding the pixels of `image` before the effect runs.
-py::array TargetFor(const py::array& image, const py::object& out);
+/// `out` checked to be a writable array of the image's shape and dtype; ValueError otherwise.
+py::array CheckOut(const py::array& image, const py::object& out);
 
-/// Runs `effect` on a view of `target` with the GIL released: on the array's own memory where
-/// its layout allows, otherwise on one C-ordered copy that is written back afterwards.
+/// True when two arrays are the same pixels in the same layout.
+bool SamePixels(const py::array& a, const py::array& b);
+
+/// Copies the pixels of `from` into `to`; numpy goes through a temporary when they overlap.
+void Assign(py::array& to, const py::array& from);
+
+/// Runs `effect` on `view` with the GIL released.
 template <class Effect>
-void RunOn(py::array& target, ChannelOrder order, Effect effect) {
-    if (std::optional<image::ImageView> view = ViewOf(target, order)) {
-        py::gil_scoped_release released;
-        effect(*view);
-        return;
-    }
-    py::array packed = CopyOf(target);
-    image::ImageView view = *ViewOf(packed, order);
-    {
-        py::gil_scoped_release released;
-        effect(view);
-    }
-    target[py::make_tuple(py::ellipsis())] = packed;
+void RunReleased(Effect& effect, const image::ImageView& view) {
+    py::gil_scoped_release released;
+    effect(view);
 }
 
-/// The effect's result for `image`: `effect` run with the GIL released on `out` or on a new
-/// array, which first receive the image's pixels. A call the effect refuses leaves `out` as it
-/// was: the effect is first tried on one pixel of the same format, which refuses what the
-/// whole picture would, before `out` is written.
+/// The effect's result for `image`, in `out` or a new array: the image's pixels go into the
+/// result, and `effect` runs on them with the GIL released, in the result's own memory where
+/// its layout allows, otherwise in one C-ordered copy of the image that is then written into
+/// `out`. A call the effect refuses leaves `out` as it was: the effect is first tried on one
+/// pixel of the same format, which refuses what the whole picture would, before `out` is
+/// written.
 template <class Effect>
 py::array Run(const py::array& image, const py::object& out, ChannelOrder order, Effect effect) {
-    if (!out.is_none() && !out.is(image)) {
+    if (out.is_none()) {
+        py::array result = CopyOf(image);
+        RunReleased(effect, *ViewOf(result, order));
+        return result;
+    }
+    py::array target = CheckOut(image, out);
+    const bool inPlace = SamePixels(target, image);
+    if (!inPlace) {
         std::uint8_t pixel[4] = {};
         effect(image::ImageView(pixel, 1, 1, sizeof pixel, FormatOf(image, order)));
     }
-    py::array target = TargetFor(image, out);
-    RunOn(target, order, effect);
+    if (std::optional<image::ImageView> view = ViewOf(target, order)) {
+        if (!inPlace) Assign(target, image);
+        RunReleased(effect, *view);
+        return target;
+    }
+    py::array packed = CopyOf(image);
+    RunReleased(effect, *ViewOf(packed, order));
+    Assign(target, packed);
     return target;
 }
 

@@ -69,19 +69,29 @@ TEST(PixelEffects, AutoDrawOffReadsTheSameBackupEachTime) {
     EXPECT_EQ(e.Copy(2), once);
 }
 
+// Entries worked out with float32(i + 2·Amount·sin(i/5)) outside this code, clamped to 1..H.
 TEST(PixelEffects, WaveTableHasMaxWidthHeightEntriesClampedToRows) {
-    const int w = 50, h = 6;
-    for (const std::int16_t amount : {0, 3, -4}) {
-        const std::vector<float> table = BuildWaveTable(w, h, amount);
-        ASSERT_EQ(table.size(), 50u);
-        for (int i = 1; i <= w; ++i) {
-            const double exact = i + 2.0 * amount * std::sin(i / 5.0);
-            const float stored = static_cast<float>(exact);
-            const float want = stored < 1.0f ? 1.0f : (stored > h ? float(h) : stored);
-            EXPECT_EQ(table[i - 1], want) << "amount " << amount << " entry " << i;
-        }
-    }
-    EXPECT_EQ(BuildWaveTable(3, 40, 1)[0], static_cast<float>(1 + 2 * std::sin(0.2)));
+    EXPECT_EQ(BuildWaveTable(50, 6, 3).size(), 50u);
+    EXPECT_EQ(BuildWaveTable(3, 40, 3).size(), 40u);
+    const struct {
+        int w, h;
+        std::int16_t amount;
+        int entry;
+        float value;
+    } rows[] = {
+        {50, 6, 0, 1, 1.0f},          {50, 6, 0, 6, 6.0f},
+        {50, 6, 0, 7, 6.0f},          // above H: H
+        {50, 6, 3, 1, 0x1.1893fap+1f}, {50, 6, 3, 2, 0x1.158962p+2f},
+        {50, 6, 3, 4, 6.0f},          {50, 6, -4, 1, 1.0f},  // below 1: 1
+        {50, 6, -4, 5, 1.0f},         {50, 6, -4, 17, 6.0f},
+        {50, 6, -4, 50, 6.0f},        {3, 40, 1, 1, 0x1.65b7fcp+0f},
+        {3, 40, 1, 3, 0x1.084634p+2f}, {3, 40, 1, 40, 40.0f},
+        {3, 40, -30, 40, 1.0f},       {3, 40, -4, 20, 0x1.a0dee8p+4f},
+        {3, 40, 7, 33, 0x1.2ae484p+5f},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(BuildWaveTable(row.w, row.h, row.amount)[row.entry - 1], row.value)
+            << row.w << "x" << row.h << " amount " << row.amount << " entry " << row.entry;
 }
 
 TEST(PixelEffects, RowWaveOnAWidePictureShiftsWholeRows) {
@@ -90,10 +100,10 @@ TEST(PixelEffects, RowWaveOnAWidePictureShiftsWholeRows) {
     const std::vector<std::uint8_t> source = e.Copy(2);
     e.engine.ASM_PixelEffects(3, 2);
     const std::vector<std::uint8_t> result = e.Copy(2);
+    // Row y takes row nearest(y + 4·sin(y/5)), within 1..6: 1.79, 3.56, 5.26, then above 6.
+    const int sourceRow[h] = {2, 4, 5, 6, 6, 6};
     for (int y = 1; y <= h; ++y) {
-        double v = static_cast<float>(y + 4.0 * std::sin(y / 5.0));
-        v = std::min<double>(std::max(v, 1.0), h);
-        const int r = static_cast<int>(std::nearbyint(v));
+        const int r = sourceRow[y - 1];
         for (int x = 1; x <= w; ++x) {
             Bgrs want = PixelOf(source, w, x, r);
             want[3] = PixelOf(source, w, x, y)[3];

@@ -66,9 +66,11 @@ def test_out_is_written_in_any_layout_and_nothing_around_it(family):
 def test_out_may_be_the_image_itself(family):
     image = pattern()
     expected = CALLS[family](image)
-    view = np.ascontiguousarray(image[::-1])[::-1]  # in place on bottom-up rows
-    assert CALLS[family](view, out=view) is view
-    assert (view == expected).all()
+    bottom_up = np.ascontiguousarray(image[::-1])[::-1]  # the kernels work in its memory
+    mirrored = np.ascontiguousarray(image[:, ::-1])[:, ::-1]  # they work in a copy
+    for view in (bottom_up, mirrored):
+        assert CALLS[family](view, out=view) is view
+        assert (view == expected).all()
 
 
 @pytest.mark.parametrize("family", FAMILIES)

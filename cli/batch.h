@@ -1,0 +1,22 @@
+// scintara-fx --output-dir: the same statements on many INPUTs, several at once.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace scintara::fx {
+
+// Runs `runOne(input)` for every INPUT, each in a process of its own forked from this one,
+// at most o.jobs at a time (0: one per core), so that files cannot affect one another: a
+// crash or an error in one is reported (its stderr printed together, once it ends) and the
+// rest go on. Shows a progress bar on a terminal. Returns the worst exit status of all.
+int RunEach(const Options& o, const std::function<int(const std::string& input)>& runOne);
+
+// DIR/NAME.EXT for `input`: NAME the input's file name without its extension, EXT the first
+// extension of --format when given, else the input's own.
+std::string OutputPathIn(const Options& o, const std::string& input);
+
+}  // namespace scintara::fx

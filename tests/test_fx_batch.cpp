@@ -1,0 +1,83 @@
+// scintara-fx --output-dir: many INPUTs, each on its own, the worst status, the same bytes for
+// any -j; and the progress bar's line.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "cli/progress.h"
+#include "fx_fixture.h"
+#include "picture_file_fixtures.h"
+
+namespace scintara::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class FxBatch : public Fx {
+protected:
+    void SetUp() override {
+        Fx::SetUp();
+        Write("b.ppm", "P6\n2 1\n255\n" + std::string("\x10\x20\x30\x40\x50\x60", 6));
+        Write("broken.ppm", "P6\n2 2\n255\nxx");
+    }
+    std::string Inverted(const std::string& pixels) const {
+        std::string out;
+        for (char c : pixels) out += static_cast<char>(255 - static_cast<unsigned char>(c));
+        return out;
+    }
+    std::string Tail(const std::string& name, std::size_t n) const {
+        const std::string bytes = Read(name);
+        return bytes.size() < n ? bytes : bytes.substr(bytes.size() - n);
+    }
+};
+
+TEST_F(FxBatch, EveryGoodInputIsWrittenAndABrokenOneIsReported) {
+    const FxResult r = RunFx("--output-dir out -j 2 in.ppm broken.ppm b.ppm 'ASM_PalEffects(Invert)'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot read broken.ppm"), std::string::npos) << r.err;
+    EXPECT_EQ(Tail("out/in.ppm", 12), Inverted(kPixels));
+    EXPECT_EQ(Tail("out/b.ppm", 6), Inverted(std::string("\x10\x20\x30\x40\x50\x60", 6)));
+    EXPECT_FALSE(fs::exists(Path("out/broken.ppm")));
+    EXPECT_EQ(Read("out.txt"), "");
+}
+
+TEST_F(FxBatch, StatusIsTheWorstOfAll) {
+    EXPECT_EQ(RunFx("--output-dir out in.ppm b.ppm -- UndoLast").status, 0);
+    EXPECT_EQ(RunFx("--output-dir out in.ppm broken.ppm 'ASM_PalEffects(1, 40000)'").status, 3);
+    Write("x.gif", GreyGif(4, 4));  // reads, but GIF is not written
+    const FxResult unwritable = RunFx("--output-dir gifs in.ppm x.gif b.ppm");
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.err.find("cannot write gifs/x.gif"), std::string::npos) << unwritable.err;
+    EXPECT_TRUE(fs::exists(Path("gifs/b.ppm")));
+    EXPECT_TRUE(fs::exists(Path("gifs/in.ppm")));
+}
+
+TEST_F(FxBatch, FormatScriptAndJobCountGiveTheSameBytes) {
+    Write("s.txt", "ASM_PalEffects(add_red, 100)\nASM_Rotate(90,, false)\n");
+    ASSERT_EQ(RunFx("--script s.txt --format png --output-dir one -j 1 in.ppm b.ppm").status, 0);
+    ASSERT_EQ(RunFx("--script s.txt --format png --output-dir four -j 4 in.ppm b.ppm").status, 0);
+    ASSERT_EQ(RunFx("--script s.txt in.ppm single.png").status, 0);
+    EXPECT_EQ(Read("one/in.png"), Read("four/in.png"));
+    EXPECT_EQ(Read("one/b.png"), Read("four/b.png"));
+    EXPECT_EQ(Read("one/in.png"), Read("single.png"));
+    EXPECT_EQ(Read("one/in.png").rfind("\x89PNG", 0), 0u);
+}
+
+TEST_F(FxBatch, UsageErrors) {
+    for (const char* args : {"--output-dir out", "--output-dir out -- UndoLast", "--output-dir out -j 0 in.ppm",
+                             "--output-dir out --dump-store d.bin in.ppm", "--output-dir out - in.ppm",
+                             "--output-dir out --script s.txt in.ppm -- UndoLast",
+                             "--output-dir out in.ppm ./in.ppm", "--format png --output-dir out in.ppm in.bmp"})
+        EXPECT_EQ(RunFx(args).status, 1) << args;
+}
+
+TEST(FxProgress, LineShowsDoneRateAndTimeLeft) {
+    EXPECT_EQ(fx::ProgressLine(0, 200, "files", 0.0), "[                        ] 0/200 files");
+    EXPECT_EQ(fx::ProgressLine(50, 200, "files", 2.0), "[######                  ] 50/200 files, 25.0/s, 6 s left");
+    EXPECT_EQ(fx::ProgressLine(3, 3, "statements", 1.5), "[########################] 3/3 statements, 2.0/s, 0 s left");
+    EXPECT_EQ(fx::ProgressLine(1, 3, "statements", 4.0), "[########                ] 1/3 statements, 0.2/s, 8 s left");
+}
+
+}  // namespace
+}  // namespace scintara::testing
