@@ -49,7 +49,6 @@ static_assert(MatchesTable(ModeFamily::Colour, kColourEffects));
 static_assert(MatchesTable(ModeFamily::Palette, kPaletteEffects));
 static_assert(MatchesTable(ModeFamily::Pixel, kPixelEffects));
 
-
 [[noreturn]] void Refuse(ImageErrorCode code, const std::string& message) {
     throw ImageError(code, message);
 }

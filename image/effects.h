@@ -8,7 +8,8 @@
 // is made. A source and a target may therefore be the same picture, or overlap.
 //
 // There is no history, no control and no global state: calls on different pictures may run at
-// the same time on different threads. A refused call throws ImageError before it touches any
+// the same time on different threads. Working stores go back to a pool for later calls, which
+// keeps as many as calls ran at once (each up to 12 bytes per pixel of the largest picture). A refused call throws ImageError before it touches any
 // pixel; a store that cannot be allocated throws std::bad_alloc.
 #pragma once
 

@@ -17,8 +17,12 @@ enum class StoreCopy { Pristine = 1, Working = 2, Backup = 3 };
 class WorkingStore {
 public:
     // Room for copies 1..lastCopy of a width x height picture, not filled: a kernel reads only
-    // the copies loaded into it, so copy 1 of a store for copy 2 or 3 is never touched.
+    // the copies loaded into it, so copy 1 of a store for copy 2 or 3 is never touched. The
+    // memory comes from, and goes back to, blocks that earlier calls left for later ones.
     WorkingStore(std::int32_t width, std::int32_t height, StoreCopy lastCopy);
+    ~WorkingStore();
+    WorkingStore(const WorkingStore&) = delete;
+    WorkingStore& operator=(const WorkingStore&) = delete;
 
     // Fills a copy from a view of the same size, converting its rows and bytes.
     void Load(StoreCopy copy, const ConstImageView& view);
@@ -34,7 +38,8 @@ private:
     std::int32_t width_;
     std::int32_t height_;
     std::size_t copyBytes_;
-    std::unique_ptr<std::uint8_t[]> bytes_;
+    std::size_t blockSize_ = 0;
+    std::unique_ptr<std::uint8_t[]> block_;
 };
 
 }  // namespace scintara::image
