@@ -6,6 +6,7 @@
 #include "cli/options.h"
 #include "cli/statements.h"
 #include "kernels/modes.h"
+#include "runtime/qt/picture_formats.h"
 
 namespace scintara::fx {
 
@@ -23,6 +24,7 @@ _scintara_fx() {
         @FILE_OPTIONS@) COMPREPLY=($(compgen -f -- "$cur")); return ;;
         @NUMBER_OPTIONS@) return ;;
         --list) COMPREPLY=($(compgen -W "@FAMILIES@" -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W "@FORMATS@" -- "$cur")); return ;;
     esac
     # Mode names after "ASM_...(", while OpCode is still being typed.
     if [[ $word == *"("* && ${word#*(} != *[,\)]* ]]; then
@@ -80,11 +82,16 @@ std::string BashCompletion() {
             options.emplace_back(name);
             if (option.value == nullptr || option.takesWord != nullptr) continue;
             const std::string value = option.value;
-            (value == "FILE" || value == "DIR" ? fileOptions : numberOptions).emplace_back(name);
+            if (value == "FILE" || value == "DIR") fileOptions.emplace_back(name);
+            else if (value == "N" || value == "C") numberOptions.emplace_back(name);
         }
     auto same = [](const std::string& s) { return s; };
     Replace(script, "@FILE_OPTIONS@", Joined(fileOptions, "|", same));
     Replace(script, "@NUMBER_OPTIONS@", Joined(numberOptions, "|", same));
+    std::vector<std::string> formats;
+    for (const rt::PictureFormat& format : rt::PictureFormats())
+        if (format.Writable()) formats.emplace_back(format.name);
+    Replace(script, "@FORMATS@", Joined(formats, " ", same));
     Replace(script, "@FAMILIES@", Joined(ListFamilies(), " ", [](std::string_view f) { return std::string(f); }));
     std::ostringstream cases;
     for (const StatementSpec& entry : Statements()) {

@@ -120,6 +120,7 @@ TEST_F(Fx, VersionAndBashCompletionOfOptionsStatementsAndModes) {
     } rows[] = {
         {"scintara-fx --scri", "--scri", "scintara-fx", "--script"},
         {"scintara-fx --list pa", "pa", "--list", "palette"},
+        {"scintara-fx --format p", "p", "--format", "png ppm pgm pbm"},
         {"scintara-fx in.ppm out.bmp ASM_Pal", "ASM_Pal", "out.bmp", "ASM_PalEffects("},
         {"scintara-fx in.ppm out.bmp Undo", "Undo", "out.bmp", "UndoLast UndoLastDontDraw"},
         {"scintara-fx in.ppm out.bmp 'asm_paleffects(in", "in", "(", "invert"},

@@ -1,6 +1,7 @@
 // Every kernel family gives the same bytes for every thread count it may be split over.
 #include <gtest/gtest.h>
 
+
 #include "kernels/KernelArgs.h"
 #include "kernels/bands.h"
 #include "kernels/palette/palette.h"
@@ -12,10 +13,15 @@ namespace {
 // Large enough for the cheap per-pixel modes to split into three uneven bands.
 constexpr int kCheapWidth = 1031;
 constexpr int kCheapHeight = 997;
+// Large enough for the other kernels to split into three uneven bands.
+constexpr int kWidth = 317;
+constexpr int kHeight = 701;
 
 TEST(KernelThreads, FixturesAreLargeEnoughToSplit) {
     ScopedThreadCount scope(3);
     EXPECT_EQ(BandCount(kCheapHeight, kCheapWidth, kCheapBandPixels), 3);
+    EXPECT_EQ(BandCount(kHeight - 2, kWidth, kBandPixels), 3);
+    EXPECT_EQ(BandCount((kHeight + 31) / 32, 32 * kWidth, kBandPixels), 3);  // rotation's tile rows
 }
 
 TEST(KernelThreads, PaletteModes) {
@@ -26,6 +32,25 @@ TEST(KernelThreads, PaletteModes) {
             store.args.Mode = mode;
             store.args.Level = 0x2A1B0C37;  // every lane byte different
             PalKernel(&store.args, FloatBits(2.0f), 0, 0);
+        });
+    }
+}
+
+TEST(KernelThreads, Rotation) {
+    const TestStore start = RandomStore(kWidth, kHeight);
+    struct Case {
+        int mode;
+        std::int32_t angle;
+        float x, y;
+    };
+    const Case cases[] = {{0, 37, 150.5f, 300.0f}, {1, 37, 150.5f, 300.0f}, {2, 90, 10.0f, 650.0f},
+                          {3, 200, 317.0f, 0.0f},  {1, -45, 158.0f, 350.0f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        ExpectSameForEveryThreadCount(start, [&](TestStore& store) {
+            store.args.Mode = c.mode;
+            store.args.Tint = Rgb(10, 200, 30);
+            RotateKernel(&store.args, FloatBits(c.x), FloatBits(c.y), static_cast<std::uint32_t>(c.angle + 360));
         });
     }
 }

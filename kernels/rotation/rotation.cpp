@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "kernels/bands.h"
 #include "kernels/dispatch.h"
 #include "kernels/rotation/rotation_paths.h"
 
@@ -20,11 +21,11 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr int kTileRows = 32;
 constexpr int kTileColumns = 256;
 
-void VisitTiles(const RotateFrame& frame, RotateSpan span) {
+// The tiles of rows firstRow..lastRow.
+void VisitTiles(const RotateFrame& frame, RotateSpan span, int firstRow, int lastRow) {
     const int width = frame.width;
-    const int height = frame.height;
-    for (int top = 1; top <= height; top += std::min(kTileRows, height - top + 1)) {
-        const int bottom = top + std::min(kTileRows, height - top + 1) - 1;
+    for (int top = firstRow; top <= lastRow; top += std::min(kTileRows, lastRow - top + 1)) {
+        const int bottom = top + std::min(kTileRows, lastRow - top + 1) - 1;
         for (int left = 1; left <= width; left += std::min(kTileColumns, width - left + 1)) {
             const int right = left + std::min(kTileColumns, width - left + 1) - 1;
             for (int y = top; y <= bottom; ++y) span(frame, y, left, right);
@@ -67,7 +68,12 @@ std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::u
     frame.colCos = colCos.data();
     frame.colSin = colSin.data();
 
-    VisitTiles(frame, (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest);
+    // Bands of whole tile rows; a target pixel depends on the source copy alone.
+    const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
+    const int tileRows = (frame.height + kTileRows - 1) / kTileRows;
+    ForEachBand(tileRows, static_cast<std::size_t>(kTileRows) * frame.width, kBandPixels, [&](int first, int last) {
+        VisitTiles(frame, span, first * kTileRows + 1, std::min(frame.height, last * kTileRows));
+    });
     return 0;
 }
 
