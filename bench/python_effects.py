@@ -84,13 +84,18 @@ def cpp_medians(bench):
 def overhead_table(bench):
     cpp = cpp_medians(bench)
     baseline = memcpy_seconds(SMALL)
-    print(f"Call overhead at 476 x 650 RGB, in place; memcpy of one copy {baseline * 1e6:.0f} us")
-    print(f"{'effect':18} {'python us':>10} {'C++ us':>10} {'overhead':>9} {'x memcpy':>9}")
+    print(f"Call overhead at 476 x 650 RGB, in place; memcpy of one copy {baseline * 1e6:.0f} us.")
+    print("The last column bounds the overhead from below the noise: the whole Python call on a")
+    print("1 x 1 picture (argument checks, the view, the GIL, the kernel on one pixel) over the C++ call.")
+    print(f"{'effect':18} {'python us':>10} {'C++ us':>10} {'difference':>10} {'x memcpy':>9} "
+          f"{'1x1 us':>7} {'1x1/C++':>8}")
     for name, row, call in OVERHEAD_CASES:
         image = picture(SMALL)
         ours = median_seconds(lambda: call(image))
-        print(f"{name:18} {ours * 1e6:10.0f} {cpp[row] * 1e6:10.0f} {100 * (ours / cpp[row] - 1):8.1f}% "
-              f"{ours / baseline:9.1f}")
+        dot = picture((1, 1))
+        fixed = median_seconds(lambda: call(dot))
+        print(f"{name:18} {ours * 1e6:10.0f} {cpp[row] * 1e6:10.0f} {100 * (ours / cpp[row] - 1):9.1f}% "
+              f"{ours / baseline:9.1f} {fixed * 1e6:7.1f} {100 * fixed / cpp[row]:7.2f}%")
 
 
 def cv2_cases(cv2, shape):

@@ -197,7 +197,8 @@ at a time; the GIL is released while one runs.)")
             },
             py::arg("Factor"), py::arg("centerX") = py::none(), py::arg("centerY") = py::none(),
             py::arg("AntiAlias") = false, py::arg("colorX") = -1,
-            "Copy 3 zoomed by Factor (in tenths) about the centre into copy 2; pixels from outside take colorX.")
+            "Copy 3 zoomed by Factor (1 life size; the engine counts in tenths) about the centre into\n"
+            "copy 2; pixels from outside take colorX.")
         .def("undo", [](Engine& self) { self.Locked([&] { self.Asm().UndoLast(); }); },
              "Copy 2 := copy 3, then draw copy 2.")
         .def("undo_dont_draw", [](Engine& self) { self.Locked([&] { self.Asm().UndoLastDontDraw(); }); },

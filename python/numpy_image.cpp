@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "runtime/picture.h"
+
 namespace scintara::python {
 
 ChannelOrder ParseOrder(const std::string& order) {
@@ -29,6 +31,9 @@ py::array CheckImage(const py::handle& value, const char* what) {
                               py::str(value.attr("shape")).cast<std::string>());
     if (image.shape(0) < 1 || image.shape(1) < 1)
         throw py::value_error(name + " must be at least one pixel high and wide");
+    // Refused before any copy is made: a view with zero strides can be far larger than its memory.
+    if (static_cast<std::uint64_t>(image.shape(0)) * static_cast<std::uint64_t>(image.shape(1)) > rt::kMaxPicturePixels)
+        throw py::value_error(name + " is too large for the kernels' store");
     return image;
 }
 
@@ -40,7 +45,6 @@ image::PixelFormat FormatOf(const py::array& image, ChannelOrder order) {
 
 std::optional<image::ImageView> ViewOf(py::array& image, ChannelOrder order) {
     const py::ssize_t height = image.shape(0), width = image.shape(1), channels = image.shape(2);
-    if (height > INT32_MAX || width > INT32_MAX) return std::nullopt;  // the views count in 32 bits
     if (image.strides(2) != 1 || (width > 1 && image.strides(1) != channels)) return std::nullopt;
     const auto rowBytes = static_cast<std::size_t>(width * channels);
     // A single row has no step between rows to speak of.
