@@ -21,8 +21,10 @@ constexpr std::size_t kStreamBytes = 8u << 20;
 
 std::vector<OpaqueRowsPath> AvailablePaths() {
     std::vector<OpaqueRowsPath> paths{{"plain", &PlainRows, &PlainRows}};
+#if OPAQUE_ROWS_X86
     if (__builtin_cpu_supports("avx2")) paths.push_back(Avx2OpaqueRows());
     if (__builtin_cpu_supports("avx512f")) paths.push_back(Avx512OpaqueRows());
+#endif
     return paths;
 }
 

@@ -1,9 +1,10 @@
 // The opaque row copy with AVX2 (256-bit) vectors; chosen at run time where the processor has them.
+#include "runtime/opaque_rows_simd.h"
+
+#if OPAQUE_ROWS_X86
 #include <immintrin.h>
 
 #include <cstdint>
-
-#include "runtime/opaque_rows_simd.h"
 
 #pragma GCC target("avx2")
 #include "runtime/opaque_rows_loops.h"
@@ -36,3 +37,5 @@ void Streamed(const OpaqueRows& job) { RowsStreamed<Avx2>(job); }
 OpaqueRowsPath Avx2OpaqueRows() { return {"avx2", &opaque_rows::Cached, &opaque_rows::Streamed}; }
 
 }  // namespace scintara::rt
+
+#endif  // OPAQUE_ROWS_X86

@@ -1,9 +1,10 @@
 // The opaque row copy with AVX-512 (512-bit) vectors; chosen at run time where the processor has them.
+#include "runtime/opaque_rows_simd.h"
+
+#if OPAQUE_ROWS_X86
 #include <immintrin.h>
 
 #include <cstdint>
-
-#include "runtime/opaque_rows_simd.h"
 
 #pragma GCC target("avx512f")
 #include "runtime/opaque_rows_loops.h"
@@ -35,3 +36,5 @@ void Streamed(const OpaqueRows& job) { RowsStreamed<Avx512>(job); }
 OpaqueRowsPath Avx512OpaqueRows() { return {"avx512", &opaque_rows::Cached, &opaque_rows::Streamed}; }
 
 }  // namespace scintara::rt
+
+#endif  // OPAQUE_ROWS_X86
