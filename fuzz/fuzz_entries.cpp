@@ -10,9 +10,10 @@
 
 namespace scintara::fuzz {
 
-// Tiny files can legally describe pictures of a gigabyte; below this size each input stays
-// quick, and the size checks are the same code.
-constexpr std::uint64_t kFuzzMaxPixels = 1 << 22;
+// Tiny files can legally describe pictures of a gigabyte, and the metafile renderer takes
+// about a second and a half per million pixels; below this size each input stays quick, and
+// the size checks are the same code.
+constexpr std::uint64_t kFuzzMaxPixels = 1 << 20;
 
 void LoadAnyPicture(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -7,7 +7,7 @@
 
 namespace scintara::fuzz {
 
-// Loads the bytes as a picture file of at most 4 Mpx, once turned upright and once as stored.
+// Loads the bytes as a picture file of at most 1 Mpx, once turned upright and once as stored.
 // The loader's own
 // errors are the expected way to fail; anything else (a crash, a sanitizer report, another
 // exception) is a fault.
