@@ -28,7 +28,6 @@ public:
     Value(std::string text) : v_(std::move(text)) {}  // NOLINT
     Value(const char* text) : v_(std::string(text)) {}  // NOLINT
 
-    bool IsText() const { return std::holds_alternative<std::string>(v_); }
     // The value as a number; text is parsed (spaces around it allowed, decimal or &H hex),
     // and text that is not a number raises Type mismatch.
     double ToNumber() const;

@@ -17,7 +17,6 @@ public:
     explicit HeadlessWindow(std::string caption = "Scintara") : caption_(std::move(caption)) {}
     std::uintptr_t Handle() const override { return reinterpret_cast<std::uintptr_t>(this); }
     std::string Caption() const override { return caption_; }
-    void SetCaption(std::string caption) { caption_ = std::move(caption); }
     int MousePointer() const override { return pointer_; }
     void SetMousePointer(int pointer) override;
     void Refresh() override { ++refreshes; }

@@ -20,8 +20,6 @@ Host& CurrentHost() {
     return current != nullptr ? *current : fallback;
 }
 
-void InstallHost(Host* host) { current = host; }
-
 ScopedHost::ScopedHost(Host& host) : previous_(current) { current = &host; }
 ScopedHost::~ScopedHost() { current = previous_; }
 

@@ -42,7 +42,5 @@ public:
 // The current host. Before any is installed this is a headless host that prints messages
 // to stderr and cannot read picture files.
 Host& CurrentHost();
-// Installs a host (not owned); null restores the default.
-void InstallHost(Host* host);
 
 }  // namespace scintara::rt

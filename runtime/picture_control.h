@@ -26,11 +26,10 @@ public:
     // Resizes the control (twips); the persistent image follows in pixels, cleared to BackColor.
     void Resize(float widthTwips, float heightTwips);
 
-    // The stored picture. Setting it repaints the persistent image with the background and the
-    // picture at (0, 0); with AutoSize the control first takes the picture's size. An empty
-    // picture clears the stored picture and leaves size and image as they are. Pixels that are
-    // not width x height raise Invalid picture and change nothing.
-    const Picture& GetPicture() const { return picture_; }
+    // Stores a picture and repaints the persistent image with the background and the picture
+    // at (0, 0); with AutoSize the control first takes the picture's size. An empty picture
+    // clears the stored picture and leaves size and image as they are. Pixels that are not
+    // width x height raise Invalid picture and change nothing.
     void SetPicture(Picture picture);
 
     // The persistent image: drawing goes here, and the screen is painted from it.

@@ -2,11 +2,11 @@
 // bilinear interpolation (SmoothZoom).
 //
 // Call words: PosX = the centre's x, PosY = its y from the top (float32 bit patterns), Extra =
-// the zoom in tenths E (low 32 bits, signed; E = 10 is zoom 1, E = 0 makes everything
-// background). Tint is the background colour 0x00BBGGRR. Destination pixel (x, y) shows the
-// source point (cx + (x - cx) s, cy + (y - cy) s) with s = 1 / (E / 10); sources outside the
-// picture, or not finite, take the background. Only blue, green and red of copy 2 are written;
-// copy 3 is only read. Any other Mode returns without writing.
+// the zoom in tenths E (low 32 bits, signed; E = 10 is zoom 1, E = 0 gives the tint
+// everywhere). Destination pixel (x, y) shows the source point (cx + (x - cx) s,
+// cy + (y - cy) s) with s = 1 / (E / 10); sources outside the picture, or not finite, take the
+// record's Tint. Only blue, green and red of copy 2 are written; copy 3 is only read. Any other
+// Mode returns without writing.
 #include "kernels/magnifier/magnifier.h"
 
 #include <algorithm>
@@ -29,7 +29,7 @@ struct ZoomPicture {
     const std::uint8_t* source;  // copy 3
     std::uint8_t* dest;          // copy 2
     std::int32_t width, height;
-    std::uint32_t background;    // blue, green, red in bytes 0-2
+    std::uint32_t tint;          // the record's Tint as a pixel word
 
     const std::uint8_t* SourceRow(std::int32_t row) const { return source + RowOffset(row); }
     std::uint8_t* DestRow(std::int32_t row) const { return dest + RowOffset(row); }
@@ -46,9 +46,9 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
         std::uint8_t* dest = pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first);
         const std::int32_t sourceRow = NearestIndex(g.centreY, g.inverse, y, pic.height);
         if (sourceRow < 0)
-            rows.fillBackground(dest, count, pic.background);
+            rows.fillTint(dest, count, pic.tint);
         else
-            rows.nearestRow(columns, pic.SourceRow(sourceRow), dest, pic.background);
+            rows.nearestRow(columns, pic.SourceRow(sourceRow), dest, pic.tint);
     }
 }
 
@@ -100,7 +100,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
     for (std::int32_t y = 1; y <= pic.height;) {
         const SmoothSample sample = SmoothIndex(g.centreY, g.inverse, y, pic.height);
         if (sample.index < 0) {
-            rows.fillBackground(destAt(y++), count, pic.background);
+            rows.fillTint(destAt(y++), count, pic.tint);
             continue;
         }
         // The following rows with the same source pair join this sweep.
@@ -113,7 +113,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
             targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
         }
         pair.Load(sample.index);
-        rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.background);
+        rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.tint);
     }
 }
 

@@ -41,7 +41,7 @@ SmoothSample SmoothIndex(float centre, float inverse, std::int32_t dest, std::in
 // workspace provides.
 struct NearestColumns {
     std::int32_t count = 0;
-    std::int32_t* index = nullptr;  // 0-based source column, or -1 for the background
+    std::int32_t* index = nullptr;  // 0-based source column, or -1 for the tint
     // Per whole group of 8 columns: the first of 8 adjacent source columns, all inside the row,
     // that hold every source of the group; -1 when no such window exists.
     std::int32_t* window = nullptr;
@@ -52,7 +52,7 @@ void PlanNearestColumns(const ZoomGeometry& geometry, std::int32_t width, std::i
 // Bilinear sources of destination columns first..first+count-1.
 struct SmoothColumns {
     std::int32_t count = 0;
-    std::int32_t* index = nullptr;  // 0-based lower source column, or -1 for the background
+    std::int32_t* index = nullptr;  // 0-based lower source column, or -1 for the tint
     double* weight = nullptr;       // float32 weight of the upper source column, widened
 };
 void PlanSmoothColumns(const ZoomGeometry& geometry, std::int32_t width, std::int32_t first,

@@ -24,36 +24,36 @@ struct BlendTarget {
 inline constexpr int kMaxBlendTargets = 4;
 
 struct ZoomRows {
-    // Writes the background's blue, green and red (bytes 0-2 of `background`) to count pixels.
-    void (*fillBackground)(std::uint8_t* dest, std::int32_t count, std::uint32_t background);
-    // Copies each column's nearest source pixel of `sourceRow`, or the background where its
+    // Writes the tint's blue, green and red (bytes 0-2 of `tint`) to count pixels.
+    void (*fillTint)(std::uint8_t* dest, std::int32_t count, std::uint32_t tint);
+    // Copies each column's nearest source pixel of `sourceRow`, or the tint where its
     // index is -1.
     void (*nearestRow)(const NearestColumns& columns, const std::uint8_t* sourceRow,
-                       std::uint8_t* dest, std::uint32_t background);
+                       std::uint8_t* dest, std::uint32_t tint);
     // out[column][lane] = p0 + (p1 - p0) * weight in double, p0 and p1 being the column's lower
     // and upper source pixels of `sourceRow`; columns with index -1 get 0.
     void (*blendColumns)(const SmoothColumns& columns, const std::uint8_t* sourceRow, double* out);
     // For each target (1..kMaxBlendTargets) and column: lower + (upper - lower) * weight in
-    // double, rounded and clamped to 0..255, or the background where the column's index is -1.
+    // double, rounded and clamped to 0..255, or the tint where the column's index is -1.
     void (*blendRows)(const SmoothColumns& columns, const double* lower, const double* upper,
-                      const BlendTarget* targets, int targetCount, std::uint32_t background);
+                      const BlendTarget* targets, int targetCount, std::uint32_t tint);
 };
 
 // Single-pixel steps, shared by the plain loops and the tails of the vector loops.
 [[gnu::always_inline]] inline void NearestPixel(const NearestColumns& columns, std::int32_t i,
-                         const std::uint8_t* sourceRow, std::uint8_t* dest, std::uint32_t background) {
+                         const std::uint8_t* sourceRow, std::uint8_t* dest, std::uint32_t tint) {
     const std::int32_t index = columns.index[i];
     if (index < 0)
-        WriteColour(dest + 4 * i, PixelWord{background});
+        WriteColour(dest + 4 * i, PixelWord{tint});
     else
         std::memcpy(dest + 4 * i, sourceRow + 4 * index, 3);
 }
 
 [[gnu::always_inline]] inline void BlendRowsPixel(const SmoothColumns& columns, std::int32_t i, const double* lower,
-                           const double* upper, const BlendTarget& target, std::uint32_t background) {
+                           const double* upper, const BlendTarget& target, std::uint32_t tint) {
     std::uint8_t* pixel = target.dest + 4 * i;
     if (columns.index[i] < 0) {
-        WriteColour(pixel, PixelWord{background});
+        WriteColour(pixel, PixelWord{tint});
         return;
     }
     for (int c = 0; c < 3; ++c) {

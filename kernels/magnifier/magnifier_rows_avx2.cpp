@@ -11,18 +11,18 @@ namespace scintara::zoom {
 
 namespace {
 
-void FillBackground(std::uint8_t* dest, std::int32_t count, std::uint32_t background) {
-    const __m256i colour = _mm256_set1_epi32(static_cast<int>(background));
+void FillTint(std::uint8_t* dest, std::int32_t count, std::uint32_t tint) {
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(tint));
     std::int32_t i = 0;
     for (; i + 8 <= count; i += 8) avx2::WriteColours(dest + 4 * i, colour);
-    for (; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{background});
+    for (; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{tint});
 }
 
 // A group whose sources lie in one window of 8 adjacent pixels is a permutation of one load;
-// any other group is gathered, with the background in the lanes that have no source.
+// any other group is gathered, with the tint in the lanes that have no source.
 void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow,
-                              std::uint8_t* dest, std::uint32_t background) {
-    const __m256i colour = _mm256_set1_epi32(static_cast<int>(background));
+                              std::uint8_t* dest, std::uint32_t tint) {
+    const __m256i colour = _mm256_set1_epi32(static_cast<int>(tint));
     const std::int32_t groups = columns.count / kGroupColumns;
     for (std::int32_t g = 0; g < groups; ++g) {
         const __m256i index =
@@ -41,7 +41,7 @@ void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow,
         avx2::WriteColours(dest + 4 * g * kGroupColumns, pixels);
     }
     for (std::int32_t i = groups * kGroupColumns; i < columns.count; ++i)
-        NearestPixel(columns, i, sourceRow, dest, background);
+        NearestPixel(columns, i, sourceRow, dest, tint);
 }
 
 // One column per step: its two source pixels widen to 4 + 4 doubles. Neighbouring columns
@@ -72,8 +72,8 @@ void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, d
 // Four columns per step: their lower rows and differences are loaded once for all targets; the
 // conversion rounds in the current mode, as RoundToByte does, and the saturating packs clamp.
 void BlendRows(const SmoothColumns& columns, const double* lower, const double* upper,
-                             const BlendTarget* targets, int targetCount, std::uint32_t background) {
-    const __m128i colour = _mm_set1_epi32(static_cast<int>(background));
+                             const BlendTarget* targets, int targetCount, std::uint32_t tint) {
+    const __m128i colour = _mm_set1_epi32(static_cast<int>(tint));
     std::int32_t i = 0;
     for (; i + 4 <= columns.count; i += 4) {
         __m256d low[4], step[4];
@@ -94,13 +94,13 @@ void BlendRows(const SmoothColumns& columns, const double* lower, const double* 
         }
     }
     for (; i < columns.count; ++i)
-        for (int t = 0; t < targetCount; ++t) BlendRowsPixel(columns, i, lower, upper, targets[t], background);
+        for (int t = 0; t < targetCount; ++t) BlendRowsPixel(columns, i, lower, upper, targets[t], tint);
 }
 
 }  // namespace
 
 void OverrideZoomRowsAvx2(ZoomRows& rows) {
-    rows.fillBackground = FillBackground;
+    rows.fillTint = FillTint;
     rows.nearestRow = NearestRow;
     rows.blendColumns = BlendColumns;
     rows.blendRows = BlendRows;

@@ -6,13 +6,13 @@ namespace scintara::zoom {
 
 namespace {
 
-void FillBackground(std::uint8_t* dest, std::int32_t count, std::uint32_t background) {
-    for (std::int32_t i = 0; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{background});
+void FillTint(std::uint8_t* dest, std::int32_t count, std::uint32_t tint) {
+    for (std::int32_t i = 0; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{tint});
 }
 
 void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow, std::uint8_t* dest,
-                std::uint32_t background) {
-    for (std::int32_t i = 0; i < columns.count; ++i) NearestPixel(columns, i, sourceRow, dest, background);
+                std::uint32_t tint) {
+    for (std::int32_t i = 0; i < columns.count; ++i) NearestPixel(columns, i, sourceRow, dest, tint);
 }
 
 void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, double* out) {
@@ -34,13 +34,13 @@ void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, d
 }
 
 void BlendRows(const SmoothColumns& columns, const double* lower, const double* upper,
-               const BlendTarget* targets, int targetCount, std::uint32_t background) {
+               const BlendTarget* targets, int targetCount, std::uint32_t tint) {
     for (int t = 0; t < targetCount; ++t)
         for (std::int32_t i = 0; i < columns.count; ++i)
-            BlendRowsPixel(columns, i, lower, upper, targets[t], background);
+            BlendRowsPixel(columns, i, lower, upper, targets[t], tint);
 }
 
-constexpr ZoomRows kPlainRows = EveryEntry<ZoomRows>(FillBackground, NearestRow, BlendColumns, BlendRows);
+constexpr ZoomRows kPlainRows = EveryEntry<ZoomRows>(FillTint, NearestRow, BlendColumns, BlendRows);
 
 }  // namespace
 

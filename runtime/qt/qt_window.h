@@ -16,7 +16,8 @@ class QtWindow : public Window {
 public:
     explicit QtWindow(QWidget& inside) : inside_(inside) {}
 
-    // The top-level QWidget's address, so that callers can parent their dialogs to it.
+    // The top-level window's native id (QWidget::winId), from which the dialogs find the widget
+    // to parent themselves to.
     std::uintptr_t Handle() const override;
     std::string Caption() const override;
     int MousePointer() const override { return pointer_; }
