@@ -165,13 +165,14 @@ const OptionSpec* FindOption(const std::string& arg) {
 
 // INPUT, OUTPUT and the statements from the words that are not options.
 // A word that stands for a statement rather than an INPUT: no such file, and it parses as a
-// statement the table knows.
+// statement that the table knows or that has arguments (so that a misspelt one is reported
+// as a statement, with a suggestion, not as a missing file).
 bool IsStatementWord(const std::string& word) {
     std::error_code ec;
     if (std::filesystem::exists(word, ec)) return false;
     std::string error;
     const std::optional<Statement> st = ParseStatement(word, error);
-    return st && FindStatement(*st) != nullptr;
+    return st && (FindStatement(*st) != nullptr || !st->args.empty() || word.find('(') != std::string::npos);
 }
 
 // The INPUTs and statements of --output-dir: statements start at `separator` (a "--"), or

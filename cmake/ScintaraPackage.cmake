@@ -9,6 +9,8 @@ foreach(header IN LISTS public_headers)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scintara/${folder})
 endforeach()
 
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 include(CMakePackageConfigHelpers)
 install(EXPORT ScintaraTargets NAMESPACE Scintara:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/Scintara)
 configure_package_config_file(cmake/ScintaraConfig.cmake.in ${PROJECT_BINARY_DIR}/ScintaraConfig.cmake

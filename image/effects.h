@@ -9,8 +9,9 @@
 //
 // There is no history, no control and no global state: calls on different pictures may run at
 // the same time on different threads. Working stores go back to a pool for later calls, which
-// keeps as many as calls ran at once (each up to 12 bytes per pixel of the largest picture). A refused call throws ImageError before it touches any
-// pixel; a store that cannot be allocated throws std::bad_alloc.
+// keeps as many as calls ran at once (each up to 12 bytes per pixel of the largest picture).
+// A refused call throws ImageError before it touches any pixel; a store that cannot be
+// allocated throws std::bad_alloc.
 #pragma once
 
 #include <cstdint>
@@ -115,11 +116,11 @@ void ApplyIncremental(ImageView image, PaletteEffect effect, int amount = 1);
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount = 1,
            Rgb colour = {});
 
-/// `source` turned by whole `degrees` about `centre`
-/// (default width / 2, height / 2) into `target`, as clsASMpic::ASM_Rotate. Target pixels
-/// whose source lies outside the picture take `outside`; `antiAlias` blends four source pixels.
-/// Every target pixel's colour is written, its spare byte kept. An angle of 0 copies the
-/// source's colours (ASM_Rotate(0) leaves the picture alone instead; 360 is the same turn).
+/// `source` turned by whole `degrees` about `centre` (default width / 2, height / 2) into
+/// `target`, as clsASMpic::ASM_Rotate. Target pixels whose source lies outside the picture take
+/// `outside`; `antiAlias` blends four source pixels. Every target pixel's colour is written,
+/// its spare byte kept. An angle of 0 runs the kernel as 360 does (ASM_Rotate(0) leaves the
+/// picture alone instead): nearest sampling copies the source's colours.
 /// Throws ValueOutOfRange when degrees + 360 leaves 32 bits.
 void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias = false,
             Rgb outside = {}, std::optional<Point> centre = {});

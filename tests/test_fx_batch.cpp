@@ -64,6 +64,13 @@ TEST_F(FxBatch, FormatScriptAndJobCountGiveTheSameBytes) {
     EXPECT_EQ(Read("one/in.png").rfind("\x89PNG", 0), 0u);
 }
 
+TEST_F(FxBatch, MisspeltStatementIsReportedAsOne) {
+    const FxResult r = RunFx("--output-dir out in.ppm 'ASM_PalEffect(11)'");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("did you mean ASM_PalEffects?"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(Path("out/in.ppm")));
+}
+
 TEST_F(FxBatch, UsageErrors) {
     for (const char* args : {"--output-dir out", "--output-dir out -- UndoLast", "--output-dir out -j 0 in.ppm",
                              "--output-dir out --dump-store d.bin in.ppm", "--output-dir out - in.ppm",

@@ -4,6 +4,7 @@
 
 #include "kernels/KernelArgs.h"
 #include "kernels/bands.h"
+#include "kernels/magnifier/magnifier.h"
 #include "kernels/palette/palette.h"
 #include "tests/thread_counts.h"
 
@@ -51,6 +52,33 @@ TEST(KernelThreads, Rotation) {
             store.args.Mode = c.mode;
             store.args.Tint = Rgb(10, 200, 30);
             RotateKernel(&store.args, FloatBits(c.x), FloatBits(c.y), static_cast<std::uint32_t>(c.angle + 360));
+        });
+    }
+}
+
+TEST(KernelThreads, Magnifier) {
+    const TestStore start = RandomStore(kWidth, kHeight);
+    struct Case {
+        ZoomMode mode;
+        std::int32_t tenths;
+        CpuPath path;
+        ZoomMemory memory;
+    };
+    const Case cases[] = {
+        {ZoomMode::NearestZoom, 25, CpuPath::Plain, ZoomMemory::Heap},
+        {ZoomMode::SmoothZoom, 25, CpuPath::Plain, ZoomMemory::Heap},
+        {ZoomMode::SmoothZoom, 37, CpuPath::Avx2, ZoomMemory::Heap},  // pairs shared by 3-4 rows
+        {ZoomMode::NearestZoom, 7, CpuPath::Avx2, ZoomMemory::Heap},
+        {ZoomMode::SmoothZoom, 20, CpuPath::Avx2, ZoomMemory::StackStrips},
+    };
+    for (const Case& c : cases) {
+        if (!HasPath(c.path)) continue;
+        SCOPED_TRACE(c.tenths);
+        ExpectSameForEveryThreadCount(start, [&](TestStore& store) {
+            store.args.Mode = static_cast<std::int32_t>(c.mode);
+            store.args.Tint = Rgb(1, 2, 3);
+            MagnifyKernelOn(c.path, &store.args, FloatBits(100.5f), FloatBits(333.0f),
+                            static_cast<std::uint32_t>(c.tenths), c.memory);
         });
     }
 }

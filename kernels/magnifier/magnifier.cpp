@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "kernels/bands.h"
 #include "kernels/dispatch.h"
 #include "kernels/magnifier/magnifier_plan.h"
 #include "kernels/magnifier/magnifier_rows.h"
@@ -38,11 +39,18 @@ struct ZoomPicture {
     }
 };
 
+// Destination rows first..last (1-based from the bottom) that one thread writes.
+struct RowBand {
+    std::int32_t first, last;
+};
+
+// One strip of destination columns first..first + count - 1, over the rows of `band`.
 void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
-                     std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
+                     std::int32_t count, const RowBand& band, const ZoomRows& rows,
+                     const ZoomWorkspace& workspace) {
     NearestColumns columns = workspace.Nearest();
     PlanNearestColumns(g, pic.width, first, count, columns);
-    for (std::int32_t y = 1; y <= pic.height; ++y) {
+    for (std::int32_t y = band.first; y <= band.last; ++y) {
         std::uint8_t* dest = pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first);
         const std::int32_t sourceRow = NearestIndex(g.centreY, g.inverse, y, pic.height);
         if (sourceRow < 0)
@@ -92,12 +100,13 @@ private:
 };
 
 void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
-                    std::int32_t count, const ZoomRows& rows, const ZoomWorkspace& workspace) {
+                    std::int32_t count, const RowBand& band, const ZoomRows& rows,
+                    const ZoomWorkspace& workspace) {
     SmoothColumns columns = workspace.Smooth();
     PlanSmoothColumns(g, pic.width, first, count, columns);
     BlendedRowPair pair(pic, columns, rows, workspace);
     auto destAt = [&](std::int32_t y) { return pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first); };
-    for (std::int32_t y = 1; y <= pic.height;) {
+    for (std::int32_t y = band.first; y <= band.last;) {
         const SmoothSample sample = SmoothIndex(g.centreY, g.inverse, y, pic.height);
         if (sample.index < 0) {
             rows.fillTint(destAt(y++), count, pic.tint);
@@ -107,7 +116,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
         BlendTarget targets[kMaxBlendTargets];
         int targetCount = 0;
         targets[targetCount++] = {static_cast<double>(sample.weight), destAt(y++)};
-        for (; targetCount < kMaxBlendTargets && y <= pic.height; ++y) {
+        for (; targetCount < kMaxBlendTargets && y <= band.last; ++y) {
             const SmoothSample next = SmoothIndex(g.centreY, g.inverse, y, pic.height);
             if (next.index != sample.index) break;
             targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
@@ -131,14 +140,19 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
-    const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
-    for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
-        const std::int32_t count = std::min(workspace.Columns(), width - first);
-        if (smooth)
-            ZoomSmoothPass(pic, g, first, count, rows, workspace);
-        else
-            ZoomNearestPass(pic, g, first, count, rows, workspace);
-    }
+    // Each destination row depends on its own source rows alone, so bands of rows split
+    // freely; each band plans its columns in a workspace of its own.
+    ForEachBand(height, static_cast<std::size_t>(width), kBandPixels, [&](int firstRow, int lastRow) {
+        const RowBand band{firstRow + 1, lastRow};
+        const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
+        for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
+            const std::int32_t count = std::min(workspace.Columns(), width - first);
+            if (smooth)
+                ZoomSmoothPass(pic, g, first, count, band, rows, workspace);
+            else
+                ZoomNearestPass(pic, g, first, count, band, rows, workspace);
+        }
+    });
     return 0;
 }
 
