@@ -2,7 +2,7 @@
 # Scintara Studio under a real X server, driven by real key presses: save the photograph,
 # choose the first palette mode (add red) from its menu, apply it, save again, quit. The two
 # files must differ exactly as that effect says: every red byte one higher (up to 255), the
-# other bytes equal. Run it under a display: xvfb-run -a tests/studio_x11.sh path/to/scintara
+# other bytes equal. Run it under a display: tests/with_xvfb.sh tests/studio_x11.sh path/to/scintara
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
