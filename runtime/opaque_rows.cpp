@@ -15,9 +15,11 @@ void PlainRows(const OpaqueRows& job) {
         for (std::size_t x = 0; x < job.columns; ++x) target[x] = source[x] | kOpaque;
 }
 
-// Above this many bytes the target no longer fits the caches with the source beside it, and
-// stores that bypass them save reading each target line before writing it.
-constexpr std::size_t kStreamBytes = 8u << 20;
+// Above this many bytes (a little below one 476 x 650 picture) stores that bypass the caches
+// measured faster: the target and the source together outgrow a core's 2 MiB cache, and
+// streaming saves reading each target line before writing it. Partial draws of a lens stay
+// below it and keep their lines cached for the paint that follows.
+constexpr std::size_t kStreamBytes = 1u << 20;
 
 std::vector<OpaqueRowsPath> AvailablePaths() {
     std::vector<OpaqueRowsPath> paths{{"plain", &PlainRows, &PlainRows}};

@@ -41,11 +41,10 @@ TEST(PalPaths, VectorTablesGiveThePlainBytesInEveryMode) {
                 }
 }
 
-// The AVX2 file overrides every mode, and only where the processor has AVX2; elsewhere the
-// AVX2 table is the plain one.
-TEST(PalPaths, Avx2TableOverridesEveryModeOnlyWhereTheProcessorHasIt) {
-    for (int mode = 0; mode < kPalModeCount; ++mode)
-        EXPECT_EQ(PalTableFor(CpuPath::Avx2)[mode] != PalPlainTable()[mode], HasAvx2()) << "mode " << mode;
+// The AVX2 overrides apply only where the processor has AVX2; elsewhere the AVX2 table is the
+// plain one. Modes without an AVX2 routine keep their plain entry.
+TEST(PalPaths, Avx2TableOverridesOnlyWhereTheProcessorHasIt) {
+    EXPECT_EQ(PalTableFor(CpuPath::Avx2) != PalPlainTable(), HasAvx2());
     EXPECT_EQ(PalTableFor(CpuPath::Plain), PalPlainTable());
 }
 

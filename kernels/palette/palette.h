@@ -41,9 +41,10 @@ enum class PalMode : std::int32_t {
     TwoTone = 19,
 };
 
+// The modes are those of the name table; palette_plain.cpp checks that it has one routine for
+// each, in number order.
 constexpr int kPalModeCount = static_cast<int>(kPaletteModeInfo.size());
-static_assert(NumberedInOrder(kPaletteModeInfo) && static_cast<int>(PalMode::TwoTone) == kPalModeCount - 1,
-              "one name per palette mode, by its number");
+static_assert(NumberedInOrder(kPaletteModeInfo), "palette modes are numbered in table order");
 
 // The thresholds of the tone modes, on blue, green and red alike.
 inline constexpr std::uint8_t kCrushBlackMax = 24;   // CrushBlacks: all three at most this become black
