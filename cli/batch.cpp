@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <poll.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,10 @@ struct Child {
     std::string messages;
 };
 
+// The processors this process may run on (its affinity mask, as nproc counts them).
 unsigned Cores() {
+    cpu_set_t set;
+    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
     const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
     return cores > 0 ? static_cast<unsigned>(cores) : 1u;
 }
@@ -94,8 +98,13 @@ std::string OutputPathIn(const Options& o, const std::string& input) {
     return out.string();
 }
 
-int RunEach(const Options& o, const std::function<int(const std::string& input)>& runOne) {
+std::size_t BatchWidth(const Options& o) {
     const std::size_t width = o.jobs != 0 ? o.jobs : Cores();
+    return std::max<std::size_t>(1, std::min(width, o.inputs.size()));
+}
+
+int RunEach(const Options& o, const std::function<int(const std::string& input)>& runOne) {
+    const std::size_t width = BatchWidth(o);
     Progress progress(o.inputs.size(), "files");
     std::vector<Child> children;
     std::size_t next = 0, done = 0;

@@ -1,6 +1,7 @@
 // scintara-fx --output-dir: the same statements on many INPUTs, several at once.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,9 @@ namespace scintara::fx {
 // crash or an error in one is reported (its stderr printed together, once it ends) and the
 // rest go on. Shows a progress bar on a terminal. Returns the worst exit status of all.
 int RunEach(const Options& o, const std::function<int(const std::string& input)>& runOne);
+
+// How many files RunEach works on at once: -j, else one per core, at most one per INPUT.
+std::size_t BatchWidth(const Options& o);
 
 // DIR/NAME.EXT for `input`: NAME the input's file name without its extension, EXT the first
 // extension of --format when given, else the input's own.

@@ -101,6 +101,13 @@ std::string Jobs(Options& o, const std::string& text) {
     return {};
 }
 
+std::string Threads(Options& o, const std::string& text) {
+    const std::optional<std::int64_t> threads = WholeNumber(text, 1, 4096);
+    if (!threads) return "--threads needs a whole number of threads (1..4096)";
+    o.threads = static_cast<int>(*threads);
+    return {};
+}
+
 std::vector<OptionSpec> MakeOptionTable() {
     return {
         {{"--script"}, "FILE", nullptr,
@@ -113,7 +120,14 @@ std::vector<OptionSpec> MakeOptionTable() {
          "is on its own: a bad one is reported and the rest go on; the exit status is\n"
          "the worst of all",
          [](Options& o, const std::string& v) { o.outputDir = v; return std::string(); }},
-        {{"-j", "--jobs"}, "N", nullptr, "with --output-dir, N files at once (default: one per core)", Jobs},
+        {{"-j", "--jobs"}, "N", nullptr,
+         "with --output-dir, N files at once; for one INPUT, as --threads N\n"
+         "(default: one file per core)", Jobs},
+        {{"--threads"}, "N", nullptr,
+         "the threads one effect may split its picture over (default: the cores\n"
+         "available, or SCINTARA_THREADS; in a batch, shared out among the files at\n"
+         "once); every N gives the same bytes",
+         Threads},
         {{"--no-output"}, nullptr, nullptr,
          "write no OUTPUT: give INPUT alone (an OUTPUT named null: does the same)",
          [](Options& o, const std::string&) { o.noOutput = true; return std::string(); }},

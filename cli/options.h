@@ -19,7 +19,8 @@ struct Options {
     bool autoOrient = true;      // false with --no-auto-orient
     std::string outputDir;       // --output-dir: many INPUTs, each written to DIR/NAME.EXT
     std::vector<std::string> inputs;  // the INPUTs with --output-dir
-    unsigned jobs = 0;           // -j: files at once; 0: one per core
+    unsigned jobs = 0;           // -j: files at once (or one file's threads); 0: one per core
+    int threads = 0;             // --threads: the threads one effect may use; 0: the default
     float twipsPerPixel = 15.0f;
     int screenDepth = 32;
     std::uint32_t backColour = 0xC0C0C0;

@@ -1,5 +1,6 @@
 #include "cli/runner.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "cli/statements.h"
 #include "cli/warnings.h"
 #include "cli/workbench.h"
+#include "kernels/threads.h"
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
@@ -135,6 +137,17 @@ int RunMany(const Options& o, const std::vector<Statement>& statements) {
     });
 }
 
+// The threads one effect may use: --threads, else -j for one INPUT, else in a batch the default
+// shared out among the files worked on at once (so that it does not run cores x cores threads).
+void SetEffectThreads(const Options& o) {
+    if (o.threads > 0)
+        SetThreadCount(o.threads);
+    else if (!o.outputDir.empty())
+        SetThreadCount(std::max(1, DefaultThreadCount() / static_cast<int>(BatchWidth(o))));
+    else if (o.jobs > 0)
+        SetThreadCount(static_cast<int>(o.jobs));
+}
+
 }  // namespace
 
 int RunFx(int argc, char** argv) {
@@ -144,6 +157,7 @@ int RunFx(int argc, char** argv) {
         std::fputs(text->c_str(), stdout);
         return kSuccess;
     }
+    SetEffectThreads(o);
     const rt::PictureFormat* format = nullptr;
     if (!o.noOutput && o.outputDir.empty()) {
         try {

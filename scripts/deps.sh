@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need, only those that are missing.
 # libwmf finds its metafile fonts in fonts-urw-base35, only a recommendation of its package.
-# qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/.
+# qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/;
+# zlib deflates the PNG writer's output.
 # help2man makes the manual pages from the programs' own --help and --version.
 # pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module.
 # With --bench it also installs OpenCV (and its Python module), which the benchmarks compare
@@ -14,7 +15,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
   help2man
   xvfb xauth xdotool libwmf-dev fonts-urw-base35
-  qt6-image-formats-plugins clang libclang-rt-14-dev
+  qt6-image-formats-plugins clang libclang-rt-14-dev zlib1g-dev
   pybind11-dev python3-dev python3-numpy python3-pytest
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv); fi

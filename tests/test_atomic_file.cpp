@@ -78,6 +78,22 @@ TEST(AtomicFile, WritesThroughAFifo) {
     EXPECT_TRUE(fs::is_fifo(fifo));
 }
 
+// /dev/stdout redirected to a file names that file through /proc: the file is written in
+// place (the shell's descriptor keeps seeing it), not replaced by a new one.
+TEST(AtomicFile, WritesThroughARegularFileNamedUnderProc) {
+    TempFolder folder;
+    const std::string path = folder.Write("redirected", "old contents, longer than the new");
+    const int fd = open(path.c_str(), O_WRONLY);
+    ASSERT_GE(fd, 0);
+    struct stat before {}, after {};
+    fstat(fd, &before);
+    EXPECT_TRUE(Writes("/proc/self/fd/" + std::to_string(fd), "new"));
+    stat(path.c_str(), &after);
+    close(fd);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(ReadBytes(path), "new");
+}
+
 TEST(AtomicFile, DirectoriesAndSocketsAreRefusedAndKept) {
     TempFolder folder;
     const std::string directory = folder.File("directory");

@@ -248,5 +248,25 @@ TEST_F(Fx, NumberOptionsOutsideTheirRangeAreUsageErrors) {
     EXPECT_EQ(RunFx("--screen-depth 16 --back-color 0xFFFFFF --twips-per-pixel 1e-30 in.ppm out.bmp").status, 0);
 }
 
+// The threads an effect splits over change no byte; counts outside 1..4096 are usage errors.
+TEST_F(Fx, ThreadCountsGiveTheSameStore) {
+    // Large enough that both effects split into several bands.
+    std::string pixels(3 * 1200 * 900, '\0');
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<char>(i * 131 % 251);
+    Write("big.ppm", "P6\n1200 900\n255\n" + pixels);
+    const std::string statements = " --no-output big.ppm \"ASM_PalEffects(6, 30)\" \"ASM_Rotate(30, true, false)\"";
+    ASSERT_EQ(RunFx("--threads 1 --dump-store one.bin" + statements).status, 0);
+    for (const char* threads : {"--threads 2", "--threads 3", "-j 5", "--threads 64"}) {
+        const FxResult r = RunFx(std::string(threads) + " --dump-store many.bin" + statements);
+        EXPECT_EQ(r.status, 0) << threads << ": " << r.err;
+        EXPECT_EQ(Read("many.bin"), Read("one.bin")) << threads;
+    }
+    for (const char* bad : {"--threads 0", "--threads -2", "--threads 1.5", "--threads many", "-j 0"}) {
+        const FxResult r = RunFx(std::string(bad) + " --no-output big.ppm UndoLast");
+        EXPECT_EQ(r.status, 1) << bad;
+        EXPECT_NE(r.err.find("needs a whole number"), std::string::npos) << bad << ": " << r.err;
+    }
+}
+
 }  // namespace
 }  // namespace scintara::testing

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include "temp_folder.h"
+
 namespace {
 
 const std::string kIconPath = std::string(SCINTARA_SOURCE_DIR) + "/app/scintara.ico";
@@ -70,11 +72,11 @@ TEST(Icon, QtReadsBothImages) {
 
 #ifdef SCINTARA_MAKE_ICON_PATH
 TEST(Icon, GeneratorMakesTheCommittedFileAndTheViewerEmbedsIt) {
-    const std::string made = ::testing::TempDir() + "scintara-made.ico";
+    const scintara::testing::TempFolder folder;  // of its own, so that test runs at the same time never share the file
+    const std::string made = folder.File("scintara-made.ico");
     ASSERT_EQ(std::system((std::string(SCINTARA_MAKE_ICON_PATH) + " " + made).c_str()), 0);
     const std::vector<std::uint8_t> committed = ReadFile(kIconPath);
     EXPECT_EQ(ReadFile(made), committed);
-    std::remove(made.c_str());
 
     QFile embedded(":/scintara.ico");
     ASSERT_TRUE(embedded.open(QIODevice::ReadOnly));

@@ -1,10 +1,13 @@
 // Every kernel family gives the same bytes for every thread count it may be split over.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
 
 #include "kernels/KernelArgs.h"
 #include "kernels/bands.h"
 #include "kernels/magnifier/magnifier.h"
+#include "kernels/pixel/pixel_kernel.h"
 #include "kernels/palette/palette.h"
 #include "tests/thread_counts.h"
 
@@ -81,6 +84,34 @@ TEST(KernelThreads, Magnifier) {
                             static_cast<std::uint32_t>(c.tenths), c.memory);
         });
     }
+}
+
+TEST(KernelThreads, PixelModesZeroToFour) {
+    const TestStore start = RandomStore(kWidth, kHeight);
+    // Row positions for the wave: some rows in range, some beyond both ends.
+    std::vector<float> wave(kHeight);
+    for (int y = 0; y < kHeight; ++y) wave[static_cast<std::size_t>(y)] = static_cast<float>((y * 37) % (kHeight + 40)) - 20.5f;
+    struct Case {
+        PixelMode mode;
+        std::int32_t level;
+    };
+    const Case cases[] = {{PixelMode::Blur, 1},       {PixelMode::Blur, 2},    {PixelMode::Blur, 4},
+                          {PixelMode::Blur, 8},       {PixelMode::EdgeDetect, 1}, {PixelMode::DiagonalEdge, 1},
+                          {PixelMode::RowWave, 1},    {PixelMode::Relief, 1}};
+    const std::pair<const char*, const PixelPaths*> tables[] = {
+        {"plain", &PixelPathsFor(CpuPath::Plain)},
+        {"avx2", &PixelPathsFor(CpuPath::Avx2)},
+        {"avx2 streamed", &PixelPathsFor(CpuPath::Avx2, PixelStores::Streamed)}};
+    for (const auto& [name, table] : tables)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << name << ", mode " << static_cast<int>(c.mode) << ", level " << c.level);
+            ExpectSameForEveryThreadCount(start, [&](TestStore& store) {
+                store.args.Mode = static_cast<std::int32_t>(c.mode);
+                store.args.Level = c.level;
+                store.args.Tint = Rgb(40, 5, 200);
+                RunPixelKernel(*table, &store.args, reinterpret_cast<std::uintptr_t>(wave.data()));
+            });
+        }
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ TEST(PictureFormats, EveryWritableFormatReadsBackWhatItWrote) {
         EXPECT_EQ(back.height, 5);
         const bool colour = format.name != "pbm" && format.name != "pgm" && format.name != "xbm";
         const bool lossy = format.name == "jpeg" || format.name == "webp";
-        if (colour) EXPECT_LE(PatternDistance(back, 7, 5), lossy ? 40 : 0);
+        if (colour) {
+            EXPECT_LE(PatternDistance(back, 7, 5), lossy ? 40 : 0);
+        }
     }
     EXPECT_GT(writable, 0);
 }

@@ -2,6 +2,7 @@
 // matching loop of the active instruction-set table.
 #include <numbers>
 
+#include "kernels/bands.h"
 #include "kernels/pixel/pixel_kernel.h"
 
 namespace scintara {
@@ -19,6 +20,13 @@ PixelRect InteriorRect(int w, int h) { return {2, w - 1, 2, h - 1}; }
 PixelRect EdgeRect(int w, int h) { return {w == 3 ? 2 : 3, w - 1, h == 3 ? 2 : 3, h - 1}; }
 
 bool IsBlurLevel(std::int32_t level) { return level == 1 || level == 2 || level == 4 || level == 8; }
+
+// Runs `loop` over bands of the rectangle's rows. These modes read copy 3 and write copy 2
+// only, each pixel from its own neighbourhood, so the bands are independent.
+void InRowBands(PixelLoop loop, const PixelJob& job, const PixelRect& rect) {
+    ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), kBandPixels,
+                [&](int first, int last) { loop(job, {rect.x0, rect.x1, rect.y0 + first, rect.y0 + last - 1}); });
+}
 
 }  // namespace
 
@@ -48,20 +56,20 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, st
     const bool hasInterior = w >= 3 && h >= 3;
     switch (static_cast<PixelMode>(args->Mode)) {
         case PixelMode::Blur:
-            if (hasInterior && IsBlurLevel(job.level)) paths.blur(job, BlurRect(w, h, job.level));
+            if (hasInterior && IsBlurLevel(job.level)) InRowBands(paths.blur, job, BlurRect(w, h, job.level));
             break;
         case PixelMode::EdgeDetect:
-            if (hasInterior) paths.edgeDetect(job, EdgeRect(w, h));
+            if (hasInterior) InRowBands(paths.edgeDetect, job, EdgeRect(w, h));
             break;
         case PixelMode::DiagonalEdge:
-            if (hasInterior) paths.diagonalEdge(job, InteriorRect(w, h));
+            if (hasInterior) InRowBands(paths.diagonalEdge, job, InteriorRect(w, h));
             break;
         case PixelMode::RowWave:
             job.waveTable = reinterpret_cast<const float*>(Extra);
-            if (job.waveTable != nullptr) paths.rowWave(job, {1, w, 1, h});
+            if (job.waveTable != nullptr) InRowBands(paths.rowWave, job, {1, w, 1, h});
             break;
         case PixelMode::Relief:
-            if (hasInterior) paths.relief(job, InteriorRect(w, h));
+            if (hasInterior) InRowBands(paths.relief, job, InteriorRect(w, h));
             break;
         case PixelMode::Swirl:
             SwirlPixels(job, paths);

@@ -68,7 +68,7 @@ int AppendToBuffer(void* context, char* buffer, int length) {
 
 }  // namespace
 
-QImage RenderMetafile(const std::uint8_t* data, std::size_t size) {
+QImage RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels) {
     QByteArray png;
     {
         MetafilePlayer player;
@@ -78,7 +78,7 @@ QImage RenderMetafile(const std::uint8_t* data, std::size_t size) {
         unsigned int width = 0, height = 0;
         player.Check(wmf_display_size(player.Api(), &width, &height, kPixelsPerInch, kPixelsPerInch));
         if (width == 0 || height == 0) Raise(ErrorNumber::InvalidPicture);
-        CheckPictureSize(width, height);
+        CheckPictureSize(width, height, maxPixels);
 
         // The renderer hands its picture over as PNG bytes; its own image it then frees
         // (an image handed over as pixels it would leave for us, without a way to free it).
@@ -100,7 +100,7 @@ QImage RenderMetafile(const std::uint8_t* data, std::size_t size) {
 
 #else
 
-QImage RenderMetafile(const std::uint8_t*, std::size_t) {
+QImage RenderMetafile(const std::uint8_t*, std::size_t, std::uint64_t) {
     Raise(ErrorNumber::InvalidPicture);
 }
 

@@ -15,7 +15,7 @@ bool LooksLikeMetafile(const std::uint8_t* data, std::size_t size);
 // Renders a metafile at the size its header gives at 96 pixels per inch (15 twips per
 // pixel); what it draws is scaled to fill that size. Raises Invalid picture for a damaged
 // metafile or a build without libwmf, and Out of memory (see CheckPictureSize) before
-// rendering when the picture would be larger than the store can hold.
-QImage RenderMetafile(const std::uint8_t* data, std::size_t size);
+// rendering when the picture would have more than maxPixels.
+QImage RenderMetafile(const std::uint8_t* data, std::size_t size, std::uint64_t maxPixels);
 
 }  // namespace scintara::rt

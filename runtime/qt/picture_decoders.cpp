@@ -34,13 +34,13 @@ void RaiseQtAllocationLimit() {
 
 }  // namespace
 
-void CheckPictureSize(std::int64_t width, std::int64_t height) {
+void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t maxPixels) {
     if (width <= 0 || height <= 0 ||
-        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= kMaxPicturePixels)
+        static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= maxPixels)
         return;
     throw RuntimeError(ErrorNumber::OutOfMemory,
                        "picture too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                           ", at most " + std::to_string(kMaxPicturePixels) + " pixels)");
+                           ", at most " + std::to_string(maxPixels) + " pixels)");
 }
 
 QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
@@ -52,7 +52,7 @@ QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptio
     QImageReader reader(&buffer, format.qtName);
     reader.setAutoTransform(options.autoOrient);
     const QSize size = reader.size();  // from the header, before any pixels are decoded
-    CheckPictureSize(size.width(), size.height());
+    CheckPictureSize(size.width(), size.height(), options.maxPixels);
     QImage image = reader.read();
     if (image.isNull()) RaiseInvalid(reader.errorString());
     return image;
@@ -65,9 +65,9 @@ QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions
     return image;
 }
 
-QImage DecodeMetafile(ByteView bytes, const PictureFormat&, const LoadOptions&) {
+QImage DecodeMetafile(ByteView bytes, const PictureFormat&, const LoadOptions& options) {
     RaiseQtAllocationLimit();
-    return RenderMetafile(bytes.data(), bytes.size());
+    return RenderMetafile(bytes.data(), bytes.size(), options.maxPixels);
 }
 
 }  // namespace scintara::rt

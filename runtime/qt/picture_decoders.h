@@ -9,15 +9,15 @@
 namespace scintara::rt {
 
 // Raises Out of memory, "picture too large (W x H, at most N pixels)", when a picture of
-// width x height cannot be held by the engine's store.
-void CheckPictureSize(std::int64_t width, std::int64_t height);
+// width x height has more than maxPixels.
+void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t maxPixels);
 
 // Decodes with the Qt codec format.qtName; Qt's allocation limit is raised to what the store
 // can hold. Raises Invalid picture when the codec fails.
 QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
 // As DecodeWithQt, and a corrupt-data warning of the JPEG reader fails the load.
 QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
-// Renders a metafile (see RenderMetafile) within the store's limit.
+// Renders a metafile (see RenderMetafile) within options.maxPixels.
 QImage DecodeMetafile(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
 
 }  // namespace scintara::rt

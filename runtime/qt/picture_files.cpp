@@ -22,8 +22,8 @@ constexpr qint64 kMaxFileBytes = 1LL << 30;
     throw RuntimeError(number, std::string(ErrorMessage(number)) + " (" + reason + ")");
 }
 
-Picture PictureFromImage(QImage image) {
-    CheckPictureSize(image.width(), image.height());
+Picture PictureFromImage(QImage image, std::uint64_t maxPixels) {
+    CheckPictureSize(image.width(), image.height(), maxPixels);
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) Raise(ErrorNumber::OutOfMemory);
     Picture picture;
@@ -49,7 +49,7 @@ Picture LoadPictureBytes(std::string_view text, const LoadOptions& options) {
         throw RuntimeError(ErrorNumber::InvalidPicture, "unsupported picture format: " + std::string(format->name));
     if (format->complete != nullptr && !format->complete(bytes))
         RaiseWithReason(ErrorNumber::InvalidPicture, std::string(format->name) + " data cut short or damaged");
-    return PictureFromImage(format->decode(bytes, *format, options));
+    return PictureFromImage(format->decode(bytes, *format, options), options.maxPixels);
 }
 
 Picture LoadPictureFile(const std::string& path) { return LoadPictureFileWith(path, {}); }
@@ -79,6 +79,8 @@ std::string EncodePicture(const Bitmap& image, const PictureFormat& format, cons
         throw RuntimeError(ErrorNumber::InvalidProcedureCall, "quality must be 0..100");
     if (options.pngCompression < 0 || options.pngCompression > 9)
         throw RuntimeError(ErrorNumber::InvalidProcedureCall, "PNG compression must be 0..9");
+    if (image.Width() <= 0 || image.Height() <= 0) RaiseWithReason(ErrorNumber::PathFileAccessError, "empty picture");
+    if (format.encode != nullptr) return format.encode(image, options);
     const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                       image.Width() * 4, QImage::Format_RGB32);
     if (view.isNull()) Raise(ErrorNumber::PathFileAccessError);
@@ -86,12 +88,7 @@ std::string EncodePicture(const Bitmap& image, const PictureFormat& format, cons
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format.qtName);
-    if (format.name == "png") {
-        // Qt's PNG writer takes its zlib level as a quality: level = (100 - quality) * 9 / 91.
-        writer.setQuality(100 - (options.pngCompression * 91 + 8) / 9);
-    } else if (options.quality >= 0) {
-        writer.setQuality(options.quality);
-    }
+    if (options.quality >= 0) writer.setQuality(options.quality);
     if (!writer.write(view)) RaiseWithReason(ErrorNumber::PathFileAccessError, writer.errorString().toStdString());
     return bytes.toStdString();
 }

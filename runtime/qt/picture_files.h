@@ -14,10 +14,6 @@
 
 namespace scintara::rt {
 
-// The PNG compression level written unless one is asked for: fast, about as small as zlib's
-// default for photographs.
-constexpr int kDefaultPngCompression = 1;
-
 // Loads a picture from a file's bytes, its format sniffed from them (the name plays no part).
 // A picture with an EXIF orientation is turned upright unless options say otherwise. Raises
 // - Invalid picture for empty bytes, bytes of no known format, and a file that is cut short,
@@ -25,7 +21,7 @@ constexpr int kDefaultPngCompression = 1;
 // - Invalid picture "unsupported picture format: NAME" for a format recognised but not read
 //   (or whose codec is not installed);
 // - Out of memory "picture too large (W x H, at most N pixels)" for more than
-//   kMaxPicturePixels, before any pixels are decoded.
+//   options.maxPixels (kMaxPicturePixels), before any pixels are decoded.
 Picture LoadPictureBytes(std::string_view bytes, const LoadOptions& options = {});
 
 // Loads a picture file (see LoadPictureBytes). Raises also File not found for a missing file
@@ -34,13 +30,6 @@ Picture LoadPictureBytes(std::string_view bytes, const LoadOptions& options = {}
 Picture LoadPictureFileWith(const std::string& path, const LoadOptions& options);
 // LoadPictureFileWith with the default options (turned upright): what the dialogs load.
 Picture LoadPictureFile(const std::string& path);
-
-// How a picture is written.
-struct SaveOptions {
-    std::string format;                         // a format's name or extension; empty: the path's
-    int quality = -1;                           // JPEG and WebP, 0..100; -1: the codec's default
-    int pngCompression = kDefaultPngCompression;  // 0 (none, fastest) .. 9 (smallest)
-};
 
 // The writable format of a name or extension. Raises Invalid procedure call naming the
 // writable formats for an unknown or unwritable one.

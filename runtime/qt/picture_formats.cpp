@@ -9,6 +9,7 @@
 #include "runtime/qt/metafile.h"
 #include "runtime/qt/picture_completeness.h"
 #include "runtime/qt/picture_decoders.h"
+#include "runtime/qt/png_encoder.h"
 
 namespace scintara::rt {
 
@@ -45,7 +46,11 @@ constexpr PictureFormat kPictureFormats[] = {
     {"jpeg", "JPEG", "jpg jpeg jpe jfif", [](ByteView b) { return StartsWith(b, "\xFF\xD8\xFF"); },
      Whole<JpegComplete>, DecodeJpeg, "jpeg", true},
     {"png", "PNG", "png", [](ByteView b) { return StartsWith(b, "\x89PNG\r\n\x1A\n"); },
-     Whole<PngComplete>, DecodeWithQt, "png", true},
+     Whole<PngComplete>, DecodeWithQt, "png", true,
+     [](const Bitmap& image, const SaveOptions& options) {
+         return EncodePng(image.Data(), image.Width(), image.Height(), static_cast<std::size_t>(image.Width()),
+                          options.pngCompression);
+     }},
     {"tiff", "TIFF", "tif tiff",
      [](ByteView b) { return StartsWith(b, std::string_view("II*\0", 4)) || StartsWith(b, std::string_view("MM\0*", 4)); },
      nullptr, DecodeWithQt, "tiff", true},
@@ -108,7 +113,8 @@ bool PictureFormat::Readable() const {
 }
 
 bool PictureFormat::Writable() const {
-    return writable && qtName != nullptr && QImageWriter::supportedImageFormats().contains(qtName);
+    if (!writable) return false;
+    return encode != nullptr || (qtName != nullptr && QImageWriter::supportedImageFormats().contains(qtName));
 }
 
 std::vector<std::string> PictureFormat::ExtensionList() const {

@@ -11,7 +11,9 @@
 
 #include <QImage>
 
+#include "runtime/bitmap.h"
 #include "runtime/dialogs.h"
+#include "runtime/picture.h"  // kMaxPicturePixels
 
 namespace scintara::rt {
 
@@ -19,12 +21,26 @@ using ByteView = std::span<const std::uint8_t>;
 
 // How a picture is loaded.
 struct LoadOptions {
-    bool autoOrient = true;  // turn a picture upright by its EXIF orientation
+    bool autoOrient = true;                     // turn a picture upright by its EXIF orientation
+    std::uint64_t maxPixels = kMaxPicturePixels;  // larger pictures are refused before decoding
+};
+
+// The PNG compression level written unless one is asked for: fast, about as small as Qt's
+// own writer at its fastest level.
+constexpr int kDefaultPngCompression = 1;
+
+// How a picture is written.
+struct SaveOptions {
+    std::string format;                           // a format's name or extension; empty: the path's
+    int quality = -1;                             // JPEG and WebP, 0..100; -1: the codec's default
+    int pngCompression = kDefaultPngCompression;  // 0 (none, fastest) .. 9 (smallest)
 };
 
 struct PictureFormat;
 // Decodes a whole file of its format; raises the runtime's errors (see LoadPictureBytes).
 using PictureDecoder = QImage (*)(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+// Encodes a picture in its format, in place of the Qt codec's writer.
+using PictureEncoder = std::string (*)(const Bitmap& image, const SaveOptions& options);
 
 struct PictureFormat {
     std::string_view name;         // what --format and messages say: "png", "jpeg"
@@ -35,10 +51,11 @@ struct PictureFormat {
     PictureDecoder decode;             // null: a format recognised but not read
     const char* qtName;                // the Qt codec that reads it (and writes it, if writable)
     bool writable;
+    PictureEncoder encode = nullptr;   // null: the Qt codec's writer
 
     // True when this build can read it: a decoder, and for a Qt codec its plugin installed.
     bool Readable() const;
-    // True when this build can write it (the Qt codec's writer is installed).
+    // True when this build can write it (its own encoder, or the Qt codec's writer installed).
     bool Writable() const;
     // The extensions as a list: {"jpg", "jpeg"}.
     std::vector<std::string> ExtensionList() const;

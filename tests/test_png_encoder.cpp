@@ -1,0 +1,91 @@
+// The fast PNG writer: what it writes decodes (by Qt's reader and by plain zlib) to exactly the
+// pixels given, at every level, for sizes around its bands of 32 rows, and the bytes are the
+// same for every thread count.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "runtime/qt/picture_files.h"
+#include "runtime/qt/png_encoder.h"
+
+namespace scintara::testing {
+namespace {
+
+// Pixels with every byte varying (the top byte too, which the writer must ignore).
+std::vector<std::uint32_t> Hashed(int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint32_t>(i * 2654435761u ^ (i >> 3) * 40503u);
+    return pixels;
+}
+
+std::uint32_t BigEndian(const std::string& s, std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(s[at])) << 24 | static_cast<unsigned char>(s[at + 1]) << 16 |
+           static_cast<unsigned char>(s[at + 2]) << 8 | static_cast<unsigned char>(s[at + 3]);
+}
+
+// The IDAT data inflated by zlib (which checks the stream's own checksum), or "" on failure.
+std::string Inflated(const std::string& png, std::size_t expected) {
+    std::string idat;
+    for (std::size_t pos = 8; pos + 12 <= png.size();) {
+        const std::uint32_t length = BigEndian(png, pos);
+        if (png.compare(pos + 4, 4, "IDAT") == 0) idat += png.substr(pos + 8, length);
+        pos += 12 + length;
+    }
+    std::string raw(expected + 1, '\0');
+    uLongf size = raw.size();
+    if (uncompress(reinterpret_cast<Bytef*>(raw.data()), &size, reinterpret_cast<const Bytef*>(idat.data()), idat.size()) != Z_OK)
+        return "";
+    raw.resize(size);
+    return raw;
+}
+
+// The rows as PNG's "Up" filter stores them, worked out byte by byte.
+std::string UpFiltered(const std::vector<std::uint32_t>& pixels, int width, int height) {
+    std::string rows;
+    for (int y = 0; y < height; ++y) {
+        rows += '\x02';
+        for (int x = 0; x < width; ++x)
+            for (int shift : {16, 8, 0}) {
+                const int here = pixels[static_cast<std::size_t>(y) * width + x] >> shift & 0xFF;
+                const int above = y > 0 ? pixels[static_cast<std::size_t>(y - 1) * width + x] >> shift & 0xFF : 0;
+                rows += static_cast<char>((here - above) & 0xFF);
+            }
+    }
+    return rows;
+}
+
+TEST(PngEncoder, DecodesToThePixelsGivenAtEveryLevelAndSize) {
+    const std::pair<int, int> sizes[] = {{1, 1}, {1, 70}, {3, 100}, {700, 70}, {37, 33}, {5, 32}, {12000, 34}};
+    for (const auto& [width, height] : sizes)
+        for (int level : {0, 1, 6, 9}) {
+            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " level " + std::to_string(level));
+            const std::vector<std::uint32_t> pixels = Hashed(width, height);
+            const std::string png = rt::EncodePng(pixels.data(), width, height, static_cast<std::size_t>(width), level);
+            const std::string rows = UpFiltered(pixels, width, height);
+            EXPECT_EQ(Inflated(png, rows.size()), rows);
+            const rt::Picture back = rt::LoadPictureBytes(png);
+            ASSERT_EQ(back.width, width);
+            ASSERT_EQ(back.height, height);
+            for (std::size_t i = 0; i < pixels.size(); ++i)
+                ASSERT_EQ(back.pixels[i], 0xFF000000u | (pixels[i] & 0xFFFFFF)) << i;
+        }
+}
+
+TEST(PngEncoder, SameBytesForEveryThreadCount) {
+    const int width = 123, height = 300;  // ten bands, the window reaching back over several
+    const std::vector<std::uint32_t> pixels = Hashed(width, height);
+    const std::string one = rt::EncodePng(pixels.data(), width, height, width, 1, 1);
+    for (int threads : {2, 3, 7, 16, 0})
+        EXPECT_EQ(rt::EncodePng(pixels.data(), width, height, width, 1, threads), one) << threads;
+}
+
+TEST(PngEncoder, ReadsRowsByTheirStride) {
+    const int width = 5, height = 40, stride = 8;
+    std::vector<std::uint32_t> padded = Hashed(stride, height), packed;
+    for (int y = 0; y < height; ++y)
+        packed.insert(packed.end(), padded.begin() + y * stride, padded.begin() + y * stride + width);
+    EXPECT_EQ(rt::EncodePng(padded.data(), width, height, stride, 1), rt::EncodePng(packed.data(), width, height, width, 1));
+}
+
+}  // namespace
+}  // namespace scintara::testing
