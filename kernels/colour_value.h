@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 namespace scintara {
 
@@ -57,11 +56,12 @@ struct PixelWord {
 }
 
 // Writes blue, green and red of `colour` to the pixel at `pixel` and keeps its fourth byte.
+// Byte stores rather than a masked word: loops of them stay open to the compiler's vectoriser,
+// and the colour family's line painting ran about 1.6 times as long with the word.
 [[gnu::always_inline]] inline void WriteColour(std::uint8_t* pixel, PixelWord colour) {
-    std::uint32_t word;
-    std::memcpy(&word, pixel, 4);
-    word = (word & ~PixelWord::kColourBits) | (colour.bits & PixelWord::kColourBits);
-    std::memcpy(pixel, &word, 4);
+    pixel[0] = colour.Channel(0);
+    pixel[1] = colour.Channel(1);
+    pixel[2] = colour.Channel(2);
 }
 
 }  // namespace scintara

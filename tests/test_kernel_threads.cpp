@@ -6,6 +6,7 @@
 
 #include "kernels/KernelArgs.h"
 #include "kernels/bands.h"
+#include "kernels/colour/colour_modes.h"
 #include "kernels/magnifier/magnifier.h"
 #include "kernels/pixel/pixel_kernel.h"
 #include "kernels/palette/palette.h"
@@ -110,6 +111,31 @@ TEST(KernelThreads, PixelModesZeroToFour) {
                 store.args.Level = c.level;
                 store.args.Tint = Rgb(40, 5, 200);
                 RunPixelKernel(*table, &store.args, reinterpret_cast<std::uintptr_t>(wave.data()));
+            });
+        }
+}
+
+TEST(KernelThreads, Streaks) {
+    // One pixel in 53 of copy 2 holds C, so streaks start all over the picture.
+    constexpr std::int32_t c = Rgb(200, 100, 50);
+    TestStore start = RandomStore(kCheapWidth, kCheapHeight);
+    for (int y = 1; y <= kCheapHeight; ++y)
+        for (int x = 1; x <= kCheapWidth; ++x)
+            if ((x * 7 + y * 13) % 53 == 0) start.Set(2, x, y, {50, 100, 200, 9});
+    struct Case {
+        float posX, posY;  // the factor's start and its step
+    };
+    // Factor 0 turns every neighbour into C, which chains along the whole scan direction.
+    const Case factors[] = {{0.0f, 0.0f}, {1.0f, 0.15f}};
+    for (const auto mode : {colour::ColourMode::StreakUp, colour::ColourMode::StreakDown, colour::ColourMode::StreakLeft,
+                            colour::ColourMode::StreakRight})
+        for (const Case& f : factors) {
+            SCOPED_TRACE(::testing::Message() << "mode " << static_cast<int>(mode) << ", factor " << f.posX);
+            ExpectSameForEveryThreadCount(start, [&](TestStore& store) {
+                store.args.Mode = static_cast<std::int32_t>(mode);
+                store.args.Level = 6;  // four neighbours
+                store.args.Tint = c;
+                ColorXKernel(&store.args, FloatBits(f.posX), FloatBits(f.posY), 0);
             });
         }
 }

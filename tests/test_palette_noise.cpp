@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/palette/palette_noise.h"
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {
@@ -87,6 +88,18 @@ TEST(PalNoise, EveryCallRestartsTheGenerator) {
     EXPECT_EQ(twice.Copy(2), expected);
 }
 
+// A store whose copy 2 is worked out from its coordinates, for the long-picture tests.
+TestStore PatternStore(int width, int height) {
+    TestStore store(width, height);
+    store.FillWith(2, [](int x, int y) {
+        const int i = x * 131 + y * 71;
+        return Bgrs{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 3), static_cast<std::uint8_t>(i * 5),
+                    static_cast<std::uint8_t>(i >> 1)};
+    });
+    store.args.Pixels = store.Bytes().data();
+    return store;
+}
+
 // The generator falls into a cycle after some hundred thousand draws (from 0x40000000 within
 // 91,573 pixels, from 0 within 8,191, from 0xFFFFFFFF within 47,883); pictures larger than that
 // must go on with exactly the same sequence, through every table.
@@ -96,12 +109,7 @@ TEST_P(PalNoiseLong, LargePicturesMatchTheLiteralFormulaThroughout) {
     const std::uint32_t seeds[] = {kPalEffectsSeed, 0, 0xFFFFFFFFu};
     for (int level : {1, -7, 300})
         for (std::uint32_t seed : seeds) {
-            TestStore store(331, 330);  // 109,230 pixels, odd
-            store.FillWith(2, [](int x, int y) {
-                const int i = x * 131 + y * 71;
-                return Bgrs{static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i >> 3),
-                            static_cast<std::uint8_t>(i * 5), static_cast<std::uint8_t>(i >> 1)};
-            });
+            TestStore store = PatternStore(331, 330);  // 109,230 pixels, odd
             const auto expected = NoiseOracle(store.Copy(2), level, seed);
             RunPal(*GetParam().table, store, static_cast<int>(PalMode::Noise), level, seed);
             ASSERT_EQ(store.Copy(2), expected) << "level " << level << " seed " << seed;
@@ -110,6 +118,35 @@ TEST_P(PalNoiseLong, LargePicturesMatchTheLiteralFormulaThroughout) {
 
 INSTANTIATE_TEST_SUITE_P(Pal, PalNoiseLong, ::testing::ValuesIn(PalPaths()),
                          [](const ::testing::TestParamInfo<PalPath>& info) { return info.param.name; });
+
+// The offsets kept from one call serve the next only with the same seed, level and pixel
+// count: calls that change one of them in turn each still match the formula.
+TEST(PalNoise, KeptOffsetsServeOnlyTheirOwnSeedLevelAndCount) {
+    struct Call {
+        int width, height, level;
+        std::uint32_t seed;
+    };
+    const Call calls[] = {{331, 330, 1, kPalEffectsSeed}, {331, 330, 1, kPalEffectsSeed}, {330, 331, 1, kPalEffectsSeed},
+                          {331, 331, 1, kPalEffectsSeed}, {331, 331, 2, kPalEffectsSeed}, {331, 331, 2, 0},
+                          {331, 330, 1, kPalEffectsSeed}};
+    for (const Call& call : calls) {
+        TestStore store = PatternStore(call.width, call.height);
+        const auto expected = NoiseOracle(store.Copy(2), call.level, call.seed);
+        RunNoise(store, call.level, call.seed);
+        ASSERT_EQ(store.Copy(2), expected) << call.width << " x " << call.height << ", level " << call.level;
+    }
+}
+
+// A call whose draws do not repeat within the pixels it may keep runs draw by draw.
+TEST(PalNoise, DrawByDrawWhenTheLeadIsTooLongToKeep) {
+    for (const std::size_t maxLead : {std::size_t{0}, std::size_t{1000}}) {
+        TestStore store = PatternStore(331, 330);  // the lead from 0x40000000 is longer than 1000
+        const auto expected = NoiseOracle(store.Copy(2), 5, kPalEffectsSeed);
+        const std::size_t count = static_cast<std::size_t>(store.Width()) * store.Height();
+        scintara::RunNoise(store.At(2, 1, 1), count, PalParams{5, kPalEffectsSeed}, ReplayNoisePlain, maxLead);
+        ASSERT_EQ(store.Copy(2), expected) << "at most " << maxLead << " pixels kept";
+    }
+}
 
 }  // namespace
 }  // namespace scintara::testing

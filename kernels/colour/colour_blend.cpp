@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "kernels/bands.h"
 #include "kernels/channel.h"
 #include "kernels/colour/colour_modes.h"
 
@@ -46,11 +47,9 @@ ScanRange StreakRange(const WorkingCopy& copy, std::int64_t n, int stepX, int st
     return range;
 }
 
-// For each matching pixel, the neighbours at distance k = n down to 1 in direction
-// (stepX, stepY); the factor starts at PosX and loses PosY before each neighbour.
-void Streak(const ColourCall& call, int stepX, int stepY) {
-    const std::int64_t n = NeighbourhoodSize(call.level);
-    const ScanRange range = StreakRange(call.copy, n, stepX, stepY);
+// For each matching pixel of `range` in scan order, the neighbours at distance k = n down to 1
+// in direction (stepX, stepY); the factor starts at PosX and loses PosY before each neighbour.
+void StreakOver(const ColourCall& call, const ScanRange& range, std::int64_t n, int stepX, int stepY) {
     for (std::int64_t y = range.firstY; y <= range.lastY; ++y) {
         for (std::int64_t x = range.firstX; x <= range.lastX; ++x) {
             if (!call.tint.Matches(call.copy.At(x, y))) continue;
@@ -61,6 +60,29 @@ void Streak(const ColourCall& call, int stepX, int stepY) {
             }
         }
     }
+}
+
+// A streak reads and writes only along its own row (left, right) or column (up, down), and
+// visits each of them in the same order within a band as in the whole scan, so bands of rows
+// or of columns give the same bytes.
+void Streak(const ColourCall& call, int stepX, int stepY) {
+    const std::int64_t n = NeighbourhoodSize(call.level);
+    const ScanRange range = StreakRange(call.copy, n, stepX, stepY);
+    if (range.firstX > range.lastX || range.firstY > range.lastY) return;
+    const bool alongRows = stepY == 0;
+    const std::int64_t lines = alongRows ? range.lastY - range.firstY + 1 : range.lastX - range.firstX + 1;
+    const std::int64_t lineLength = alongRows ? range.lastX - range.firstX + 1 : range.lastY - range.firstY + 1;
+    ForEachBand(static_cast<int>(lines), static_cast<std::size_t>(lineLength), kCheapBandPixels, [&](int first, int last) {
+        ScanRange band = range;
+        if (alongRows) {
+            band.firstY = range.firstY + first;
+            band.lastY = range.firstY + last - 1;
+        } else {
+            band.firstX = range.firstX + first;
+            band.lastX = range.firstX + last - 1;
+        }
+        StreakOver(call, band, n, stepX, stepY);
+    });
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t pos
     std::uint8_t* copy2 = args.Pixels + 4 * width * static_cast<std::size_t>(args.Height);
     const PalModeFn run = table[static_cast<std::size_t>(args.Mode)];
     const PalParams params{args.Level, posX};
+    // Noise draws its offsets in memory order over the whole copy; it splits itself.
     if (static_cast<PalMode>(args.Mode) == PalMode::Noise) {
         run(copy2, width * static_cast<std::size_t>(args.Height), params);
         return;

@@ -4,7 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <vector>
+
+#include "kernels/bands.h"
 
 namespace scintara {
 
@@ -108,7 +112,73 @@ void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const std::int16_
         }
 }
 
-void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay) {
+namespace {
+
+// The lane offsets of every pixel of one call (4 per pixel, spare 0): those of the pixels
+// before the draws repeat one by one (lead), then one period that repeats to the end (cycle).
+// They depend only on the seed, the level and the pixel count, never on the pixels, so a
+// plan is kept and replayed by later calls with the same three.
+struct NoisePlan {
+    std::uint32_t seed;
+    std::int32_t level;
+    std::size_t count;
+    std::vector<std::int16_t> lead;
+    std::vector<std::int16_t> cycle;
+
+    std::size_t LeadPixels() const { return lead.size() / 4; }
+    std::size_t CyclePixels() const { return cycle.size() / 4; }
+};
+
+// The plan of a call, or null when the lead runs beyond maxLeadPixels.
+std::shared_ptr<const NoisePlan> MakeNoisePlan(const PalParams& params, std::size_t count, std::size_t maxLeadPixels) {
+    auto plan = std::make_shared<NoisePlan>(NoisePlan{params.noiseSeed, params.level, count, {}, {}});
+    const std::array<std::int16_t, 256> offsets = NoiseOffsets(params.level);
+    NoiseDraws draws(params.noiseSeed, std::min(kMaxCycleWindow, 3 * count));
+    std::size_t done = 0;
+    for (; done < count && !draws.Repeating(); ++done) {
+        if (done == maxLeadPixels) return nullptr;
+        for (int k = 0; k < 3; ++k) plan->lead.push_back(offsets[draws.Next()]);  // blue, green, red
+        plan->lead.push_back(0);
+    }
+    if (done < count) draws.PixelOffsets(offsets, count - done, plan->cycle);
+    return plan;
+}
+
+// The plan of the last call, made again when the seed, level or count changes.
+std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::size_t count, std::size_t maxLeadPixels) {
+    static std::mutex guard;
+    static std::shared_ptr<const NoisePlan> last;
+    std::lock_guard lock(guard);
+    if (last == nullptr || last->seed != params.noiseSeed || last->level != params.level || last->count != count)
+        last = MakeNoisePlan(params, count, maxLeadPixels);
+    return last;
+}
+
+// Pixels first..last - 1 of the call from its plan: the lead's own offsets, then the cycle from
+// the phase that pixel `first` has in it.
+void ReplayPlan(const NoisePlan& plan, std::uint8_t* pixels, std::size_t first, std::size_t last,
+                NoiseReplayFn replay) {
+    const std::size_t lead = plan.LeadPixels();
+    if (first < lead) {
+        const std::size_t n = std::min(last, lead) - first;
+        replay(pixels + 4 * first, n, plan.lead.data() + 4 * first, n);
+        first += n;
+    }
+    if (first >= last) return;
+    const std::size_t period = plan.CyclePixels();
+    const std::size_t phase = (first - lead) % period;
+    const std::size_t head = std::min(last - first, period - phase);
+    replay(pixels + 4 * first, head, plan.cycle.data() + 4 * phase, head);
+    first += head;
+    if (first < last) replay(pixels + 4 * first, last - first, plan.cycle.data(), period);
+}
+
+// Pixels per item of the split: bands start and end on these.
+constexpr std::size_t kNoiseChunkPixels = 1024;
+
+// Mode 10 draw by draw, replaying the cycle once it is found: for calls whose lead is too
+// long to keep.
+void RunNoiseDrawByDraw(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay) {
     const std::array<std::int16_t, 256> offsets = NoiseOffsets(params.level);
     NoiseDraws draws(params.noiseSeed, std::min(kMaxCycleWindow, 3 * count));
     std::size_t done = 0;
@@ -123,6 +193,24 @@ void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, 
     std::vector<std::int16_t> laneOffsets;
     const std::size_t period = draws.PixelOffsets(offsets, count - done, laneOffsets);
     replay(pixels + 4 * done, count - done, laneOffsets.data(), period);
+}
+
+}  // namespace
+
+void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay,
+              std::size_t maxLeadPixels) {
+    if (count == 0) return;
+    const std::shared_ptr<const NoisePlan> plan = CachedNoisePlan(params, count, maxLeadPixels);
+    if (plan == nullptr) {
+        RunNoiseDrawByDraw(pixels, count, params, replay);
+        return;
+    }
+    // Each pixel moves by its own offsets alone, so the pixels split freely.
+    const std::size_t chunks = (count + kNoiseChunkPixels - 1) / kNoiseChunkPixels;
+    ForEachBand(static_cast<int>(chunks), kNoiseChunkPixels, kCheapBandPixels, [&](int first, int last) {
+        ReplayPlan(*plan, pixels, static_cast<std::size_t>(first) * kNoiseChunkPixels,
+                   std::min(count, static_cast<std::size_t>(last) * kNoiseChunkPixels), replay);
+    });
 }
 
 void PalNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params) {

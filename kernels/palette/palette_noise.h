@@ -17,9 +17,16 @@ using NoiseReplayFn = void (*)(std::uint8_t* pixels, std::size_t count, const st
 void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets,
                       std::size_t period);
 
-// Mode 10 with a replay routine: steps the generator draw by draw until its sequence repeats,
-// then hands the remaining pixels, whose offsets repeat from there on, to replay.
-void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay);
+// Pixels before the draws repeat whose offsets a call keeps (8 bytes each) for later calls.
+inline constexpr std::size_t kMaxNoiseLeadPixels = std::size_t{1} << 21;
+
+// Mode 10 with a replay routine. The generator is stepped until its sequence repeats; the
+// offsets of the pixels before that and of one period after it are kept for the next call with
+// the same seed, level and count, and replay applies them over bands of pixels, each band
+// entering the period at its own phase. A call whose draws do not repeat within maxLeadPixels
+// pixels runs draw by draw on the calling thread instead.
+void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay,
+              std::size_t maxLeadPixels = kMaxNoiseLeadPixels);
 
 // Mode 10 of the plain table. Each channel in turn, blue, green, red of each pixel in memory
 // order, moves by a draw of the generator seeded from params.noiseSeed, and is clamped to 0..255;

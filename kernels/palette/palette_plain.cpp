@@ -40,7 +40,7 @@ struct Bgr {
     std::uint8_t* p;
     bool IsBlack() const { return p[0] == 0 && p[1] == 0 && p[2] == 0; }
     bool IsWhite() const { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
-    void Set(std::uint8_t value) const { WriteColour(p, PixelWord{value * 0x010101u}); }
+    void Set(std::uint8_t value) const { p[0] = p[1] = p[2] = value; }
 };
 using ToneRule = void (*)(Bgr pixel);
 
