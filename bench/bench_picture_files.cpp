@@ -1,12 +1,14 @@
 // Writing the viewer's photograph (476 x 650): PNG at the default (fast) level and at zlib's
-// usual level 6 beside BMP, encoded in memory and saved to a file. Each PNG row also reports
-// x_bmp, its time over the BMP row's of the same kind.
+// usual level 6 beside BMP, encoded in memory and saved to a file (which includes the flush
+// to disk), and the PNG writer on one thread. Each PNG row also reports x_bmp, its time over
+// the BMP row's of the same kind.
 #include <filesystem>
 #include <string>
 
 #include "bench_support.h"
 #include "memcpy_baseline.h"
 #include "runtime/qt/picture_files.h"
+#include "runtime/qt/png_encoder.h"
 
 namespace scintara::bench {
 namespace {
@@ -56,6 +58,14 @@ void BM_EncodePhotoPng(benchmark::State& state) {
     state.counters["x_bmp"] = Encode(state, "png", rt::kDefaultPngCompression) / bmpEncodeNs;
 }
 void BM_EncodePhotoPngLevel6(benchmark::State& state) { state.counters["x_bmp"] = Encode(state, "png", 6) / bmpEncodeNs; }
+void BM_EncodePhotoPngOneThread(benchmark::State& state) {
+    const rt::Bitmap image = Photo();
+    const double ns = RunAgainstMemcpy(state, SizeOf(image), [&] {
+        rt::EncodePng(image.Data(), image.Width(), image.Height(), static_cast<std::size_t>(image.Width()),
+                      rt::kDefaultPngCompression, 1);
+    });
+    state.counters["x_bmp"] = ns / bmpEncodeNs;
+}
 void BM_SavePhotoBmp(benchmark::State& state) { bmpSaveNs = Save(state, "bmp", 0); }
 void BM_SavePhotoPng(benchmark::State& state) {
     state.counters["x_bmp"] = Save(state, "png", rt::kDefaultPngCompression) / bmpSaveNs;
@@ -64,6 +74,7 @@ void BM_SavePhotoPng(benchmark::State& state) {
 BENCHMARK(BM_EncodePhotoBmp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePhotoPng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePhotoPngLevel6)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodePhotoPngOneThread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePhotoBmp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePhotoPng)->Unit(benchmark::kMicrosecond);
 
