@@ -7,9 +7,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "bench_store.h"
+#include "kernels/KernelArgs.h"
 #include "memcpy_baseline.h"
 
 #ifdef SCINTARA_HAVE_OPENMP
@@ -75,6 +78,39 @@ void BM_InvertBands(benchmark::State& state, Pool pool) {
     });
 }
 
+// One kernel call after the pool has idled for 20 ms, as a call from the viewer meets it:
+// manual time, the call only, beside memcpy. Compare SCINTARA_THREADS=1 with the default.
+struct ColdCall {
+    const char* name;
+    KernelEntry kernel;
+    std::int32_t mode, level;
+    std::uintptr_t extra;
+};
+const ColdCall kColdCalls[] = {
+    {"RotateNearest", &RotateKernel, 0, 0, 397},    {"RotateSmooth", &RotateKernel, 1, 0, 397},
+    {"ZoomNearest", &MagnifyKernel, 0, 0, 20},      {"ZoomSmooth", &MagnifyKernel, 1, 0, 20},
+    {"Blur8", &PixelKernel, 0, 8, 0},               {"Relief", &PixelKernel, 4, 0, 0},
+    {"Swirl", &PixelKernel, 5, 2, 0},               {"PalInvert", &PalKernel, 11, 0, 0},
+};
+
+void BM_ColdCall(benchmark::State& state, const ColdCall* call) {
+    const PictureSize size = SizeOf(state);
+    BenchStore store(size);
+    store.args.Mode = call->mode;
+    store.args.Level = call->level;
+    const double baseline = MemcpyNs(4 * size.Pixels());
+    double total = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const auto t0 = std::chrono::steady_clock::now();
+        call->kernel(&store.args, store.MiddleX(), store.MiddleY(), call->extra);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        state.SetIterationTime(seconds);
+        total += seconds;
+    }
+    state.counters["x_memcpy"] = total * 1e9 / static_cast<double>(state.iterations()) / baseline;
+}
+
 void WakeArgs(benchmark::internal::Benchmark* b) {
     for (const int threads : {2, 4, 8, 16})
         for (const int idle : {0, 1000, 20000}) b->Args({threads, idle});
@@ -90,6 +126,9 @@ void BandArgs(benchmark::internal::Benchmark* b) {
 int RegisterAll() {
     benchmark::RegisterBenchmark("Pool/Wake/tbb", BM_Wake, Pool::Tbb)->Apply(WakeArgs);
     benchmark::RegisterBenchmark("Pool/InvertBands/tbb", BM_InvertBands, Pool::Tbb)->Apply(BandArgs);
+    for (const ColdCall& call : kColdCalls)
+        benchmark::RegisterBenchmark((std::string("Pool/ColdCall/") + call.name).c_str(), BM_ColdCall, &call)
+            ->Args({476, 650})->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(50);
 #ifdef SCINTARA_HAVE_OPENMP
     benchmark::RegisterBenchmark("Pool/Wake/openmp", BM_Wake, Pool::OpenMp)->Apply(WakeArgs);
     benchmark::RegisterBenchmark("Pool/InvertBands/openmp", BM_InvertBands, Pool::OpenMp)->Apply(BandArgs);

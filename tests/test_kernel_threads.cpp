@@ -18,10 +18,10 @@
 namespace scintara::testing {
 namespace {
 
-// Large enough for the cheap per-pixel modes to split into three uneven bands.
+// Large enough for the work of a nanosecond per pixel or less to split into three uneven bands.
 constexpr int kCheapWidth = 1031;
 constexpr int kCheapHeight = 997;
-// Large enough for the other kernels to split into three uneven bands.
+// Large enough for the costlier work (swirl) to split into three uneven bands.
 constexpr int kWidth = 317;
 constexpr int kHeight = 701;
 
@@ -29,7 +29,7 @@ TEST(KernelThreads, FixturesAreLargeEnoughToSplit) {
     ScopedThreadCount scope(3);
     EXPECT_EQ(BandCount(kCheapHeight, kCheapWidth, kCheapBandPixels), 3);
     EXPECT_EQ(BandCount(kHeight - 2, kWidth, kBandPixels), 3);
-    EXPECT_EQ(BandCount((kHeight + 31) / 32, 32 * kWidth, kBandPixels), 3);  // rotation's tile rows
+    EXPECT_EQ(BandCount((kCheapHeight + 31) / 32, 32 * kCheapWidth, kCheapBandPixels), 3);  // rotation's tile rows
 }
 
 TEST(KernelThreads, PaletteModes) {
@@ -45,7 +45,7 @@ TEST(KernelThreads, PaletteModes) {
 }
 
 TEST(KernelThreads, Rotation) {
-    const TestStore start = RandomStore(kWidth, kHeight);
+    const TestStore start = RandomStore(kCheapWidth, kCheapHeight);
     struct Case {
         int mode;
         std::int32_t angle;
@@ -64,7 +64,7 @@ TEST(KernelThreads, Rotation) {
 }
 
 TEST(KernelThreads, Magnifier) {
-    const TestStore start = RandomStore(kWidth, kHeight);
+    const TestStore start = RandomStore(kCheapWidth, kCheapHeight);
     struct Case {
         ZoomMode mode;
         std::int32_t tenths;
@@ -91,10 +91,11 @@ TEST(KernelThreads, Magnifier) {
 }
 
 TEST(KernelThreads, PixelModesZeroToFour) {
-    const TestStore start = RandomStore(kWidth, kHeight);
+    const TestStore start = RandomStore(kCheapWidth, kCheapHeight);
     // Row positions for the wave: some rows in range, some beyond both ends.
-    std::vector<float> wave(kHeight);
-    for (int y = 0; y < kHeight; ++y) wave[static_cast<std::size_t>(y)] = static_cast<float>((y * 37) % (kHeight + 40)) - 20.5f;
+    std::vector<float> wave(kCheapHeight);
+    for (int y = 0; y < kCheapHeight; ++y)
+        wave[static_cast<std::size_t>(y)] = static_cast<float>((y * 37) % (kCheapHeight + 40)) - 20.5f;
     struct Case {
         PixelMode mode;
         std::int32_t level;

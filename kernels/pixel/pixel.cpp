@@ -24,7 +24,7 @@ bool IsBlurLevel(std::int32_t level) { return level == 1 || level == 2 || level 
 // Runs `loop` over bands of the rectangle's rows. These modes read copy 3 and write copy 2
 // only, each pixel from its own neighbourhood, so the bands are independent.
 void InRowBands(PixelLoop loop, const PixelJob& job, const PixelRect& rect) {
-    ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), kBandPixels,
+    ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), kCheapBandPixels,
                 [&](int first, int last) { loop(job, {rect.x0, rect.x1, rect.y0 + first, rect.y0 + last - 1}); });
 }
 

@@ -71,7 +71,8 @@ std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::u
     // Bands of whole tile rows; a target pixel depends on the source copy alone.
     const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
     const int tileRows = (frame.height + kTileRows - 1) / kTileRows;
-    ForEachBand(tileRows, static_cast<std::size_t>(kTileRows) * frame.width, kBandPixels, [&](int first, int last) {
+    const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
+    ForEachBand(tileRows, static_cast<std::size_t>(kTileRows) * frame.width, minBand, [&](int first, int last) {
         VisitTiles(frame, span, first * kTileRows + 1, std::min(frame.height, last * kTileRows));
     });
     return 0;
