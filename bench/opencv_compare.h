@@ -1,5 +1,6 @@
-// OpenCV beside our kernels: its calls run single-threaded, as our kernels do, either as rows of
-// their own or as the x_opencv ratio on the row of the kernel that does the same work.
+// OpenCV beside our kernels, either as rows of their own or as the x_opencv ratio on the row of
+// the kernel that does the same work. It runs on one thread when ours do (SCINTARA_THREADS=1),
+// else on its default threads, as users meet it.
 //
 //   #ifdef SCINTARA_HAVE_OPENCV
 //   const double ours = RunAgainstMemcpy(state, size, [&] { ... our kernel ... });
@@ -16,14 +17,18 @@
 #include <string>
 #include <tuple>
 
+#include "kernels/threads.h"
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {
 
-// An OpenCV call as a row of its own: on one thread, in the benchmark loop, beside memcpy.
+// One thread for OpenCV when our kernels run on one, else its default (a count below 0).
+inline void MatchOpenCvThreads() { cv::setNumThreads(ThreadCount() > 1 ? -1 : 1); }
+
+// An OpenCV call as a row of its own, in the benchmark loop, beside memcpy.
 template <class Call>
 double RunOpenCvAgainstMemcpy(benchmark::State& state, PictureSize size, Call&& call) {
-    cv::setNumThreads(1);
+    MatchOpenCvThreads();
     return RunAgainstMemcpy(state, size, call);
 }
 
@@ -34,7 +39,7 @@ inline std::map<std::tuple<std::string, int, int>, double>& OpenCvMeans() {
 }
 
 // Sets opencv_ns_per_px and x_opencv (OpenCV's time over ours, above 1 when ours is faster) on
-// a row whose step took `oursNs` on average. `call` is timed on one thread the first time
+// a row whose step took `oursNs` on average. `call` is timed the first time
 // `name` is asked for at this size and the mean is kept for the run, so that the plain and the
 // fast path of a kernel are set against the same OpenCV figure.
 template <class Call>
@@ -42,7 +47,7 @@ void CompareWithOpenCv(benchmark::State& state, PictureSize size, double oursNs,
                        Call&& call) {
     auto [it, fresh] = OpenCvMeans().try_emplace({name, size.width, size.height}, 0.0);
     if (fresh) {
-        cv::setNumThreads(1);
+        MatchOpenCvThreads();
         it->second = MeanNs(call);
     }
     state.counters["opencv_ns_per_px"] = it->second / static_cast<double>(size.Pixels());

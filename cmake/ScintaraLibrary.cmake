@@ -14,6 +14,25 @@ function(scintara_library target export)
   install(TARGETS ${target} EXPORT ScintaraTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 
+# Vector files say their instruction set by their name: name_avx2.cpp is built for AVX2,
+# name_fma_avx2.cpp for AVX2 with FMA and name_avx512.cpp for AVX-512F. Only these files get the
+# flags, and their code is reached only after a processor check. Off x86 no file gets a flag;
+# the vector files' code sits under an x86 guard there, so they build empty.
+function(scintara_vector_flags)
+  if(NOT CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64|i.86)$")
+    return()
+  endif()
+  foreach(source IN LISTS ARGN)
+    if(source MATCHES "_fma_avx2\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
+    elseif(source MATCHES "_avx2\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-mavx2")
+    elseif(source MATCHES "_avx512\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-mavx512f")
+    endif()
+  endforeach()
+endfunction()
+
 # The public headers, relative to the source folder, in `out`: the entry headers and every
 # project header they include, found by following their #include "..." lines, so a header that
 # a public one starts to include is installed with it and no other header is.

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#pragma GCC target("avx512f")
 #include "runtime/opaque_rows_loops.h"
 
 namespace scintara::rt {

@@ -1,17 +1,17 @@
 #!/usr/bin/env bash
-# Vector files are built for their instruction set as a whole (kernels/CMakeLists.txt), so any
+# Vector files are built for their instruction set as a whole (scintara_vector_flags), so any
 # inline function they emit out of line carries those instructions. Where the plain files emit
 # the same function, the linker keeps one copy for both, and a processor without the
 # instruction set could run vector code on the plain path. Here every function that a vector
 # object emits as a shared (weak) copy must belong to a namespace that only vector files use
-# (its name ends in "avx2"); shared helpers are always inlined instead.
+# (its name ends in "avx2" or "avx512"); shared helpers are always inlined instead.
 #   tests/check_vector_objects.sh ARCHIVE...
 set -euo pipefail
 offenders=$(nm -A -C --defined-only "$@" | awk '
   { n = split($1, part, ":"); member = part[n - 1] }
-  member ~ /_avx2\.cpp\.o$/ && $2 ~ /^[WVu]$/ {
+  member ~ /_avx(2|512)\.cpp\.o$/ && $2 ~ /^[WVu]$/ {
     name = $0; sub(/^[^ ]+ [WVu] /, "", name)
-    if (name !~ /^DW\.ref\./ && name !~ /avx2::/) print member ": " name
+    if (name !~ /^DW\.ref\./ && name !~ /avx(2|512)::/) print member ": " name
   }')
 if [ -n "$offenders" ]; then
   echo "vector objects emit shared copies of functions that plain code may use:"

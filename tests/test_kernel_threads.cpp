@@ -115,6 +115,21 @@ TEST(KernelThreads, PixelModesZeroToFour) {
         }
 }
 
+// The first call of a size and level works out the sources, later ones replay them.
+TEST(KernelThreads, Swirl) {
+    const TestStore start = RandomStore(kWidth, kHeight);
+    for (const CpuPath path : {CpuPath::Plain, CpuPath::Avx2})
+        for (const std::int32_t level : {1, 2, 4, 9}) {
+            SCOPED_TRACE(::testing::Message() << "path " << static_cast<int>(path) << ", level " << level);
+            ExpectSameForEveryThreadCount(start, [&](TestStore& store) {
+                store.args.Mode = static_cast<std::int32_t>(PixelMode::Swirl);
+                store.args.Level = level;
+                store.args.Tint = Rgb(40, 5, 200);
+                RunPixelKernel(PixelPathsFor(path), &store.args, 0);
+            });
+        }
+}
+
 TEST(KernelThreads, Streaks) {
     // One pixel in 53 of copy 2 holds C, so streaks start all over the picture.
     constexpr std::int32_t c = Rgb(200, 100, 50);

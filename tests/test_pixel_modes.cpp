@@ -323,6 +323,26 @@ TEST(PixelRowWave, AmountOneStaysWithinTwoRows) {
     for (int y = 1; y <= 40; ++y) EXPECT_EQ(store.Get(2, 3, y)[0], std::nearbyint(table[y - 1])) << y;
 }
 
+// Sources are kept from one call to the next of the same size and level: calls that change the
+// size, the level, the pictures and the tint in turn each still match the reference.
+TEST(PixelSwirl, RepeatedCallsTakeEachCallsPicturesAndTint) {
+    struct Call {
+        int width, height, level;
+        std::int32_t tint;
+    };
+    const Call calls[] = {{40, 30, 2, Rgb(9, 8, 7)}, {40, 30, 2, Rgb(200, 0, 50)}, {40, 30, 4, Rgb(200, 0, 50)},
+                          {30, 40, 4, Rgb(1, 2, 3)}, {40, 30, 2, Rgb(9, 8, 7)}};
+    std::uint32_t seed = 1;
+    for (const Call& call : calls) {
+        TestStore store(call.width, call.height);
+        FillRandom(store, seed++);
+        Reference ref(store, call.tint);
+        ref.Swirl(call.level);
+        RunMode(store, PixelMode::Swirl, call.level, call.tint);
+        EXPECT_EQ(store.Copy(2), ref.Bytes()) << call.width << " x " << call.height << ", level " << call.level;
+    }
+}
+
 TEST(PixelSwirl, CentreStaysAndBorderSourcesTakeTheTint) {
     TestStore store(9, 8);
     store.FillWith(3, [](int x, int y) { return Bgrs{std::uint8_t(x), std::uint8_t(y), 100, 0}; });

@@ -8,8 +8,12 @@
 // so a tile's reads stay within a few dozen kilobytes of copy 3 whatever the picture's size.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <vector>
 
+#include "kernels/bands.h"
 #include "kernels/pixel/pixel_kernel.h"
 
 namespace scintara {
@@ -78,14 +82,32 @@ void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int k0, int count, float*
 
 namespace {
 
-// One call's swirl: the geometry, the two sides of the centre in each direction, and the
-// buffer of a tile's sources.
+// A run of target pixels x0..x1 of row y whose sources start at entry `at` of the plan.
+struct SwirlSpan {
+    int y, x0, x1;
+    std::size_t at;
+};
+
+// Every target pixel's source (its index in copy 3, or -1 for the tint) in runs of one tile
+// row, in the order the walk made them. The sources depend only on the size, the twist and
+// the path that worked them out, so a plan is kept for the next call with the same three.
+struct SwirlPlan {
+    int width = 0, height = 0;
+    float twist = 0;
+    const PixelPaths* paths = nullptr;
+    std::vector<SwirlSpan> spans;
+    std::vector<std::int32_t> sources;  // W·H < 2^31 fits a 32-bit index
+};
+
+// The walk that makes a plan: the geometry, the two sides of the centre in each direction,
+// and the buffer of a tile's sources.
 struct SwirlWalk {
     const PixelJob& job;
     const PixelPaths& paths;
     SwirlGeometry g;
     Side columns[2], rows[2];
     std::vector<std::int64_t> sources;
+    SwirlPlan* plan;  // null: each tile is stored at once instead
 
     // The four target tiles of |dy| = a0..a1 and |dx| = k0..k1; the angle of (|dy|, |dx|) is
     // entry (|dy| − a0)·kTile + (|dx| − k0) of cosT and sinT.
@@ -97,15 +119,19 @@ struct SwirlWalk {
                 if (first > last || ady0 > ady1) continue;
                 const int x0 = xs.sign > 0 ? g.cx + first : g.cx - last;
                 const int x1 = xs.sign > 0 ? g.cx + last : g.cx - first;
-                // First every source of the tile, with its lines and the target's fetched
-                // ahead; then the pixels, whose reads by then mostly hit the caches.
                 for (int ady = ady0; ady <= ady1; ++ady) {
                     const std::size_t at = static_cast<std::size_t>(ady - a0) * kTile;
                     const int y = g.cy + ys.sign * ady;
-                    PrefetchTargetRow(job, y, x0, x1);
+                    if (plan == nullptr) PrefetchTargetRow(job, y, x0, x1);
                     paths.swirlSources(job, g, y, x0, x1, k0, cosT + at, sinT + at, sources.data() + at);
+                    if (plan == nullptr) continue;
+                    plan->spans.push_back({y, x0, x1, plan->sources.size()});
+                    plan->sources.insert(plan->sources.end(), sources.begin() + static_cast<std::ptrdiff_t>(at),
+                                         sources.begin() + static_cast<std::ptrdiff_t>(at) + (x1 - x0 + 1));
                 }
-                for (int ady = ady0; ady <= ady1; ++ady) {
+                // Without a plan: the pixels right after their sources, whose reads by then
+                // mostly hit the caches.
+                for (int ady = ady0; plan == nullptr && ady <= ady1; ++ady) {
                     const std::size_t at = static_cast<std::size_t>(ady - a0) * kTile;
                     paths.swirlStore(job, g.cy + ys.sign * ady, x0, x1, sources.data() + at);
                 }
@@ -119,12 +145,12 @@ void Transpose(const std::vector<float>& from, int rows, int columns, std::vecto
         for (int j = 0; j < columns; ++j) to[static_cast<std::size_t>(j) * kTile + i] = from[static_cast<std::size_t>(i) * kTile + j];
 }
 
-}  // namespace
-
-void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
+// Walks the picture in square tiles of |dx| and |dy|, filling `plan`, or with no plan storing
+// each tile's pixels at once.
+void WalkSwirl(const PixelJob& job, const PixelPaths& paths, SwirlPlan* plan) {
     const int w = job.width;
     const int h = job.height;
-    SwirlWalk walk{job, paths, {w / 2, h / 2, w > h ? w : h, SwirlTwist(job.level)}, {}, {}, {}};
+    SwirlWalk walk{job, paths, {w / 2, h / 2, w > h ? w : h, SwirlTwist(job.level)}, {}, {}, {}, plan};
     SidesOf(w, walk.g.cx, walk.columns);
     SidesOf(h, walk.g.cy, walk.rows);
     const int maxAdx = std::max(walk.columns[0].last, walk.columns[1].last);
@@ -153,6 +179,52 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
                 walk.Quadrants(q, std::min(maxAdy, q + kTile - 1), p, std::min(maxAdx, p + kTile - 1), cosMirror.data(), sinMirror.data());
             }
         }
+}
+
+std::shared_ptr<const SwirlPlan> MakeSwirlPlan(const PixelJob& job, const PixelPaths& paths) {
+    auto plan = std::make_shared<SwirlPlan>();
+    plan->width = job.width;
+    plan->height = job.height;
+    plan->twist = SwirlTwist(job.level);
+    plan->paths = &paths;
+    plan->sources.reserve(static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height));
+    WalkSwirl(job, paths, plan.get());
+    return plan;
+}
+
+// The plan of the last call, made again when the size, the twist or the path changes.
+std::shared_ptr<const SwirlPlan> CachedSwirlPlan(const PixelJob& job, const PixelPaths& paths) {
+    static std::mutex guard;
+    static std::shared_ptr<const SwirlPlan> last;
+    std::lock_guard lock(guard);
+    if (last == nullptr || last->width != job.width || last->height != job.height ||
+        last->twist != SwirlTwist(job.level) || last->paths != &paths)
+        last = MakeSwirlPlan(job, paths);
+    return last;
+}
+
+}  // namespace
+
+void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
+    // A plan's 32-bit indices cannot address a copy of 2^31 pixels or more.
+    if (static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) > std::size_t{INT32_MAX}) {
+        WalkSwirl(job, paths, nullptr);
+        return;
+    }
+    const std::shared_ptr<const SwirlPlan> plan = CachedSwirlPlan(job, paths);
+    // Each target pixel is written once, from copy 3 alone, so the runs split freely. Runs of
+    // one tile lie together, so a band's reads stay near each other in copy 3.
+    const std::size_t spanPixels = plan->sources.size() / std::max<std::size_t>(plan->spans.size(), 1);
+    ForEachBand(static_cast<int>(plan->spans.size()), spanPixels, kBandPixels, [&](int first, int last) {
+        std::int64_t sources[kTile];
+        for (int i = first; i < last; ++i) {
+            const SwirlSpan& span = plan->spans[static_cast<std::size_t>(i)];
+            const std::int32_t* from = plan->sources.data() + span.at;
+            std::copy(from, from + (span.x1 - span.x0 + 1), sources);
+            PrefetchTargetRow(job, span.y, span.x0, span.x1);
+            paths.swirlStore(job, span.y, span.x0, span.x1, sources);
+        }
+    });
 }
 
 }  // namespace scintara
