@@ -1,6 +1,9 @@
 // Every kernel family gives the same bytes for every thread count it may be split over.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -155,5 +158,56 @@ TEST(KernelThreads, Streaks) {
         }
 }
 
+
+// The halo by its definition, in scan order with no shortcut: every pixel of rows and columns
+// n + 1 .. size - n that equals C blends its (2n + 1)² square, factor PosX - PosY·(n - d).
+void HaloByDefinition(TestStore& store, int n, std::int32_t c, float posX, float posY) {
+    const std::uint8_t tint[3] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                  static_cast<std::uint8_t>(c)};
+    for (int y = n + 1; y <= store.Height() - n; ++y)
+        for (int x = n + 1; x <= store.Width() - n; ++x) {
+            const std::uint8_t* p = store.At(2, x, y);
+            if (p[0] != tint[0] || p[1] != tint[1] || p[2] != tint[2]) continue;
+            for (int dy = -n; dy <= n; ++dy)
+                for (int dx = -n; dx <= n; ++dx) {
+                    const int d = std::max(std::abs(dx), std::abs(dy));
+                    const double f = static_cast<float>(posX - static_cast<double>(posY) * (n - d));
+                    std::uint8_t* q = store.At(2, x + dx, y + dy);
+                    for (int k = 0; k < 3; ++k)
+                        q[k] = static_cast<std::uint8_t>(std::clamp(std::nearbyint(f * q[k] + (1.0 - f) * tint[k]), 0.0, 255.0));
+                }
+        }
+}
+
+// Blocks of pixels one above C in every channel turn into C when a halo at factor 0.5 reaches
+// them (C's channels are even, so the halves round down to C) and spread it on, into rows that
+// held no match before the call (and beyond the blocks, as pixels blended again and again
+// reach C too); two blocks straddle the bands' edges.
+TEST(KernelThreads, HaloChainsMatchTheDefinition) {
+    constexpr std::int32_t c = Rgb(200, 100, 50);
+    TestStore start = RandomStore(kCheapWidth, kCheapHeight);
+    const int blocks[][2] = {{20, 20}, {500, 320}, {900, 650}};  // bottom-left corners
+    for (const auto& [x0, y0] : blocks) {
+        for (int y = y0; y < y0 + 40; ++y)
+            for (int x = x0; x < x0 + 30; ++x) start.Set(2, x, y, {51, 101, 201, 7});
+        start.Set(2, x0, y0, {50, 100, 200, 7});
+    }
+    TestStore expected = start;
+    expected.args.Pixels = expected.Bytes().data();
+    HaloByDefinition(expected, 1, c, 0.5f, 0.0f);
+    for (const int threads : ThreadCountsToCompare()) {
+        TestStore store = start;
+        store.args.Pixels = store.Bytes().data();
+        store.args.Mode = static_cast<std::int32_t>(colour::ColourMode::Halo);
+        store.args.Level = 0;  // n = 1
+        store.args.Tint = c;
+        {
+            ScopedThreadCount scope(threads);
+            ColorXKernel(&store.args, FloatBits(0.5f), FloatBits(0.0f), 0);
+        }
+        EXPECT_TRUE(store.Copy(2) == expected.Copy(2)) << threads << " threads";
+    }
+    EXPECT_EQ(expected.Get(2, 529, 359), (Bgrs{50, 100, 200, 7}));  // the chain crossed its block
+}
 }  // namespace
 }  // namespace scintara::testing

@@ -3,6 +3,7 @@
 // spread it again.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "kernels/bands.h"
 #include "kernels/channel.h"
@@ -87,12 +88,32 @@ void Streak(const ColourCall& call, int stepX, int stepY) {
 
 }  // namespace
 
+// The halo visits rows n + 1 .. H - n, columns n + 1 .. W - n, in scan order. A row that no
+// earlier halo reached still holds the bytes it had before the call, so whether it holds a
+// match can be found beforehand, for all rows at once; the scan in order then skips the rows
+// that had none and that no halo has reached since (a halo at row y reaches rows up to y + n).
 void Halo(const ColourCall& call) {
     const std::int64_t n = NeighbourhoodSize(call.level);
     const WorkingCopy& copy = call.copy;
-    for (std::int64_t y = n + 1; y <= copy.height - n; ++y) {
-        for (std::int64_t x = n + 1; x <= copy.width - n; ++x) {
+    const std::int64_t firstRow = n + 1, lastRow = copy.height - n;
+    const std::int64_t firstColumn = n + 1, lastColumn = copy.width - n;
+    if (firstRow > lastRow || firstColumn > lastColumn) return;
+    const std::size_t rowPixels = static_cast<std::size_t>(lastColumn - firstColumn + 1);
+    std::vector<char> hadMatch(static_cast<std::size_t>(lastRow - firstRow + 1));
+    ForEachBand(static_cast<int>(hadMatch.size()), rowPixels, kCheapBandPixels, [&](int first, int last) {
+        for (int i = first; i < last; ++i) {
+            const std::uint8_t* pixel = copy.At(firstColumn, firstRow + i);
+            const std::uint8_t* end = pixel + 4 * rowPixels;
+            while (pixel != end && !call.tint.Matches(pixel)) pixel += 4;
+            hadMatch[static_cast<std::size_t>(i)] = pixel != end;
+        }
+    });
+    std::int64_t reachedRow = 0;  // the highest row a halo so far has blended
+    for (std::int64_t y = firstRow; y <= lastRow; ++y) {
+        if (y > reachedRow && !hadMatch[static_cast<std::size_t>(y - firstRow)]) continue;
+        for (std::int64_t x = firstColumn; x <= lastColumn; ++x) {
             if (!call.tint.Matches(copy.At(x, y))) continue;
+            reachedRow = y + n;
             for (std::int64_t dy = -n; dy <= n; ++dy) {
                 for (std::int64_t dx = -n; dx <= n; ++dx) {
                     const std::int64_t d = std::max(dx < 0 ? -dx : dx, dy < 0 ? -dy : dy);
