@@ -24,7 +24,7 @@ void clsASMpic::ASM_PixelEffects(const std::int32_t& OpCode, std::int16_t Amount
         kernelArgs_.Level = Amount;
         kernelArgs_.Tint = ColourOrBackground(colorX);
         kernelArgs_.Mode = OpCode;
-        if (static_cast<std::uint32_t>(OpCode) > static_cast<std::uint32_t>(PixelMode::Swirl)) return;
+        if (static_cast<std::uint32_t>(OpCode) >= kPixelModeInfo.size()) return;
         std::vector<float> waveTable;
         std::uintptr_t extra = kFixedExtra;
         if (OpCode == static_cast<std::int32_t>(PixelMode::RowWave)) {

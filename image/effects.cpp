@@ -22,33 +22,6 @@ namespace scintara::image {
 
 namespace {
 
-// The public enums are the mode tables' numbers under their names; a table row added or
-// renumbered without its enumerator fails here.
-template <class Effect, std::size_t N>
-constexpr bool MatchesTable(ModeFamily family, const Effect (&effects)[N]) {
-    if (ModesOf(family).size() != N) return false;
-    for (std::size_t i = 0; i < N; ++i)
-        if (ModesOf(family)[i].number != static_cast<std::int32_t>(effects[i])) return false;
-    return true;
-}
-constexpr ColourEffect kColourEffects[] = {
-    ColourEffect::Speckle, ColourEffect::HorizontalLines, ColourEffect::VerticalLines,
-    ColourEffect::DotGrid, ColourEffect::Halo, ColourEffect::StreakUp, ColourEffect::StreakDown,
-    ColourEffect::StreakLeft, ColourEffect::StreakRight, ColourEffect::GlowLens};
-constexpr PaletteEffect kPaletteEffects[] = {
-    PaletteEffect::AddRed, PaletteEffect::SubRed, PaletteEffect::AddGreen, PaletteEffect::SubGreen,
-    PaletteEffect::AddBlue, PaletteEffect::SubBlue, PaletteEffect::Brighten, PaletteEffect::Darken,
-    PaletteEffect::WrapBrighten, PaletteEffect::WrapDarken, PaletteEffect::Noise,
-    PaletteEffect::Invert, PaletteEffect::GreyAverage, PaletteEffect::CrushBlacks,
-    PaletteEffect::CrushWhites, PaletteEffect::BlackToWhite, PaletteEffect::WhiteToBlack,
-    PaletteEffect::WhiteOnly, PaletteEffect::BlackOnly, PaletteEffect::TwoTone};
-constexpr PixelEffect kPixelEffects[] = {PixelEffect::Blur, PixelEffect::EdgeDetect,
-                                         PixelEffect::DiagonalEdge, PixelEffect::RowWave,
-                                         PixelEffect::Relief, PixelEffect::Swirl};
-static_assert(MatchesTable(ModeFamily::Colour, kColourEffects));
-static_assert(MatchesTable(ModeFamily::Palette, kPaletteEffects));
-static_assert(MatchesTable(ModeFamily::Pixel, kPixelEffects));
-
 [[noreturn]] void Refuse(ImageErrorCode code, const std::string& message) {
     throw ImageError(code, message);
 }
@@ -76,10 +49,11 @@ void CheckPair(const ConstImageView& source, const ImageView& target) {
         Refuse(ImageErrorCode::SizeMismatch, "source and target differ in size");
 }
 
-template <class Effect, std::size_t N>
-std::int32_t ModeNumber(Effect effect, const Effect (&)[N]) {
+// The number of `effect`, one of the `family`'s modes.
+template <class Effect>
+std::int32_t ModeNumber(Effect effect, ModeFamily family) {
     const auto mode = static_cast<std::int32_t>(effect);
-    if (mode < 0 || mode >= static_cast<std::int32_t>(N))
+    if (mode < 0 || mode >= static_cast<std::int32_t>(ModesOf(family).size()))
         Refuse(ImageErrorCode::ModeOutOfRange, "effect " + std::to_string(mode) + " out of range");
     return mode;
 }
@@ -122,7 +96,7 @@ void FromSource(ConstImageView source, ImageView target, StoreCopy from, Call ca
 }
 
 void Palette(ImageView image, PaletteEffect effect, int amount, std::uint32_t noiseSeed) {
-    const std::int32_t mode = ModeNumber(effect, kPaletteEffects);
+    const std::int32_t mode = ModeNumber(effect, ModeFamily::Palette);
     const std::int16_t level = Amount(amount);
     InPlace(image, [&](KernelArgs& args) {
         args.Level = level;
@@ -135,7 +109,7 @@ void Palette(ImageView image, PaletteEffect effect, int amount, std::uint32_t no
 
 void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::optional<Point> centre,
            std::uint32_t seed) {
-    const std::int32_t mode = ModeNumber(effect, kColourEffects);
+    const std::int32_t mode = ModeNumber(effect, ModeFamily::Colour);
     const std::int16_t level = Amount(amount);
     std::int16_t speckles = 0;
     if (effect == ColourEffect::Speckle) {
@@ -189,7 +163,7 @@ void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
 }
 
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {
-    const std::int32_t mode = ModeNumber(effect, kPixelEffects);
+    const std::int32_t mode = ModeNumber(effect, ModeFamily::Pixel);
     const std::int16_t level = Amount(amount);
     FromSource(source, target, StoreCopy::Backup, [&](KernelArgs& args) {
         args.Level = level;

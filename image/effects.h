@@ -18,6 +18,7 @@
 #include <optional>
 
 #include "image/image_view.h"
+#include "kernels/modes.h"
 
 namespace scintara::image {
 
@@ -43,53 +44,12 @@ struct Point {
     float y = 0;
 };
 
-/// The colour effects; the names and numbers are those of the colour family's mode table.
-enum class ColourEffect : std::int32_t {
-    Speckle = 0,
-    HorizontalLines = 1,
-    VerticalLines = 2,
-    DotGrid = 3,
-    Halo = 4,
-    StreakUp = 5,
-    StreakDown = 6,
-    StreakLeft = 7,
-    StreakRight = 8,
-    GlowLens = 9,
-};
-
-/// The palette effects, as numbered in the palette family's mode table.
-enum class PaletteEffect : std::int32_t {
-    AddRed = 0,
-    SubRed = 1,
-    AddGreen = 2,
-    SubGreen = 3,
-    AddBlue = 4,
-    SubBlue = 5,
-    Brighten = 6,
-    Darken = 7,
-    WrapBrighten = 8,
-    WrapDarken = 9,
-    Noise = 10,
-    Invert = 11,
-    GreyAverage = 12,
-    CrushBlacks = 13,
-    CrushWhites = 14,
-    BlackToWhite = 15,
-    WhiteToBlack = 16,
-    WhiteOnly = 17,
-    BlackOnly = 18,
-    TwoTone = 19,
-};
-
-/// The neighbourhood effects, as numbered in the pixel family's mode table.
-enum class PixelEffect : std::int32_t {
-    Blur = 0,
-    EdgeDetect = 1,
-    DiagonalEdge = 2,
-    RowWave = 3,
-    Relief = 4,
-    Swirl = 5,
-};
+/// The colour effects: the colour family's modes, named and numbered as in kernels/modes.h.
+using ColourEffect = ColourMode;
+/// The palette effects: the palette family's modes, named and numbered as in kernels/modes.h.
+using PaletteEffect = PalMode;
+/// The neighbourhood effects: the pixel family's modes, named and numbered as in kernels/modes.h.
+using PixelEffect = PixelMode;
 
 /// A colour effect in place, as clsASMpic::ASM_ColorXEffects(effect, colour, amount, centre).
 /// `amount` (-32768..32767) is the strength: 20 x amount speckles, the spacing of lines and

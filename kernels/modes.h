@@ -25,50 +25,73 @@ struct ModeInfo {
 // sampling by flags (AntiAlias, SourcePic), not by a mode number.
 enum class ModeFamily { Colour, Palette, Pixel };
 
-inline constexpr std::array<ModeInfo, 10> kColourModeInfo{{
-    {0, "speckle", "one pixel in colorX at a random place per call (Amount x 20 of them)"},
-    {1, "horizontal_lines", "a line in colorX every Amount rows, from the top row down"},
-    {2, "vertical_lines", "a line in colorX every Amount columns, from the right edge leftwards"},
-    {3, "dot_grid", "a dot in colorX where those rows and columns cross"},
-    {4, "halo", "a soft square blended around every pixel of exactly colorX"},
-    {5, "streak_up", "a fading streak above every pixel of exactly colorX"},
-    {6, "streak_down", "a fading streak below every pixel of exactly colorX"},
-    {7, "streak_left", "a fading streak left of every pixel of exactly colorX"},
-    {8, "streak_right", "a fading streak right of every pixel of exactly colorX"},
-    {9, "glow_lens", "rings about the centre brightened up to 2x, radius 24 x Amount pixels"},
-}};
+// Every family's modes, one row each in number order from 0: X(Enumerator, "name", "summary").
+// Each list is expanded twice below, into the family's enum and into its name table, so a new
+// mode is one row here.
+#define SCINTARA_COLOUR_MODES(X) \
+    X(Speckle, "speckle", "one pixel in colorX at a random place per call (Amount x 20 of them)") \
+    X(HorizontalLines, "horizontal_lines", "a line in colorX every Amount rows, from the top row down") \
+    X(VerticalLines, "vertical_lines", "a line in colorX every Amount columns, from the right edge leftwards") \
+    X(DotGrid, "dot_grid", "a dot in colorX where those rows and columns cross") \
+    X(Halo, "halo", "a soft square blended around every pixel of exactly colorX") \
+    X(StreakUp, "streak_up", "a fading streak above every pixel of exactly colorX") \
+    X(StreakDown, "streak_down", "a fading streak below every pixel of exactly colorX") \
+    X(StreakLeft, "streak_left", "a fading streak left of every pixel of exactly colorX") \
+    X(StreakRight, "streak_right", "a fading streak right of every pixel of exactly colorX") \
+    X(GlowLens, "glow_lens", "rings about the centre brightened up to 2x, radius 24 x Amount pixels")
 
-inline constexpr std::array<ModeInfo, 20> kPaletteModeInfo{{
-    {0, "add_red", "red + Amount, saturating at 255"},
-    {1, "sub_red", "red - Amount, saturating at 0"},
-    {2, "add_green", "green + Amount, saturating at 255"},
-    {3, "sub_green", "green - Amount, saturating at 0"},
-    {4, "add_blue", "blue + Amount, saturating at 255"},
-    {5, "sub_blue", "blue - Amount, saturating at 0"},
-    {6, "brighten", "every channel + Amount, saturating at 255"},
-    {7, "darken", "every channel - Amount, saturating at 0"},
-    {8, "wrap_brighten", "every channel + Amount, wrapping past 255"},
-    {9, "wrap_darken", "every channel - Amount, wrapping below 0"},
-    {10, "noise", "random noise of +/- 20 x Amount per channel"},
-    {11, "invert", "every channel c becomes 255 - c"},
-    {12, "grey_average", "grey from the average of the three channels"},
-    {13, "crush_blacks", "pixels with every channel at most 24 become black"},
-    {14, "crush_whites", "pixels with every channel at least 249 become white"},
-    {15, "black_to_white", "pure black pixels become white"},
-    {16, "white_to_black", "pure white pixels become black"},
-    {17, "white_only", "pure white pixels stay, every other pixel becomes black"},
-    {18, "black_only", "pure black pixels stay, every other pixel becomes white"},
-    {19, "two_tone", "black or white by a threshold of 180"},
-}};
+#define SCINTARA_PALETTE_MODES(X) \
+    X(AddRed, "add_red", "red + Amount, saturating at 255") \
+    X(SubRed, "sub_red", "red - Amount, saturating at 0") \
+    X(AddGreen, "add_green", "green + Amount, saturating at 255") \
+    X(SubGreen, "sub_green", "green - Amount, saturating at 0") \
+    X(AddBlue, "add_blue", "blue + Amount, saturating at 255") \
+    X(SubBlue, "sub_blue", "blue - Amount, saturating at 0") \
+    X(Brighten, "brighten", "every channel + Amount, saturating at 255") \
+    X(Darken, "darken", "every channel - Amount, saturating at 0") \
+    X(WrapBrighten, "wrap_brighten", "every channel + Amount, wrapping past 255") \
+    X(WrapDarken, "wrap_darken", "every channel - Amount, wrapping below 0") \
+    X(Noise, "noise", "random noise of +/- 20 x Amount per channel") \
+    X(Invert, "invert", "every channel c becomes 255 - c") \
+    X(GreyAverage, "grey_average", "grey from the average of the three channels") \
+    X(CrushBlacks, "crush_blacks", "pixels with every channel at most 24 become black") \
+    X(CrushWhites, "crush_whites", "pixels with every channel at least 249 become white") \
+    X(BlackToWhite, "black_to_white", "pure black pixels become white") \
+    X(WhiteToBlack, "white_to_black", "pure white pixels become black") \
+    X(WhiteOnly, "white_only", "pure white pixels stay, every other pixel becomes black") \
+    X(BlackOnly, "black_only", "pure black pixels stay, every other pixel becomes white") \
+    X(TwoTone, "two_tone", "black or white by a threshold of 180")
 
-inline constexpr std::array<ModeInfo, 6> kPixelModeInfo{{
-    {0, "blur", "average of neighbours; Amount 1 horizontal, 2 vertical, 4 diagonal, 8 all eight"},
-    {1, "edge_detect", "8 x centre - its eight neighbours + colorX, clamped"},
-    {2, "diagonal_edge", "|centre - upper-right neighbour - colorX|, capped at 255"},
-    {3, "row_wave", "rows shifted sideways along a sine wave"},
-    {4, "relief", "embossed relief: weighted difference, halved, + 50"},
-    {5, "swirl", "a twist about the centre growing with the distance; Amount picks the twist"},
-}};
+#define SCINTARA_PIXEL_MODES(X) \
+    X(Blur, "blur", "average of neighbours; Amount 1 horizontal, 2 vertical, 4 diagonal, 8 all eight") \
+    X(EdgeDetect, "edge_detect", "8 x centre - its eight neighbours + colorX, clamped") \
+    X(DiagonalEdge, "diagonal_edge", "|centre - upper-right neighbour - colorX|, capped at 255") \
+    X(RowWave, "row_wave", "rows shifted sideways along a sine wave") \
+    X(Relief, "relief", "embossed relief: weighted difference, halved, + 50") \
+    X(Swirl, "swirl", "a twist about the centre growing with the distance; Amount picks the twist")
+
+// The families' modes by the number a caller passes as OpCode (the kernels' Mode word).
+#define SCINTARA_MODE_ENUMERATOR(id, name, summary) id,
+enum class ColourMode : std::int32_t { SCINTARA_COLOUR_MODES(SCINTARA_MODE_ENUMERATOR) };
+enum class PalMode : std::int32_t { SCINTARA_PALETTE_MODES(SCINTARA_MODE_ENUMERATOR) };
+enum class PixelMode : std::int32_t { SCINTARA_PIXEL_MODES(SCINTARA_MODE_ENUMERATOR) };
+#undef SCINTARA_MODE_ENUMERATOR
+
+// The name tables, row by row from the same lists; `using enum` gives each row its number.
+#define SCINTARA_MODE_ROW(id, name, summary) {static_cast<std::int32_t>(id), name, summary},
+inline constexpr auto kColourModeInfo = [] {
+    using enum ColourMode;
+    return std::to_array<ModeInfo>({SCINTARA_COLOUR_MODES(SCINTARA_MODE_ROW)});
+}();
+inline constexpr auto kPaletteModeInfo = [] {
+    using enum PalMode;
+    return std::to_array<ModeInfo>({SCINTARA_PALETTE_MODES(SCINTARA_MODE_ROW)});
+}();
+inline constexpr auto kPixelModeInfo = [] {
+    using enum PixelMode;
+    return std::to_array<ModeInfo>({SCINTARA_PIXEL_MODES(SCINTARA_MODE_ROW)});
+}();
+#undef SCINTARA_MODE_ROW
 
 // True when the modes are numbered 0, 1, 2, ... in table order, so that a family's enum and its
 // table meet row by row.
@@ -77,6 +100,9 @@ constexpr bool NumberedInOrder(std::span<const ModeInfo> modes) {
         if (modes[i].number != static_cast<std::int32_t>(i)) return false;
     return true;
 }
+static_assert(NumberedInOrder(kColourModeInfo) && NumberedInOrder(kPaletteModeInfo) &&
+                  NumberedInOrder(kPixelModeInfo),
+              "every family's enum and name table meet row by row");
 
 // Every mode of a family, in number order.
 constexpr std::span<const ModeInfo> ModesOf(ModeFamily family) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fx_fixture.h"
+#include "kernels/modes.h"
 
 namespace scintara::testing {
 namespace {
@@ -95,7 +96,7 @@ TEST_F(Fx, WarningsChangeNeitherStatusNorResult) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err,
               "scintara-fx: warning: statement 1 (ASM_PalEffects(99)): mode 99 is outside the palette "
-              "modes 0..19 and does nothing (--list palette)\n"
+              "modes 0.." + std::to_string(kPaletteModeInfo.size() - 1) + " and does nothing (--list palette)\n"
               "scintara-fx: warning: statement 2 (ASM_PixelEffects(0, 3)): the blur's Amount 3 is none "
               "of its directions 1 (horizontal), 2 (vertical), 4 (diagonal), 8 (all eight) and blurs "
               "nothing\n");

@@ -28,13 +28,16 @@ std::vector<std::string> WarningsOf(const std::string& script, bool outputWritte
 }
 
 TEST(FxWarnings, EachWarningNamesItsStatementAndCause) {
+    const std::string lastPalette = std::to_string(kPaletteModeInfo.size() - 1);
+    const std::string pastPalette = std::to_string(kPaletteModeInfo.size());
     const struct {
-        const char* script;
-        const char* warning;  // the start of one of the warnings
+        std::string script;
+        std::string warning;  // the start of one of the warnings
     } rows[] = {
-        {"ASM_PalEffects(99)", "statement 1 (ASM_PalEffects(99)): mode 99 is outside the palette modes 0..19"},
+        {"ASM_PalEffects(99)", "statement 1 (ASM_PalEffects(99)): mode 99 is outside the palette modes 0.." + lastPalette},
         {"ASM_PalEffects(-1)", "statement 1 (ASM_PalEffects(-1)): mode -1 is outside"},
-        {"ASM_IncrementalPalEffects(20)", "statement 1 (ASM_IncrementalPalEffects(20)): mode 20 is outside the palette"},
+        {"ASM_IncrementalPalEffects(" + pastPalette + ")", "statement 1 (ASM_IncrementalPalEffects(" + pastPalette +
+                                                               ")): mode " + pastPalette + " is outside the palette"},
         {"ASM_PixelEffects(7)", "statement 1 (ASM_PixelEffects(7)): mode 7 is outside the pixel modes 0..5"},
         {"ASM_ColorXEffects(10, 0)", "statement 1 (ASM_ColorXEffects(10, 0)): mode 10 is outside the colour modes 0..9"},
         {"ASM_PixelEffects(0, 3)", "statement 1 (ASM_PixelEffects(0, 3)): the blur's Amount 3 is none of its directions"},

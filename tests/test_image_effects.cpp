@@ -346,7 +346,7 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
          ImageErrorCode::BadFormat},
         {"unknown row order", [&] { image::Apply(with([](ImageView& v) { v.rows = RowOrder(2); }), PaletteEffect::Invert); },
          ImageErrorCode::BadFormat},
-        {"palette 20", [&] { image::Apply(good, PaletteEffect(20), 1); }, ImageErrorCode::ModeOutOfRange},
+        {"palette past the table", [&] { image::Apply(good, PaletteEffect(kPaletteModeInfo.size()), 1); }, ImageErrorCode::ModeOutOfRange},
         {"colour -1", [&] { image::Apply(good, ColourEffect(-1), {}); }, ImageErrorCode::ModeOutOfRange},
         {"pixel 6", [&] { image::Apply(good, good, PixelEffect(6)); }, ImageErrorCode::ModeOutOfRange},
         {"sizes differ", [&] { image::Apply(ImageView(other.data(), 8, 5, 32), good, PixelEffect::Blur); },

@@ -61,7 +61,7 @@ TEST(ModeNames, LookUpIgnoresCaseUnderscoresAndHyphens) {
         EXPECT_EQ(mode ? mode->number : -1, row.number) << row.text;
     }
     EXPECT_EQ(ModeByNumber(ModeFamily::Palette, 19)->name, "two_tone");
-    EXPECT_FALSE(ModeByNumber(ModeFamily::Palette, 20));
+    EXPECT_FALSE(ModeByNumber(ModeFamily::Palette, static_cast<std::int32_t>(kPaletteModeInfo.size())));
     EXPECT_FALSE(ModeByNumber(ModeFamily::Colour, -1));
 }
 

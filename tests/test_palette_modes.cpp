@@ -123,7 +123,7 @@ TEST_P(PalModes, InvertTwiceGivesEveryByteBack) {
 }
 
 TEST_P(PalModes, ModesOutsideTheRangeChangeNothing) {
-    for (int mode : {20, -1, 1000, INT_MIN, INT_MAX}) {
+    for (int mode : {kPalModeCount, -1, 1000, INT_MIN, INT_MAX}) {
         TestStore store(kSide, kSide);
         FillVaried(store, 2, 0);
         const auto before = store.Bytes();

@@ -11,21 +11,8 @@
 
 namespace scintara::colour {
 
-enum class ColourMode : std::int32_t {
-    Speckle = 0,          // one pixel in C at (PosX·W + 1, PosY·H + 1)
-    HorizontalLines = 1,  // rows H, H − L, ... in C
-    VerticalLines = 2,    // columns W, W − L, ... in C
-    DotGrid = 3,          // the crossings of those rows and columns
-    Halo = 4,             // a (2n+1)² square blended around each pixel equal to C
-    StreakUp = 5,         // n pixels above each pixel equal to C
-    StreakDown = 6,
-    StreakLeft = 7,
-    StreakRight = 8,
-    GlowLens = 9,         // rings around (PosX, H − PosY) multiplied by 2 − r/R
-};
-static_assert(NumberedInOrder(kColourModeInfo) &&
-                  static_cast<std::size_t>(ColourMode::GlowLens) == kColourModeInfo.size() - 1,
-              "one name per colour mode, by its number");
+// The modes, by number (kernels/modes.h).
+using ColourMode = scintara::ColourMode;
 
 // Copy 2 addressed in kernel coordinates: column x = 1..W from the left, row y = 1..H from the
 // bottom; bytes blue, green, red, spare.
@@ -70,16 +57,16 @@ struct ColourCall {
 using ModeFunction = void (*)(const ColourCall& call);
 
 // The modes; each works in place on copy 2 and never leaves it.
-void Speckle(const ColourCall& call);
-void HorizontalLines(const ColourCall& call);  // L <= 0 paints nothing
-void VerticalLines(const ColourCall& call);    // L <= 0 paints nothing
-void DotGrid(const ColourCall& call);          // L <= 0 paints nothing
-void Halo(const ColourCall& call);
-void StreakUp(const ColourCall& call);
+void Speckle(const ColourCall& call);          // one pixel in C at (PosX·W + 1, PosY·H + 1)
+void HorizontalLines(const ColourCall& call);  // rows H, H − L, ... in C; L <= 0 paints nothing
+void VerticalLines(const ColourCall& call);    // columns W, W − L, ...; L <= 0 paints nothing
+void DotGrid(const ColourCall& call);          // their crossings; L <= 0 paints nothing
+void Halo(const ColourCall& call);             // a (2n+1)² square blended around each pixel equal to C
+void StreakUp(const ColourCall& call);         // n pixels above each pixel equal to C
 void StreakDown(const ColourCall& call);
 void StreakLeft(const ColourCall& call);
 void StreakRight(const ColourCall& call);
-void GlowLens(const ColourCall& call);
+void GlowLens(const ColourCall& call);         // rings around (PosX, H − PosY) multiplied by 2 − r/R
 
 struct ModeEntry {
     ColourMode mode;

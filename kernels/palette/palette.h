@@ -17,34 +17,9 @@
 
 namespace scintara {
 
-// The modes, by the number a caller passes in Mode.
-enum class PalMode : std::int32_t {
-    AddRed = 0,
-    SubRed = 1,
-    AddGreen = 2,
-    SubGreen = 3,
-    AddBlue = 4,
-    SubBlue = 5,
-    Brighten = 6,
-    Darken = 7,
-    WrapBrighten = 8,
-    WrapDarken = 9,
-    Noise = 10,
-    Invert = 11,
-    GreyAverage = 12,
-    CrushBlacks = 13,
-    CrushWhites = 14,
-    BlackToWhite = 15,
-    WhiteToBlack = 16,
-    WhiteOnly = 17,
-    BlackOnly = 18,
-    TwoTone = 19,
-};
-
-// The modes are those of the name table; palette_plain.cpp checks that it has one routine for
+// The modes are PalMode (kernels/modes.h); palette_plain.cpp checks that it has one routine for
 // each, in number order.
 constexpr int kPalModeCount = static_cast<int>(kPaletteModeInfo.size());
-static_assert(NumberedInOrder(kPaletteModeInfo), "palette modes are numbered in table order");
 
 // The thresholds of the tone modes, on blue, green and red alike.
 inline constexpr std::uint8_t kCrushBlackMax = 24;   // CrushBlacks: all three at most this become black
@@ -77,7 +52,7 @@ void OverridePalAvx2(PalModeFn* modes);
 const PalTable& PalTableFor(CpuPath path);
 
 // Runs the record's Mode from `table` over the W x H pixels of copy 2 of the record's store, with
-// Level and the noise seed posX. A mode outside 0-19, or a width or height below 1, changes
+// Level and the noise seed posX. A mode outside the table, or a width or height below 1, changes
 // nothing.
 void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX);
 

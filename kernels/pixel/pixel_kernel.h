@@ -16,18 +16,6 @@
 
 namespace scintara {
 
-// The modes of PixelKernel (the record's Mode word).
-enum class PixelMode : std::int32_t {
-    Blur = 0,          // Level 1, 2, 4, 8: horizontal, vertical, diagonal or all-eight average
-    EdgeDetect = 1,    // 8·centre − neighbours + tint, clamped
-    DiagonalEdge = 2,  // |centre − upper-right − tint|, capped at 255
-    RowWave = 3,       // rows displaced along the wave table passed in Extra
-    Relief = 4,        // weighted difference, halved, +50; overflow takes the tint
-    Swirl = 5,         // turn about the centre growing with the distance; Level picks the twist
-};
-static_assert(NumberedInOrder(kPixelModeInfo) && static_cast<std::size_t>(PixelMode::Swirl) == kPixelModeInfo.size() - 1,
-              "one name per pixel mode, by its number");
-
 // One call's view of the store. Pixel (x, y), 1-based with y counted from the bottom row, lies
 // at byte ((y − 1)·W + (x − 1))·4 of each copy; bytes blue, green, red, spare.
 struct PixelJob {

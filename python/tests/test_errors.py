@@ -23,7 +23,7 @@ ERRORS = [
     ("a list, not an array", lambda: scintara.palette(IMAGE.tolist(), "invert"), ValueError),
     ("unknown mode name", lambda: scintara.palette(IMAGE, "sepia"), ValueError),
     ("another family's name", lambda: scintara.pixel(IMAGE, "invert"), ValueError),
-    ("mode number past the table", lambda: scintara.palette(IMAGE, 20), ValueError),
+    ("mode number past the table", lambda: scintara.palette(IMAGE, len(scintara.PaletteMode)), ValueError),
     ("negative mode number", lambda: scintara.colour(IMAGE, -1), ValueError),
     ("huge mode number", lambda: scintara.pixel(IMAGE, 2 ** 80), ValueError),
     ("another family's enum", lambda: scintara.palette(IMAGE, scintara.PixelMode.BLUR), ValueError),
