@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <poll.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "cli/progress.h"
 #include "cli/runner.h"
+#include "kernels/threads.h"
 #include "runtime/qt/picture_formats.h"
 
 namespace scintara::fx {
@@ -24,14 +24,6 @@ struct Child {
     std::string input;
     std::string messages;
 };
-
-// The processors this process may run on (its affinity mask, as nproc counts them).
-unsigned Cores() {
-    cpu_set_t set;
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return cores > 0 ? static_cast<unsigned>(cores) : 1u;
-}
 
 // Forks a child for `input`; false (with a message) when the system refuses.
 bool Start(const std::string& input, const std::function<int(const std::string&)>& runOne,
@@ -99,7 +91,7 @@ std::string OutputPathIn(const Options& o, const std::string& input) {
 }
 
 std::size_t BatchWidth(const Options& o) {
-    const std::size_t width = o.jobs != 0 ? o.jobs : Cores();
+    const std::size_t width = o.jobs != 0 ? o.jobs : static_cast<std::size_t>(AvailableCores());
     return std::max<std::size_t>(1, std::min(width, o.inputs.size()));
 }
 

@@ -18,6 +18,17 @@ namespace {
 // 0 stands for "the default", worked out on first use.
 std::atomic<int> chosenCount{0};
 
+// A positive whole number with nothing after it, or 0.
+int ParseCount(const char* text) {
+    if (text == nullptr) return 0;
+    int value = 0;
+    const char* end = text + std::strlen(text);
+    const auto [stop, error] = std::from_chars(text, end, value);
+    return error == std::errc{} && stop == end && value > 0 ? value : 0;
+}
+
+}  // namespace
+
 int AvailableCores() {
 #if defined(__linux__)
     cpu_set_t set;
@@ -29,17 +40,6 @@ int AvailableCores() {
     const unsigned cores = std::thread::hardware_concurrency();
     return cores > 0 ? static_cast<int>(cores) : 1;
 }
-
-// A positive whole number with nothing after it, or 0.
-int ParseCount(const char* text) {
-    if (text == nullptr) return 0;
-    int value = 0;
-    const char* end = text + std::strlen(text);
-    const auto [stop, error] = std::from_chars(text, end, value);
-    return error == std::errc{} && stop == end && value > 0 ? value : 0;
-}
-
-}  // namespace
 
 int DefaultThreadCount() {
     const int fromEnvironment = ParseCount(std::getenv("SCINTARA_THREADS"));

@@ -11,6 +11,9 @@ void SetThreadCount(int count);
 // The number of threads a kernel call may use now.
 int ThreadCount();
 
+// The cores this process may run on (its affinity mask, as nproc counts them); at least 1.
+int AvailableCores();
+
 // The default of SetThreadCount: SCINTARA_THREADS if set to a positive whole number, else the
 // cores available to the process (its affinity mask).
 int DefaultThreadCount();
