@@ -3,7 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <type_traits>
 
 #include "cli/listing.h"
 #include "cli/statement.h"
@@ -35,6 +37,18 @@ std::optional<std::int64_t> WholeNumber(const std::string& text, std::int64_t lo
     return static_cast<std::int64_t>(*value);
 }
 
+// The handler of an option that takes a whole number in [lo, hi] into one field, or says `need`.
+template <auto Field>
+std::function<std::string(Options&, const std::string&)> WholeNumberInto(std::int64_t lo, std::int64_t hi,
+                                                                       std::string need) {
+    return [=](Options& o, const std::string& text) {
+        const std::optional<std::int64_t> value = WholeNumber(text, lo, hi);
+        if (!value) return need;
+        o.*Field = static_cast<std::remove_reference_t<decltype(o.*Field)>>(*value);
+        return std::string();
+    };
+}
+
 std::string TwipsPerPixel(Options& o, const std::string& text) {
     const std::optional<double> value = Number(text);
     // The float the screen holds must stay a positive normal number: 1e-50 would become 0.
@@ -42,20 +56,6 @@ std::string TwipsPerPixel(Options& o, const std::string& text) {
         static_cast<float>(*value) < std::numeric_limits<float>::min())
         return "--twips-per-pixel needs a positive number (at most 1e6)";
     o.twipsPerPixel = static_cast<float>(*value);
-    return {};
-}
-
-std::string ScreenDepth(Options& o, const std::string& text) {
-    const std::optional<std::int64_t> bits = WholeNumber(text, 1, 64);
-    if (!bits) return "--screen-depth needs a whole number of bits (1..64)";
-    o.screenDepth = static_cast<int>(*bits);
-    return {};
-}
-
-std::string BackColour(Options& o, const std::string& text) {
-    const std::optional<std::int64_t> colour = WholeNumber(text, 0, 0xFFFFFF);
-    if (!colour) return "--back-color needs a colour 0x00BBGGRR (0..0xFFFFFF)";
-    o.backColour = static_cast<std::uint32_t>(*colour);
     return {};
 }
 
@@ -80,34 +80,6 @@ std::string Format(Options& o, const std::string& name) {
     return {};
 }
 
-std::string Quality(Options& o, const std::string& text) {
-    const std::optional<std::int64_t> quality = WholeNumber(text, 0, 100);
-    if (!quality) return "--quality needs a whole number 0..100";
-    o.quality = static_cast<int>(*quality);
-    return {};
-}
-
-std::string PngCompression(Options& o, const std::string& text) {
-    const std::optional<std::int64_t> level = WholeNumber(text, 0, 9);
-    if (!level) return "--png-compression needs a whole number 0..9";
-    o.pngCompression = static_cast<int>(*level);
-    return {};
-}
-
-std::string Jobs(Options& o, const std::string& text) {
-    const std::optional<std::int64_t> jobs = WholeNumber(text, 1, 4096);
-    if (!jobs) return "-j needs a whole number of files at once (1..4096)";
-    o.jobs = static_cast<unsigned>(*jobs);
-    return {};
-}
-
-std::string Threads(Options& o, const std::string& text) {
-    const std::optional<std::int64_t> threads = WholeNumber(text, 1, 4096);
-    if (!threads) return "--threads needs a whole number of threads (1..4096)";
-    o.threads = static_cast<int>(*threads);
-    return {};
-}
-
 std::vector<OptionSpec> MakeOptionTable() {
     return {
         {{"--script"}, "FILE", nullptr,
@@ -122,12 +94,13 @@ std::vector<OptionSpec> MakeOptionTable() {
          [](Options& o, const std::string& v) { o.outputDir = v; return std::string(); }},
         {{"-j", "--jobs"}, "N", nullptr,
          "with --output-dir, N files at once; for one INPUT, as --threads N\n"
-         "(default: one file per core)", Jobs},
+         "(default: one file per core)",
+         WholeNumberInto<&Options::jobs>(1, 4096, "-j needs a whole number of files at once (1..4096)")},
         {{"--threads"}, "N", nullptr,
          "the threads one effect may split its picture over (default: the cores\n"
          "available, or SCINTARA_THREADS; in a batch, shared out among the files at\n"
          "once); every N gives the same bytes",
-         Threads},
+         WholeNumberInto<&Options::threads>(1, 4096, "--threads needs a whole number of threads (1..4096)")},
         {{"--no-output"}, nullptr, nullptr,
          "write no OUTPUT: give INPUT alone (an OUTPUT named null: does the same)",
          [](Options& o, const std::string&) { o.noOutput = true; return std::string(); }},
@@ -135,18 +108,20 @@ std::vector<OptionSpec> MakeOptionTable() {
          "OUTPUT's format by name or extension (one of the pictures written,\n"
          "above), instead of OUTPUT's extension; for OUTPUT - the default is ppm", Format},
         {{"--quality"}, "N", nullptr, "JPEG and WebP quality 0..100 (default: the codec's own, 75 for JPEG)",
-         Quality},
+         WholeNumberInto<&Options::quality>(0, 100, "--quality needs a whole number 0..100")},
         {{"--png-compression"}, "N", nullptr,
          "PNG compression level 0 (fastest) .. 9 (smallest), default " +
-             std::to_string(rt::kDefaultPngCompression), PngCompression},
+             std::to_string(rt::kDefaultPngCompression),
+         WholeNumberInto<&Options::pngCompression>(0, 9, "--png-compression needs a whole number 0..9")},
         {{"--no-auto-orient"}, nullptr, nullptr,
          "keep a picture's stored orientation; by default one with an EXIF\norientation is turned upright",
          [](Options& o, const std::string&) { o.autoOrient = false; return std::string(); }},
         {{"--twips-per-pixel"}, "N", nullptr, "the screen's twips per pixel (default 15)", TwipsPerPixel},
         {{"--screen-depth"}, "N", nullptr,
-         "the screen's bits per pixel (default 32; the engine accepts 16 or 32)", ScreenDepth},
+         "the screen's bits per pixel (default 32; the engine accepts 16 or 32)",
+         WholeNumberInto<&Options::screenDepth>(1, 64, "--screen-depth needs a whole number of bits (1..64)")},
         {{"--back-color"}, "C", nullptr, "the control's background colour 0x00BBGGRR (default 0xC0C0C0)",
-         BackColour},
+         WholeNumberInto<&Options::backColour>(0, 0xFFFFFF, "--back-color needs a colour 0x00BBGGRR (0..0xFFFFFF)")},
         {{"--dump-store"}, "FILE", nullptr,
          "write the raw pixel store after the last statement: copies 1, 2, 3,\n"
          "4*W*H bytes each, as in memory (blue, green, red, spare; bottom row\n"
