@@ -1,7 +1,9 @@
 // The floor under the palette modes: the simplest in-place byte operation (every byte of copy 2
 // flipped, read and written once) over the whole copy, split over the threads in two ways:
-// the kernels' own bands (ForEachBand, oneTBB) and a plain team of std::threads that spin
-// between calls (the cheapest hand-over there is). Each split runs an AVX2 and an AVX-512 body,
+// the kernels' own bands (ForEachBand, oneTBB), the same bands on oneTBB's static partitioner
+// (band b on the same thread in every call, so a band's lines can stay in that core's cache
+// between back-to-back calls) and a plain team of std::threads that spin between calls (the
+// cheapest hand-over there is, with the same fixed mapping). Each split runs an AVX2 and an AVX-512 body,
 // with the picture's own alignment ("as_is") or with the body's stores brought onto 64-byte
 // boundaries first ("aligned"). Rows "Floor/<split>_<body>_<alignment>/W/H", at 4000 x 3000.
 #include <atomic>
@@ -10,6 +12,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <tbb/parallel_for.h>
+#include <tbb/partitioner.h>
+#include <tbb/task_arena.h>
 
 #include "bench_store.h"
 #include "kernels/bands.h"
@@ -113,9 +119,11 @@ private:
     const void* context_ = nullptr;
 };
 
+enum class Split { Bands, StaticBands, Team };
+
 struct FloorRow {
     const char* name;
-    bool team;  // the spinning team, else ForEachBand
+    Split split;
     Body body;
     bool align;
     bool (*available)();
@@ -125,14 +133,16 @@ bool HasAvx512Body() { return __builtin_cpu_supports("avx512f") != 0; }
 bool HasAvx2Body() { return __builtin_cpu_supports("avx2") != 0; }
 
 const FloorRow kRows[] = {
-    {"bands_avx2_as_is", false, &FlipAvx2, false, &HasAvx2Body},
-    {"bands_avx2_aligned", false, &FlipAvx2, true, &HasAvx2Body},
-    {"bands_avx512_as_is", false, &FlipAvx512, false, &HasAvx512Body},
-    {"bands_avx512_aligned", false, &FlipAvx512, true, &HasAvx512Body},
-    {"team_avx2_as_is", true, &FlipAvx2, false, &HasAvx2Body},
-    {"team_avx2_aligned", true, &FlipAvx2, true, &HasAvx2Body},
-    {"team_avx512_as_is", true, &FlipAvx512, false, &HasAvx512Body},
-    {"team_avx512_aligned", true, &FlipAvx512, true, &HasAvx512Body},
+    {"bands_avx2_as_is", Split::Bands, &FlipAvx2, false, &HasAvx2Body},
+    {"bands_avx2_aligned", Split::Bands, &FlipAvx2, true, &HasAvx2Body},
+    {"bands_avx512_as_is", Split::Bands, &FlipAvx512, false, &HasAvx512Body},
+    {"bands_avx512_aligned", Split::Bands, &FlipAvx512, true, &HasAvx512Body},
+    {"static_avx2_aligned", Split::StaticBands, &FlipAvx2, true, &HasAvx2Body},
+    {"static_avx512_aligned", Split::StaticBands, &FlipAvx512, true, &HasAvx512Body},
+    {"team_avx2_as_is", Split::Team, &FlipAvx2, false, &HasAvx2Body},
+    {"team_avx2_aligned", Split::Team, &FlipAvx2, true, &HasAvx2Body},
+    {"team_avx512_as_is", Split::Team, &FlipAvx512, false, &HasAvx512Body},
+    {"team_avx512_aligned", Split::Team, &FlipAvx512, true, &HasAvx512Body},
 };
 
 void BM_Floor(benchmark::State& state, const FloorRow* row) {
@@ -148,19 +158,26 @@ void BM_Floor(benchmark::State& state, const FloorRow* row) {
         row->body(copy2 + rowBytes * static_cast<std::size_t>(first),
                   rowBytes * static_cast<std::size_t>(last - first), row->align);
     };
-    if (!row->team) {
+    const int threads = ThreadCount();
+    const auto flipBand = [&](int t) {  // band t of one per thread
+        flipRows(static_cast<int>(static_cast<long long>(size.height) * t / threads),
+                 static_cast<int>(static_cast<long long>(size.height) * (t + 1) / threads));
+    };
+    if (row->split == Split::Bands) {
         RunAgainstMemcpy(state, size, [&] {
             ForEachBand(size.height, size.width, kCheapBandPixels, [&](int first, int last) { flipRows(first, last); });
         });
         return;
     }
-    const int threads = ThreadCount();
+    if (row->split == Split::StaticBands) {
+        tbb::task_arena arena(threads);
+        RunAgainstMemcpy(state, size, [&] {
+            arena.execute([&] { tbb::parallel_for(0, threads, flipBand, tbb::static_partitioner()); });
+        });
+        return;
+    }
     SpinningTeam team(threads);
-    const auto part = [&](int t) {
-        flipRows(static_cast<int>(static_cast<long long>(size.height) * t / threads),
-                 static_cast<int>(static_cast<long long>(size.height) * (t + 1) / threads));
-    };
-    RunAgainstMemcpy(state, size, [&] { team.Run(part); });
+    RunAgainstMemcpy(state, size, [&] { team.Run(flipBand); });
 }
 
 int RegisterAll() {
