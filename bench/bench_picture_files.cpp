@@ -6,6 +6,7 @@
 #include <string>
 
 #include "bench_support.h"
+#include "kernels/threads.h"
 #include "memcpy_baseline.h"
 #include "runtime/qt/picture_files.h"
 #include "runtime/qt/png_encoder.h"
@@ -60,10 +61,12 @@ void BM_EncodePhotoPng(benchmark::State& state) {
 void BM_EncodePhotoPngLevel6(benchmark::State& state) { state.counters["x_bmp"] = Encode(state, "png", 6) / bmpEncodeNs; }
 void BM_EncodePhotoPngOneThread(benchmark::State& state) {
     const rt::Bitmap image = Photo();
+    SetThreadCount(1);
     const double ns = RunAgainstMemcpy(state, SizeOf(image), [&] {
         rt::EncodePng(image.Data(), image.Width(), image.Height(), static_cast<std::size_t>(image.Width()),
-                      rt::kDefaultPngCompression, 1);
+                      rt::kDefaultPngCompression);
     });
+    SetThreadCount(0);
     state.counters["x_bmp"] = ns / bmpEncodeNs;
 }
 void BM_SavePhotoBmp(benchmark::State& state) { bmpSaveNs = Save(state, "bmp", 0); }

@@ -13,9 +13,10 @@
 namespace scintara {
 
 // The pixels a band must cover at least before a job is split: work of about a nanosecond per
-// pixel or less (palette, streaks, nearest-pixel sampling, the 3 x 3 filters), and the rest (a
-// few nanoseconds per pixel or more). A band moves its work to a core whose caches do not hold
-// the picture yet, which a call on the viewer's photograph after a pause pays for in full.
+// pixel or less (palette, streaks, nearest-pixel sampling, the one- and two-neighbour filters),
+// and the rest (the blur, edge and relief neighbourhoods, bilinear sampling, the swirl). A band
+// moves its work to a core whose caches do not hold the picture yet, which a call on the
+// viewer's photograph after a pause pays for in full.
 inline constexpr std::size_t kCheapBandPixels = 1u << 18;
 inline constexpr std::size_t kBandPixels = 1u << 16;
 

@@ -1,12 +1,13 @@
 // The fast PNG writer: what it writes decodes (by Qt's reader and by plain zlib) to exactly the
-// pixels given, at every level, for sizes around its bands of 32 rows, and the bytes are the
-// same for every thread count.
+// pixels given, at every level, for sizes of one band and of several (rows narrower and wider
+// than the window a band is primed with), and the bytes are the same for every thread count.
 #include <gtest/gtest.h>
 
 #include <zlib.h>
 
 #include "runtime/qt/picture_files.h"
 #include "runtime/qt/png_encoder.h"
+#include "tests/thread_counts.h"
 
 namespace scintara::testing {
 namespace {
@@ -72,11 +73,19 @@ TEST(PngEncoder, DecodesToThePixelsGivenAtEveryLevelAndSize) {
 }
 
 TEST(PngEncoder, SameBytesForEveryThreadCount) {
-    const int width = 123, height = 300;  // ten bands, the window reaching back over several
+    const int width = 300, height = 600;  // eight bands, each primed from the one before
     const std::vector<std::uint32_t> pixels = Hashed(width, height);
-    const std::string one = rt::EncodePng(pixels.data(), width, height, width, 1, 1);
-    for (int threads : {2, 3, 7, 16, 0})
-        EXPECT_EQ(rt::EncodePng(pixels.data(), width, height, width, 1, threads), one) << threads;
+    for (int level : {1, 6}) {
+        std::string one;
+        {
+            ScopedThreadCount scope(1);
+            one = rt::EncodePng(pixels.data(), width, height, width, level);
+        }
+        for (int threads : {2, 3, 7, 16, 0}) {
+            ScopedThreadCount scope(threads);
+            EXPECT_EQ(rt::EncodePng(pixels.data(), width, height, width, level), one) << threads << " threads, level " << level;
+        }
+    }
 }
 
 TEST(PngEncoder, ReadsRowsByTheirStride) {

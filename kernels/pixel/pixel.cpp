@@ -22,9 +22,12 @@ PixelRect EdgeRect(int w, int h) { return {w == 3 ? 2 : 3, w - 1, h == 3 ? 2 : 3
 bool IsBlurLevel(std::int32_t level) { return level == 1 || level == 2 || level == 4 || level == 8; }
 
 // Runs `loop` over bands of the rectangle's rows. These modes read copy 3 and write copy 2
-// only, each pixel from its own neighbourhood, so the bands are independent.
-void InRowBands(PixelLoop loop, const PixelJob& job, const PixelRect& rect) {
-    ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), kCheapBandPixels,
+// only, each pixel from its own neighbourhood, so the bands are independent. The blur, edge and
+// relief neighbourhoods cost enough per pixel to split from the smaller band size: on the
+// viewer's photograph four bands take about half the time of one back to back, and no longer
+// than one after the pool has idled.
+void InRowBands(PixelLoop loop, const PixelJob& job, const PixelRect& rect, std::size_t minBandPixels = kCheapBandPixels) {
+    ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels,
                 [&](int first, int last) { loop(job, {rect.x0, rect.x1, rect.y0 + first, rect.y0 + last - 1}); });
 }
 
@@ -56,10 +59,10 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, st
     const bool hasInterior = w >= 3 && h >= 3;
     switch (static_cast<PixelMode>(args->Mode)) {
         case PixelMode::Blur:
-            if (hasInterior && IsBlurLevel(job.level)) InRowBands(paths.blur, job, BlurRect(w, h, job.level));
+            if (hasInterior && IsBlurLevel(job.level)) InRowBands(paths.blur, job, BlurRect(w, h, job.level), kBandPixels);
             break;
         case PixelMode::EdgeDetect:
-            if (hasInterior) InRowBands(paths.edgeDetect, job, EdgeRect(w, h));
+            if (hasInterior) InRowBands(paths.edgeDetect, job, EdgeRect(w, h), kBandPixels);
             break;
         case PixelMode::DiagonalEdge:
             if (hasInterior) InRowBands(paths.diagonalEdge, job, InteriorRect(w, h));
@@ -69,7 +72,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, st
             if (job.waveTable != nullptr) InRowBands(paths.rowWave, job, {1, w, 1, h});
             break;
         case PixelMode::Relief:
-            if (hasInterior) InRowBands(paths.relief, job, InteriorRect(w, h));
+            if (hasInterior) InRowBands(paths.relief, job, InteriorRect(w, h), kBandPixels);
             break;
         case PixelMode::Swirl:
             SwirlPixels(job, paths);

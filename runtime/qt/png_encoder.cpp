@@ -1,19 +1,22 @@
 #include "runtime/qt/png_encoder.h"
 
 #include <algorithm>
-#include <atomic>
+#include <memory>
+#include <new>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include <zlib.h>
+
+#include "kernels/bands.h"
 
 namespace scintara::rt {
 
 namespace {
 
-constexpr int kBandRows = 32;
+// The filtered bytes a band holds at least (whole rows): enough that a band is worth a pool
+// thread, few enough that a photograph still spreads over the cores.
+constexpr std::size_t kBandBytes = 64 * 1024;
 constexpr std::size_t kWindow = 32 * 1024;  // deflate's window: what a band is primed with
 
 void PutBigEndian(std::string& out, std::uint32_t v) {
@@ -47,79 +50,91 @@ void FilterRows(const std::uint32_t* pixels, int width, std::size_t stride, int 
     }
 }
 
-// Raw deflate of one band, primed with the window before it; ends on a byte boundary (a sync
-// flush) so that bands join into one stream, the last band with the final block.
-std::string DeflateBand(const std::uint8_t* data, std::size_t size, const std::uint8_t* window,
-                        std::size_t windowSize, int level, bool last) {
+// The bands a picture is cut into: fixed by its size alone, so that the bytes are the same for
+// every thread count.
+struct BandPlan {
+    int rows;   // rows of every band but perhaps the last
+    int count;  // bands
+};
+
+BandPlan PlanBands(std::size_t rowBytes, int height) {
+    const std::size_t bySize = rowBytes * static_cast<std::size_t>(height) / kBandBytes;
+    const int wanted = static_cast<int>(std::clamp<std::size_t>(bySize, 1, static_cast<std::size_t>(height)));
+    const int rows = (height + wanted - 1) / wanted;
+    return {rows, (height + rows - 1) / rows};
+}
+
+// One band's share of the deflate stream, with the checksums the joined stream needs.
+struct DeflatedBand {
+    std::string bytes;
+    uLong adler = 0;  // of the band's filtered rows
+};
+
+// Raw deflate of one band's filtered rows, primed with the window before it; ends on a byte
+// boundary (a sync flush) so that bands join into one stream, the last band with the final
+// block.
+DeflatedBand DeflateBand(const std::uint8_t* data, std::size_t size, const std::uint8_t* window,
+                         std::size_t windowSize, int level, bool last) {
     z_stream z{};
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
     if (windowSize > 0) deflateSetDictionary(&z, window, static_cast<uInt>(windowSize));
-    std::string out(deflateBound(&z, static_cast<uLong>(size)) + 16, '\0');
+    DeflatedBand band;
+    band.bytes.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = static_cast<uInt>(size);
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
+    z.next_out = reinterpret_cast<Bytef*>(band.bytes.data());
+    z.avail_out = static_cast<uInt>(band.bytes.size());
     const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    out.resize(z.total_out);
+    band.bytes.resize(z.total_out);
     deflateEnd(&z);
     if (result != (last ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate failed");
-    return out;
+    band.adler = adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(size));
+    return band;
+}
+
+// Filters and deflates rows [first, last); each band filters the rows of its window again
+// itself, so that it reads nothing another band writes.
+DeflatedBand EncodeBand(const std::uint32_t* pixels, int width, std::size_t stride, int first, int last,
+                        int level, bool lastBand) {
+    const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(last - first));
+    FilterRows(pixels, width, stride, first, last, rows.data());
+    const std::size_t before = rowBytes * static_cast<std::size_t>(first);
+    const std::size_t windowSize = std::min(before, kWindow);
+    std::vector<std::uint8_t> window;
+    if (windowSize > 0) {
+        const int windowFirst = static_cast<int>((before - windowSize) / rowBytes);
+        window.resize(rowBytes * static_cast<std::size_t>(first - windowFirst));
+        FilterRows(pixels, width, stride, windowFirst, first, window.data());
+    }
+    return DeflateBand(rows.data(), rows.size(), window.data() + (window.size() - windowSize), windowSize, level,
+                       lastBand);
 }
 
 }  // namespace
 
-std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride, int level,
-                      int threads) {
+std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride, int level) {
     const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(width);
-    std::vector<std::uint8_t> filtered(rowBytes * static_cast<std::size_t>(height));
-    const int bands = std::max(1, (height + kBandRows - 1) / kBandRows);
-    std::vector<std::string> deflated(static_cast<std::size_t>(bands));
-    std::vector<uLong> adlers(static_cast<std::size_t>(bands));
-
-    // Each band filters its own rows (they read only the source), then waits for nothing:
-    // its dictionary is the filtered bytes before it, which it filters again itself.
-    std::atomic<int> next{0};
-    auto work = [&] {
-        for (int band; (band = next.fetch_add(1)) < bands;) {
-            const int first = band * kBandRows, last = std::min(height, first + kBandRows);
-            std::uint8_t* start = filtered.data() + rowBytes * static_cast<std::size_t>(first);
-            FilterRows(pixels, width, stride, first, last, start);
-            const std::size_t size = rowBytes * static_cast<std::size_t>(last - first);
-            const std::size_t before = rowBytes * static_cast<std::size_t>(first);
-            const std::size_t windowSize = std::min(before, kWindow);
-            std::vector<std::uint8_t> window(windowSize);
-            if (windowSize > 0) {
-                const int windowFirst = static_cast<int>((before - windowSize) / rowBytes);
-                std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(first - windowFirst));
-                FilterRows(pixels, width, stride, windowFirst, first, rows.data());
-                std::copy(rows.end() - static_cast<std::ptrdiff_t>(windowSize), rows.end(), window.begin());
-            }
-            const auto b = static_cast<std::size_t>(band);
-            deflated[b] = DeflateBand(start, size, window.data(), windowSize, level, band == bands - 1);
-            adlers[b] = adler32(adler32(0, nullptr, 0), start, static_cast<uInt>(size));
+    const BandPlan plan = PlanBands(rowBytes, height);
+    std::vector<DeflatedBand> bands(static_cast<std::size_t>(plan.count));
+    const std::size_t bandPixels = static_cast<std::size_t>(plan.rows) * static_cast<std::size_t>(width);
+    ForEachBand(plan.count, bandPixels, bandPixels, [&](int firstBand, int lastBand) {
+        for (int band = firstBand; band < lastBand; ++band) {
+            const int first = band * plan.rows, last = std::min(height, first + plan.rows);
+            bands[static_cast<std::size_t>(band)] =
+                EncodeBand(pixels, width, stride, first, last, level, band == plan.count - 1);
         }
-    };
-    if (threads <= 0) threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(threads, bands); ++t) {
-        try {
-            pool.emplace_back(work);
-        } catch (const std::system_error&) {
-            break;  // no more threads: the ones there (and this one) take every band
-        }
-    }
-    work();
-    for (std::thread& thread : pool) thread.join();
+    });
 
     std::string idat;
     idat += '\x78';
     idat += '\x01';  // zlib header: deflate, 32 KiB window, no dictionary (check bits fit 0x7801)
     uLong adler = adler32(0, nullptr, 0);
-    for (int band = 0; band < bands; ++band) {
-        const auto b = static_cast<std::size_t>(band);
-        idat += deflated[b];
-        const int last = std::min(height, (band + 1) * kBandRows);
-        adler = adler32_combine(adler, adlers[b], static_cast<z_off_t>(rowBytes * static_cast<std::size_t>(last - band * kBandRows)));
+    for (int band = 0; band < plan.count; ++band) {
+        const DeflatedBand& deflated = bands[static_cast<std::size_t>(band)];
+        idat += deflated.bytes;
+        const int rows = std::min(height, (band + 1) * plan.rows) - band * plan.rows;
+        adler = adler32_combine(adler, deflated.adler, static_cast<z_off_t>(rowBytes * static_cast<std::size_t>(rows)));
     }
     PutBigEndian(idat, static_cast<std::uint32_t>(adler));
 

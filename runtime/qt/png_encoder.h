@@ -1,7 +1,7 @@
 // A PNG writer built for speed: 8-bit RGB, one filter for every row, and the deflate stream
-// made in bands of rows that are compressed in parallel. The bands are fixed by the picture
-// alone (each primed with the 32 KiB before it), so the bytes are the same for every thread
-// count. zlib only.
+// made in bands of rows that are compressed in parallel on the kernels' pool. The bands are
+// fixed by the picture alone (each primed with the 32 KiB before it), so the bytes are the
+// same for every thread count. zlib only.
 #pragma once
 
 #include <cstdint>
@@ -10,9 +10,8 @@
 namespace scintara::rt {
 
 // Encodes width x height pixels 0x??RRGGBB (top row first, `stride` words from one row to the
-// next; the top byte is ignored) as an 8-bit RGB PNG at zlib `level` 0 (stored) .. 9, on
-// `threads` threads (0: one per core).
-std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride, int level,
-                      int threads = 0);
+// next; the top byte is ignored) as an 8-bit RGB PNG at zlib `level` 0 (stored) .. 9, on as
+// many threads as the kernels may use (SetThreadCount).
+std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride, int level);
 
 }  // namespace scintara::rt
