@@ -15,7 +15,8 @@ function(scintara_library target export)
 endfunction()
 
 # Vector files say their instruction set by their name: name_avx2.cpp is built for AVX2,
-# name_fma_avx2.cpp for AVX2 with FMA and name_avx512.cpp for AVX-512F. Only these files get the
+# name_fma_avx2.cpp for AVX2 with FMA, name_avx512.cpp for AVX-512F and name_avx512bw.cpp for
+# AVX-512F with BW. Only these files get the
 # flags, and their code is reached only after a processor check. Off x86 no file gets a flag;
 # the vector files' code sits under an x86 guard there, so they build empty.
 function(scintara_vector_flags)

@@ -8,7 +8,7 @@ namespace {
 struct CpuFeatures {
     bool avx2 = false;
     bool fma = false;
-    bool avx512bw = false;  // with AVX-512F
+    bool avx512bw = false;
 };
 
 CpuFeatures AskProcessor() {
@@ -31,7 +31,7 @@ const CpuFeatures& Features() {
 
 bool HasAvx2() { return Features().avx2; }
 bool HasAvx2Fma() { return Features().avx2 && Features().fma; }
-bool HasAvx512Bw() { return Features().avx2 && Features().avx512bw; }
+bool HasAvx512Bw() { return Features().avx512bw; }
 
 bool HasPath(CpuPath path) { return path == CpuPath::Plain || HasAvx2(); }
 
