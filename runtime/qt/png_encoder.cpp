@@ -19,6 +19,13 @@ namespace {
 constexpr std::size_t kBandBytes = 64 * 1024;
 constexpr std::size_t kWindow = 32 * 1024;  // deflate's window: what a band is primed with
 
+// Level 1 follows one link of each hash chain (zlib's own level 1 follows four) and starts each
+// band afresh, without the window before it: on the filtered rows of a photograph that costs
+// well under 1% in size and saves about a sixth of the time. Levels 2 and up are zlib's own,
+// each band primed with the window before it; level 0 stores.
+constexpr int kLevel1Chain = 1;
+bool NeedsWindow(int level) { return level >= 2; }
+
 void PutBigEndian(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xFF);
 }
@@ -76,7 +83,9 @@ struct DeflatedBand {
 DeflatedBand DeflateBand(const std::uint8_t* data, std::size_t size, const std::uint8_t* window,
                          std::size_t windowSize, int level, bool last) {
     z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    // memLevel 9: a hash of 64 Ki entries, fewer false leads than the default's 32 Ki.
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    if (level == 1) deflateTune(&z, 4, 4, 8, kLevel1Chain);  // zlib's level 1 but for the chain
     if (windowSize > 0) deflateSetDictionary(&z, window, static_cast<uInt>(windowSize));
     DeflatedBand band;
     band.bytes.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
@@ -100,7 +109,7 @@ DeflatedBand EncodeBand(const std::uint32_t* pixels, int width, std::size_t stri
     std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(last - first));
     FilterRows(pixels, width, stride, first, last, rows.data());
     const std::size_t before = rowBytes * static_cast<std::size_t>(first);
-    const std::size_t windowSize = std::min(before, kWindow);
+    const std::size_t windowSize = NeedsWindow(level) ? std::min(before, kWindow) : 0;
     std::vector<std::uint8_t> window;
     if (windowSize > 0) {
         const int windowFirst = static_cast<int>((before - windowSize) / rowBytes);
