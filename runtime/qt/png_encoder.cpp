@@ -75,6 +75,7 @@ BandPlan PlanBands(std::size_t rowBytes, int height) {
 struct DeflatedBand {
     std::string bytes;
     uLong adler = 0;  // of the band's filtered rows
+    uLong crc = 0;    // of `bytes`
 };
 
 // Raw deflate of one band's filtered rows, primed with the window before it; ends on a byte
@@ -98,6 +99,7 @@ DeflatedBand DeflateBand(const std::uint8_t* data, std::size_t size, const std::
     deflateEnd(&z);
     if (result != (last ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate failed");
     band.adler = adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(size));
+    band.crc = crc32(0, reinterpret_cast<const Bytef*>(band.bytes.data()), static_cast<uInt>(band.bytes.size()));
     return band;
 }
 
@@ -135,25 +137,33 @@ std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::s
         }
     });
 
-    std::string idat;
-    idat += '\x78';
-    idat += '\x01';  // zlib header: deflate, 32 KiB window, no dictionary (check bits fit 0x7801)
-    uLong adler = adler32(0, nullptr, 0);
-    for (int band = 0; band < plan.count; ++band) {
-        const DeflatedBand& deflated = bands[static_cast<std::size_t>(band)];
-        idat += deflated.bytes;
-        const int rows = std::min(height, (band + 1) * plan.rows) - band * plan.rows;
-        adler = adler32_combine(adler, deflated.adler, static_cast<z_off_t>(rowBytes * static_cast<std::size_t>(rows)));
-    }
-    PutBigEndian(idat, static_cast<std::uint32_t>(adler));
-
+    // One IDAT chunk: the zlib header, the bands' deflate stream and the Adler-32 of the rows,
+    // its CRC joined from the bands' own so that the bands are copied once and read no more.
+    std::size_t idatSize = 2 + 4;
+    for (const DeflatedBand& band : bands) idatSize += band.bytes.size();
     std::string png("\x89PNG\r\n\x1A\n", 8);
+    png.reserve(8 + 25 + 12 + idatSize + 12);
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
     header += std::string{'\x08', '\x02', '\0', '\0', '\0'};  // 8-bit RGB, deflate, no interlace
     PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", idat);
+
+    PutBigEndian(png, static_cast<std::uint32_t>(idatSize));
+    const std::size_t typeAt = png.size();
+    png.append("IDAT\x78\x01", 6);  // zlib header: deflate, 32 KiB window, no dictionary (check bits fit 0x7801)
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + typeAt), 6);
+    uLong adler = adler32(0, nullptr, 0);
+    for (int band = 0; band < plan.count; ++band) {
+        const DeflatedBand& deflated = bands[static_cast<std::size_t>(band)];
+        png += deflated.bytes;
+        crc = crc32_combine(crc, deflated.crc, static_cast<z_off_t>(deflated.bytes.size()));
+        const int rows = std::min(height, (band + 1) * plan.rows) - band * plan.rows;
+        adler = adler32_combine(adler, deflated.adler, static_cast<z_off_t>(rowBytes * static_cast<std::size_t>(rows)));
+    }
+    PutBigEndian(png, static_cast<std::uint32_t>(adler));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(png.data() + png.size() - 4), 4);
+    PutBigEndian(png, static_cast<std::uint32_t>(crc));
     PutChunk(png, "IEND", "");
     return png;
 }
