@@ -1,5 +1,5 @@
-// Rotation speed: the four modes at 30 degrees about the picture's middle, on the AVX2 and the
-// plain path, beside a plain memcpy of one copy. Where OpenCV is installed, its single-threaded
+// Rotation speed: the four modes at 30 degrees about the picture's middle, on the kernel's own,
+// the AVX2 and the plain path, beside a plain memcpy of one copy. Where OpenCV is installed, its
 // warpAffine does the same turn with a constant border, as rows of its own and as x_opencv on
 // ours (nearest modes against INTER_NEAREST, smooth modes against INTER_LINEAR).
 #include <string>
@@ -71,13 +71,17 @@ void BM_Rotate(benchmark::State& state, RotateMode mode, const RotatePaths* path
 #endif
 }
 
-// Rows "Rotate/<mode>/W/H" (AVX2), "Rotate/<mode>_plain/W/H" and
+// Rows "Rotate/<mode>/W/H" (the kernel's own path: AVX-512 where the processor has it, else
+// AVX2), "Rotate/<mode>_avx2/W/H", "Rotate/<mode>_plain/W/H" and
 // "Rotate/OpenCV_warpAffine/<interpolation>/W/H".
 int RegisterAll() {
     for (const RotateMode mode : {RotateMode::NearestFromBackup, RotateMode::SmoothFromBackup,
                                   RotateMode::NearestFromPristine, RotateMode::SmoothFromPristine}) {
         const std::string name = "Rotate/" + ModeName(mode);
-        benchmark::RegisterBenchmark(name.c_str(), BM_Rotate, mode, HasAvx2() ? &RotatePathsFor(CpuPath::Avx2) : nullptr)->Apply(PictureSizes);
+        benchmark::RegisterBenchmark(name.c_str(), BM_Rotate, mode, &BestRotatePaths())->Apply(PictureSizes);
+        benchmark::RegisterBenchmark((name + "_avx2").c_str(), BM_Rotate, mode,
+                                     HasAvx2() ? &RotatePathsFor(CpuPath::Avx2) : nullptr)
+            ->Apply(PictureSizes);
         benchmark::RegisterBenchmark((name + "_plain").c_str(), BM_Rotate, mode, &PlainRotatePaths())
             ->Apply(PictureSizes);
     }

@@ -15,7 +15,8 @@ function(scintara_library target export)
 endfunction()
 
 # Vector files say their instruction set by their name: name_avx2.cpp is built for AVX2,
-# name_fma_avx2.cpp for AVX2 with FMA and name_avx512.cpp for AVX-512F. Only these files get the
+# name_fma_avx2.cpp for AVX2 with FMA, name_avx512.cpp for AVX-512F and name_avx512bw.cpp for
+# AVX-512F with BW. Only these files get the
 # flags, and their code is reached only after a processor check. Off x86 no file gets a flag;
 # the vector files' code sits under an x86 guard there, so they build empty.
 function(scintara_vector_flags)
@@ -27,6 +28,8 @@ function(scintara_vector_flags)
       set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-mavx2;-mfma")
     elseif(source MATCHES "_avx2\\.cpp$")
       set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-mavx2")
+    elseif(source MATCHES "_avx512bw\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-mavx512f;-mavx512bw")
     elseif(source MATCHES "_avx512\\.cpp$")
       set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS "-mavx512f")
     endif()

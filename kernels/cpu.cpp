@@ -8,6 +8,7 @@ namespace {
 struct CpuFeatures {
     bool avx2 = false;
     bool fma = false;
+    bool avx512bw = false;
 };
 
 CpuFeatures AskProcessor() {
@@ -16,6 +17,7 @@ CpuFeatures AskProcessor() {
     __builtin_cpu_init();
     features.avx2 = __builtin_cpu_supports("avx2") != 0;
     features.fma = __builtin_cpu_supports("fma") != 0;
+    features.avx512bw = __builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0;
 #endif
     return features;
 }
@@ -29,6 +31,7 @@ const CpuFeatures& Features() {
 
 bool HasAvx2() { return Features().avx2; }
 bool HasAvx2Fma() { return Features().avx2 && Features().fma; }
+bool HasAvx512Bw() { return Features().avx512bw; }
 
 bool HasPath(CpuPath path) { return path == CpuPath::Plain || HasAvx2(); }
 

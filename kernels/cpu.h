@@ -21,6 +21,7 @@ enum class CpuPath { Plain, Avx2 };
 // What the processor offers; asked once, then remembered. Always false off x86.
 bool HasAvx2();
 bool HasAvx2Fma();
+bool HasAvx512Bw();  // AVX-512 F and BW
 
 // True when the processor runs `path`.
 bool HasPath(CpuPath path);

@@ -44,13 +44,27 @@ void SetPristineBlock(TestStore& store, int x, int y, Bgrs p00, Bgrs p10, Bgrs p
     store.Set(1, x + 1, y + 1, p11);
 }
 
-class RotationPaths : public ::testing::TestWithParam<CpuPath> {
+// A table of spans to test, by name: the plain one, then every vector table the processor runs.
+struct NamedPaths {
+    std::string name;
+    const RotatePaths* paths;
+};
+void PrintTo(const NamedPaths& table, std::ostream* out) { *out << table.name; }
+
+std::vector<NamedPaths> TablesOfThisProcessor() {
+    std::vector<NamedPaths> tables;
+    for (CpuPath path : PathsOfThisProcessor()) tables.push_back({PathName(path), &RotatePathsFor(path)});
+    if (const RotatePaths* avx512 = Avx512RotatePaths()) tables.push_back({"Avx512", avx512});
+    return tables;
+}
+
+class RotationPaths : public ::testing::TestWithParam<NamedPaths> {
 protected:
-    const RotatePaths& Paths() const { return RotatePathsFor(GetParam()); }
+    const RotatePaths& Paths() const { return *GetParam().paths; }
 };
 
-INSTANTIATE_TEST_SUITE_P(Each, RotationPaths, ::testing::ValuesIn(PathsOfThisProcessor()),
-                         [](const auto& info) { return PathName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Each, RotationPaths, ::testing::ValuesIn(TablesOfThisProcessor()),
+                         [](const auto& info) { return info.param.name; });
 
 // A whole turn either way (Extra 720 or 0) copies the source's colour bytes; the source is the
 // backup in mode 0 and the pristine copy in mode 2.
@@ -172,9 +186,13 @@ TEST_P(RotationPaths, MatchesTheDefinition) {
                 }
 }
 
-// The AVX2 path against the plain one on a larger picture, many angles and centres.
-TEST(RotationPathAgreement, VectorPathGivesThePlainBytes) {
-    for (CpuPath path : VectorPathsOfThisProcessor()) {
+// Every vector table against the plain one: a picture wider than a tile (so that rows end in
+// a short group), many angles and centres; then, on narrow and odd pictures, the named angles
+// with fractional, picture-edge and far-out centres. All three copies are compared, so a lost
+// spare byte or a write past the row shows.
+TEST(RotationPathAgreement, VectorTablesGiveThePlainBytes) {
+    for (const NamedPaths& table : TablesOfThisProcessor()) {
+        if (table.paths == &PlainRotatePaths()) continue;
         std::mt19937 random(7);
         std::uniform_real_distribution<float> centre(-40.0f, 340.0f);
         TestStore plain(301, 203), vector(301, 203);
@@ -184,10 +202,27 @@ TEST(RotationPathAgreement, VectorPathGivesThePlainBytes) {
             for (int mode = 0; mode < 4; ++mode) {
                 vector.Bytes() = plain.Bytes();
                 Rotate(plain, static_cast<RotateMode>(mode), angle + 360, x, y, PlainRotatePaths());
-                Rotate(vector, static_cast<RotateMode>(mode), angle + 360, x, y, RotatePathsFor(path));
-                ASSERT_EQ(plain.Bytes(), vector.Bytes()) << PathName(path) << " angle " << angle << " mode " << mode;
+                Rotate(vector, static_cast<RotateMode>(mode), angle + 360, x, y, *table.paths);
+                ASSERT_EQ(plain.Bytes(), vector.Bytes()) << table.name << " angle " << angle << " mode " << mode;
             }
         }
+        struct Size { int w, h; };
+        struct Centre { float x, y; };
+        const Size sizes[] = {{1, 37}, {2, 19}, {15, 9}, {17, 3}, {33, 31}, {47, 2}};
+        const int angles[] = {0, 90, 180, 360, -1, 30, 45, 89, 271};
+        const Centre centres[] = {{0.5f, 0.5f}, {7.25f, 3.75f}, {16, 1}, {-300.5f, 12}, {5e4f, -7e4f}};
+        for (const Size size : sizes)
+            for (const int angle : angles)
+                for (const Centre c : centres)
+                    for (int mode = 0; mode < 4; ++mode) {
+                        TestStore p(size.w, size.h), v(size.w, size.h);
+                        FillRandom(p, static_cast<unsigned>(size.w * 1000 + angle + 500));
+                        v.Bytes() = p.Bytes();
+                        Rotate(p, static_cast<RotateMode>(mode), angle + 360, c.x, c.y, PlainRotatePaths());
+                        Rotate(v, static_cast<RotateMode>(mode), angle + 360, c.x, c.y, *table.paths);
+                        ASSERT_EQ(p.Bytes(), v.Bytes()) << table.name << " " << size.w << "x" << size.h << " angle "
+                                                        << angle << " centre " << c.x << "," << c.y << " mode " << mode;
+                    }
     }
 }
 

@@ -16,6 +16,12 @@ namespace scintara::rotation_avx2 {
 
 constexpr int kRoundNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
 
+// The bounds of the bilinear spans' float32 arithmetic, proven in rotation_smooth_fma_avx2.cpp:
+// pictures of at most kMaxVectorSide columns and rows, and a blend within kTieMargin of a
+// rounding tie is redone by the plain sampler.
+constexpr int kMaxVectorSide = 1 << 22;
+constexpr float kTieMargin = 0x1p-13f;
+
 // The row's constants: the row terms of the source position and the centre.
 struct RowTerms {
     __m256d ys, yc, cx, cy;

@@ -26,9 +26,6 @@ namespace scintara::rotation_avx2 {
 
 namespace {
 
-constexpr int kMaxVectorSide = 1 << 22;
-constexpr float kTieMargin = 0x1p-13f;
-
 // Everything a step needs, fixed for one row.
 struct SmoothRow {
     RowTerms terms;

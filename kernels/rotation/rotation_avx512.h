@@ -1,0 +1,59 @@
+// Pieces shared by the AVX-512 rotation spans: source positions in eight double lanes, lane
+// masks for a row's last, partial group, and stores that keep the spare bytes. Only included by
+// the files built for AVX-512 F and BW by their name (name_avx512bw.cpp); their code runs only
+// after the processor check.
+#pragma once
+
+// GCC 12 takes the undefined pass-through operand inside its own AVX-512 intrinsics for an
+// uninitialised value; the warning says nothing about this code.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "kernels/rotation/rotation_avx2.h"
+
+namespace scintara::rotation_avx512 {
+
+using rotation_avx2::AheadOffset;
+using rotation_avx2::PrefetchAhead;
+
+// True when every pixel index of the picture fits a 32-bit gather index.
+inline bool FitsVectorIndex(const RotateFrame& f) {
+    return static_cast<std::uint64_t>(f.width) * static_cast<std::uint64_t>(f.height) <= 0x7FFFFFFFu;
+}
+
+// The row terms ys = (y - cy) sin and yc = (y - cy) cos of the plain path.
+inline double Ys(const RotateFrame& f, int y) { return (y - static_cast<double>(f.cy)) * f.sinT; }
+inline double Yc(const RotateFrame& f, int y) { return (y - static_cast<double>(f.cy)) * f.cosT; }
+
+// The row's constants in eight double lanes: the row terms of the source position and the
+// centre, formed as in MakeRowTerms.
+struct RowTerms512 {
+    __m512d ys, yc, cx, cy;
+};
+
+inline RowTerms512 MakeRowTerms512(const RotateFrame& f, int y) {
+    return {_mm512_set1_pd(Ys(f, y)), _mm512_set1_pd(Yc(f, y)), _mm512_set1_pd(f.cx), _mm512_set1_pd(f.cy)};
+}
+
+// u and v of the target pixels x .. x + 7 whose lanes are in `lanes`, with the operations of
+// SourceU and SourceV; the column terms of other lanes are not read (they may lie past the row).
+inline void Positions8(const RotateFrame& f, const RowTerms512& t, int x, __mmask8 lanes, __m512d& u,
+                       __m512d& v) {
+    u = _mm512_add_pd(_mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, f.colCos + x - 1), t.ys), t.cx);
+    v = _mm512_add_pd(_mm512_add_pd(_mm512_maskz_loadu_pd(lanes, f.colSin + x - 1), t.yc), t.cy);
+}
+
+// The first `count` of 16 lanes (count 1..16).
+inline __mmask16 FirstLanes(int count) { return static_cast<__mmask16>((1u << count) - 1u); }
+
+// Writes blue, green and red of the first `count` (1..16) pixel words of `colours` to the
+// pixels at `pixels`; their spare bytes and the pixels past them are left alone (not even read).
+inline void WriteColours16(std::uint8_t* pixels, int count, __m512i colours) {
+    const __mmask64 colourBytes = 0x7777777777777777ull >> (64 - 4 * count);
+    _mm512_mask_storeu_epi8(pixels, colourBytes, colours);
+}
+
+}  // namespace scintara::rotation_avx512

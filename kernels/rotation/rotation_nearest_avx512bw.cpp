@@ -1,0 +1,90 @@
+// The AVX-512 nearest-pixel span: sixteen target pixels per step, source positions in two sets
+// of eight double lanes formed as in the plain path, one masked gather, and a byte-masked store
+// that keeps the spare bytes. A row's last group is masked instead of overlapping the one
+// before, so rows narrower than a group need no per-pixel loop.
+#include "kernels/rotation/rotation_paths.h"
+
+#if SCINTARA_X86
+#include <algorithm>
+#include <cstdint>
+
+#include "kernels/rotation/rotation_avx512.h"
+
+namespace scintara::rotation_avx512 {
+
+namespace {
+
+struct NearestRow {
+    RowTerms512 terms;
+    __m512d widthLimit, heightLimit;  // W and H, the largest source column and row
+    __m512d rowStep, indexBias;       // W and W + 1: index = sy * W + sx - (W + 1)
+    __m512i tint;
+    const int* source;
+    std::size_t copyBytes;
+    std::int64_t ahead;
+};
+
+// The lanes among `lanes` whose nearest source pixel lies in 1..W x 1..H (a lane that is not a
+// number fails), and in `index` the pixel index of those lanes; other lanes' indices are junk.
+// The index is formed in double: exact, as the picture has fewer than 2^31 pixels.
+inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, int x, __mmask8 lanes, __m256i& index) {
+    __m512d u, v;
+    Positions8(f, row.terms, x, lanes, u, v);
+    const __m512d sx = _mm512_roundscale_pd(u, rotation_avx2::kRoundNearest);
+    const __m512d sy = _mm512_roundscale_pd(v, rotation_avx2::kRoundNearest);
+    const __m512d one = _mm512_set1_pd(1.0);
+    __mmask8 inside = _mm512_mask_cmp_pd_mask(lanes, sx, one, _CMP_GE_OQ);
+    inside = _mm512_mask_cmp_pd_mask(inside, sx, row.widthLimit, _CMP_LE_OQ);
+    inside = _mm512_mask_cmp_pd_mask(inside, sy, one, _CMP_GE_OQ);
+    inside = _mm512_mask_cmp_pd_mask(inside, sy, row.heightLimit, _CMP_LE_OQ);
+    index = _mm512_cvtpd_epi32(_mm512_sub_pd(_mm512_add_pd(_mm512_mul_pd(sy, row.rowStep), sx), row.indexBias));
+    return inside;
+}
+
+// Target pixels x .. x + count - 1 (count 1..16) of the row, written at `out`.
+inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int count, std::uint8_t* out) {
+    const __mmask16 lanes = FirstLanes(count);
+    __m256i low, high;
+    const __mmask8 insideLow = NearestIndex(f, row, x, static_cast<__mmask8>(lanes), low);
+    const __mmask8 insideHigh = NearestIndex(f, row, x + 8, static_cast<__mmask8>(lanes >> 8), high);
+    const __mmask16 inside = static_cast<__mmask16>(insideLow | insideHigh << 8);
+    PrefetchAhead(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
+                  _mm256_cvtsi256_si32(low), row.ahead);
+    // Lanes outside are masked off, so the gather never reads at their indices.
+    const __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    WriteColours16(out, count, _mm512_mask_i32gather_epi32(row.tint, inside, index, row.source, 4));
+}
+
+}  // namespace
+
+void NearestSpan(const RotateFrame& f, int y, int first, int last) {
+    if (!FitsVectorIndex(f)) {
+        for (int x = first; x <= last; ++x)
+            WriteColour(f.TargetPixel(x, y), PixelWord{NearestSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y)))});
+        return;
+    }
+    const NearestRow row{MakeRowTerms512(f, y),
+                         _mm512_set1_pd(f.width),
+                         _mm512_set1_pd(f.height),
+                         _mm512_set1_pd(f.width),
+                         _mm512_set1_pd(f.width + 1.0),
+                         _mm512_set1_epi32(static_cast<int>(f.tint)),
+                         reinterpret_cast<const int*>(f.source),
+                         4 * static_cast<std::size_t>(f.width) * f.height,
+                         AheadOffset(f)};
+    for (int x = first; x <= last; x += 16) NearestGroup(f, row, x, std::min(16, last - x + 1), f.TargetPixel(x, y));
+}
+
+}  // namespace scintara::rotation_avx512
+
+namespace scintara {
+void OverrideRotationNearestAvx512Bw(RotatePaths& paths) { paths.nearest = &rotation_avx512::NearestSpan; }
+}  // namespace scintara
+
+#else
+
+namespace scintara {
+void OverrideRotationNearestAvx512Bw(RotatePaths&) {}
+}  // namespace scintara
+
+#endif

@@ -1,0 +1,166 @@
+// The AVX-512 bilinear span: sixteen target pixels per step, one channel of all sixteen per
+// vector. Source positions are formed in double lanes as in the plain path and stored as
+// float32; each pixel's two block rows come in as 64-bit pairs (base and right neighbour) by
+// masked gathers and are split into corners and channels. Every channel is blended with the
+// float32 operations of the AVX2 bilinear span in the same order (fma(p10 - p00, fx, p00),
+// likewise for the upper row, then fma(b - a, fy, a)), so the error bound and the tie margin
+// proven in rotation_smooth_fma_avx2.cpp hold here unchanged: a pixel with a channel within
+// the margin of a tie is redone by the plain sampler, and every byte equals the plain path's.
+// The base-pixel steps in float32 are those of that proof too, for pictures of at most
+// kMaxVectorSide columns and rows.
+#include "kernels/rotation/rotation_paths.h"
+
+#if SCINTARA_X86
+#include <algorithm>
+#include <cstdint>
+
+#include "kernels/rotation/rotation_avx512.h"
+
+namespace scintara::rotation_avx512 {
+
+namespace {
+
+using rotation_avx2::kMaxVectorSide;
+using rotation_avx2::kTieMargin;
+
+// Everything a step needs, fixed for one row.
+struct SmoothRow {
+    RowTerms512 terms;
+    double ys, yc;                   // the row terms for the plain sampler
+    __m512 widthLimit, heightLimit;  // W - 1 and H - 1, the largest base column and row
+    __m512i rowStep, indexBias;      // W and W + 1: index = iy * W + ix - (W + 1)
+    __m512i tint;
+    const std::uint8_t* source;
+    std::size_t rowBytes, copyBytes;
+    std::int64_t ahead;
+};
+
+inline __m512 Join(__m256 low, __m256 high) {
+    return _mm512_castpd_ps(
+        _mm512_insertf64x4(_mm512_castps_pd(_mm512_castps256_ps512(low)), _mm256_castps_pd(high), 1));
+}
+
+// The float32 source positions of the pixels x .. x + 15 in `lanes`.
+inline void FloatPositions(const RotateFrame& f, const SmoothRow& row, int x, __mmask16 lanes, __m512& uf,
+                           __m512& vf) {
+    __m512d u0, v0, u1, v1;
+    Positions8(f, row.terms, x, static_cast<__mmask8>(lanes), u0, v0);
+    Positions8(f, row.terms, x + 8, static_cast<__mmask8>(lanes >> 8), u1, v1);
+    uf = Join(_mm512_cvtpd_ps(u0), _mm512_cvtpd_ps(u1));
+    vf = Join(_mm512_cvtpd_ps(v0), _mm512_cvtpd_ps(v1));
+}
+
+// The pixel words at index and index + 1 of the block row at `rowStart`, for the lanes in
+// `inside` (others 0): `left` gets the first word of each pair, `right` the second.
+inline void LoadPairs(const std::uint8_t* rowStart, __m512i index, __mmask16 inside, __m512i& left, __m512i& right) {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i low = _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(inside),
+                                                    _mm512_castsi512_si256(index), rowStart, 4);
+    const __m512i high = _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(inside >> 8),
+                                                     _mm512_extracti64x4_epi64(index, 1), rowStart, 4);
+    const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i odds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    left = _mm512_permutex2var_epi32(low, evens, high);
+    right = _mm512_permutex2var_epi32(low, odds, high);
+}
+
+// Channel c (0 blue, 1 green, 2 red) of 16 pixel words as float32.
+inline __m512 ChannelOf(__m512i words, int c) {
+    return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(words, static_cast<unsigned>(8 * c)),
+                                               _mm512_set1_epi32(0xFF)));
+}
+
+// The rounded blend of channel c of the four corners, and in `nearTie` the lanes whose blend
+// lies within the margin of a tie.
+inline __m512i BlendChannel(const __m512i corners[4], int c, __m512 fx, __m512 fy, __mmask16& nearTie) {
+    const __m512 p00 = ChannelOf(corners[0], c), p10 = ChannelOf(corners[1], c);
+    const __m512 p01 = ChannelOf(corners[2], c), p11 = ChannelOf(corners[3], c);
+    const __m512 a = _mm512_fmadd_ps(_mm512_sub_ps(p10, p00), fx, p00);
+    const __m512 b = _mm512_fmadd_ps(_mm512_sub_ps(p11, p01), fx, p01);
+    const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(b, a), fy, a);
+    const __m512 rounded = _mm512_roundscale_ps(r, rotation_avx2::kRoundNearest);
+    const __m512 distance = _mm512_abs_ps(_mm512_sub_ps(r, rounded));
+    nearTie |= _mm512_cmp_ps_mask(distance, _mm512_set1_ps(0.5f - kTieMargin), _CMP_NLE_UQ);
+    return _mm512_cvtps_epi32(rounded);
+}
+
+// Target pixels x .. x + count - 1 (count 1..16) of row y.
+void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int count) {
+    std::uint8_t* out = f.TargetPixel(x, y);
+    const __mmask16 lanes = FirstLanes(count);
+    __m512 uf, vf;
+    FloatPositions(f, row, x, lanes, uf, vf);
+    const __m512 half = _mm512_set1_ps(0.5f);
+    const __m512 one = _mm512_set1_ps(1.0f);
+    const __m512 ix = _mm512_roundscale_ps(_mm512_sub_ps(uf, half), rotation_avx2::kRoundNearest);
+    const __m512 iy = _mm512_roundscale_ps(_mm512_sub_ps(vf, half), rotation_avx2::kRoundNearest);
+    __mmask16 inside = _mm512_mask_cmp_ps_mask(lanes, ix, one, _CMP_GE_OQ);
+    inside = _mm512_mask_cmp_ps_mask(inside, ix, row.widthLimit, _CMP_LE_OQ);
+    inside = _mm512_mask_cmp_ps_mask(inside, iy, one, _CMP_GE_OQ);
+    inside = _mm512_mask_cmp_ps_mask(inside, iy, row.heightLimit, _CMP_LE_OQ);
+    if (inside == 0) {
+        WriteColours16(out, count, row.tint);
+        return;
+    }
+    // Lanes outside blend zero words with fractions 0 and are then given the tint.
+    const __m512 fx = _mm512_maskz_sub_ps(inside, uf, ix);
+    const __m512 fy = _mm512_maskz_sub_ps(inside, vf, iy);
+    const __m512i index = _mm512_sub_epi32(
+        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_cvtps_epi32(iy), row.rowStep), _mm512_cvtps_epi32(ix)),
+        row.indexBias);
+    PrefetchAhead(row.source, row.copyBytes, _mm_cvtsi128_si32(_mm512_castsi512_si128(index)), row.ahead);
+    PrefetchAhead(row.source, row.copyBytes, _mm_extract_epi32(_mm512_extracti32x4_epi32(index, 3), 3), row.ahead);
+    __m512i corners[4];  // p00, p10, p01, p11
+    LoadPairs(row.source, index, inside, corners[0], corners[1]);
+    LoadPairs(row.source + row.rowBytes, index, inside, corners[2], corners[3]);
+    __mmask16 nearTie = 0;
+    const __m512i blue = BlendChannel(corners, 0, fx, fy, nearTie);
+    const __m512i green = BlendChannel(corners, 1, fx, fy, nearTie);
+    const __m512i red = BlendChannel(corners, 2, fx, fy, nearTie);
+    // Away from ties every channel is 0..255, so the three can be or-ed into place.
+    const __m512i colours = _mm512_ternarylogic_epi32(blue, _mm512_slli_epi32(green, 8), _mm512_slli_epi32(red, 16), 0xFE);
+    WriteColours16(out, count, _mm512_mask_blend_epi32(inside, row.tint, colours));
+    for (unsigned redo = nearTie & inside; redo != 0; redo &= redo - 1) {
+        const int i = __builtin_ctz(redo);
+        WriteColour(out + 4 * i, PixelWord{SmoothSample(f, SourceU(f, x + i, row.ys), SourceV(f, x + i, row.yc))});
+    }
+}
+
+}  // namespace
+
+void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
+    // The vector steps need the bound above for their float32 positions and 32-bit indices;
+    // other pictures, and those without a 2 x 2 block, go through the per-pixel loop.
+    if (f.width < 2 || f.height < 2 || f.width > kMaxVectorSide || f.height > kMaxVectorSide || !FitsVectorIndex(f)) {
+        for (int x = first; x <= last; ++x)
+            WriteColour(f.TargetPixel(x, y), PixelWord{SmoothSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y)))});
+        return;
+    }
+    const SmoothRow row{MakeRowTerms512(f, y),
+                        Ys(f, y),
+                        Yc(f, y),
+                        _mm512_set1_ps(static_cast<float>(f.width - 1)),
+                        _mm512_set1_ps(static_cast<float>(f.height - 1)),
+                        _mm512_set1_epi32(f.width),
+                        _mm512_set1_epi32(f.width + 1),
+                        _mm512_set1_epi32(static_cast<int>(f.tint)),
+                        f.source,
+                        4 * static_cast<std::size_t>(f.width),
+                        4 * static_cast<std::size_t>(f.width) * f.height,
+                        AheadOffset(f)};
+    for (int x = first; x <= last; x += 16) SmoothGroup(f, row, x, y, std::min(16, last - x + 1));
+}
+
+}  // namespace scintara::rotation_avx512
+
+namespace scintara {
+void OverrideRotationSmoothAvx512Bw(RotatePaths& paths) { paths.smooth = &rotation_avx512::SmoothSpan; }
+}  // namespace scintara
+
+#else
+
+namespace scintara {
+void OverrideRotationSmoothAvx512Bw(RotatePaths&) {}
+}  // namespace scintara
+
+#endif
