@@ -17,10 +17,11 @@ struct PalPath {
 };
 inline void PrintTo(const PalPath& path, std::ostream* out) { *out << path.name; }
 
-// Every table this processor can run: the plain one, and each vector one it supports.
+// Every table this processor can run: the plain one first, then each vector one it supports.
 inline std::vector<PalPath> PalPaths() {
     std::vector<PalPath> paths;
     for (CpuPath path : PathsOfThisProcessor()) paths.push_back({PathName(path), &PalTableFor(path)});
+    if (const PalTable* avx512 = PalAvx512Table()) paths.push_back({"Avx512", avx512});
     return paths;
 }
 

@@ -24,11 +24,15 @@ std::uint32_t BigEndian(const std::string& s, std::size_t at) {
            static_cast<unsigned char>(s[at + 2]) << 8 | static_cast<unsigned char>(s[at + 3]);
 }
 
-// The IDAT data inflated by zlib (which checks the stream's own checksum), or "" on failure.
+// The IDAT data inflated by zlib (which checks the stream's own checksum), or "" on failure or
+// when a chunk's CRC does not match its type and data.
 std::string Inflated(const std::string& png, std::size_t expected) {
     std::string idat;
     for (std::size_t pos = 8; pos + 12 <= png.size();) {
         const std::uint32_t length = BigEndian(png, pos);
+        if (pos + 12 + length > png.size()) return "";
+        const auto* typeAndData = reinterpret_cast<const Bytef*>(png.data() + pos + 4);
+        if (crc32(0, typeAndData, length + 4) != BigEndian(png, pos + 8 + length)) return "";
         if (png.compare(pos + 4, 4, "IDAT") == 0) idat += png.substr(pos + 8, length);
         pos += 12 + length;
     }

@@ -1,10 +1,17 @@
 // The palette kernel's entry: decodes the record and runs one mode over copy 2.
 #include "kernels/palette/palette.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "kernels/bands.h"
 #include "kernels/dispatch.h"
 
 namespace scintara {
+
+namespace {
+constexpr std::size_t kLineBytes = 64;  // a cache line
+}  // namespace
 
 std::uint32_t LaneOperand(PalMode mode, std::int32_t level) {
     const auto bytes = static_cast<std::uint32_t>(level);  // L0 in the low byte .. L3
@@ -40,6 +47,44 @@ PalTable MakePalTable(CpuPath path) {
 
 const PalTable& PalTableFor(CpuPath path) { return CachedTable<PalTable, &MakePalTable>(path); }
 
+const PalTable* PalAvx512Table() {
+    static const PalTable* const table = [] () -> const PalTable* {
+        if (!HasAvx512Bw()) return nullptr;
+        static PalTable avx512 = PalTableFor(CpuPath::Avx2);
+        OverridePalAvx512(avx512.data());
+        return &avx512;
+    }();
+    return table;
+}
+
+std::size_t PixelsBeforeLine(const std::uint8_t* pixels, std::size_t count) {
+    const std::size_t past = reinterpret_cast<std::uintptr_t>(pixels) % kLineBytes;
+    if (past % 4 != 0) return 0;
+    const std::size_t before = (kLineBytes - past) % kLineBytes / 4;
+    return before < count ? before : count;
+}
+
+namespace {
+
+// Calls run(first, count) over consecutive spans that cover the `count` pixels at `pixels`
+// once, split over the pool like rows; every span but the first starts on a 64-byte boundary,
+// so no two threads write one cache line.
+template <class Run>
+void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, Run&& run) {
+    std::size_t step = kLineBytes / 4;  // pixels per item; doubled until the items fit an int
+    const std::size_t lead = (reinterpret_cast<std::uintptr_t>(pixels) % kLineBytes) / 4;
+    while ((count + lead) / step >= static_cast<std::size_t>(std::numeric_limits<int>::max())) step *= 2;
+    const int items = static_cast<int>((count + lead + step - 1) / step);
+    const auto start = [&](int item) {
+        return item == 0 ? std::size_t{0} : std::min(count, static_cast<std::size_t>(item) * step - lead);
+    };
+    ForEachBand(items, step, kCheapBandPixels, [&](int first, int last) {
+        run(start(first), start(last) - start(first));
+    });
+}
+
+}  // namespace
+
 void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX) {
     if (args.Mode < 0 || args.Mode >= kPalModeCount) return;
     if (args.Width <= 0 || args.Height <= 0) return;
@@ -52,16 +97,15 @@ void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t pos
         run(copy2, width * static_cast<std::size_t>(args.Height), params);
         return;
     }
-    // Every other mode changes each pixel from its own bytes alone, so rows split freely.
-    ForEachBand(args.Height, width, kCheapBandPixels, [&](int first, int last) {
-        run(copy2 + 4 * width * static_cast<std::size_t>(first), width * static_cast<std::size_t>(last - first), params);
-    });
+    // Every other mode changes each pixel from its own bytes alone, so the copy splits anywhere.
+    ForEachLineSpan(copy2, width * static_cast<std::size_t>(args.Height),
+                    [&](std::size_t first, std::size_t count) { run(copy2 + 4 * first, count, params); });
 }
 
 // PalCode. Reads Width, Height, Pixels, Level and Mode, and PosX as the noise seed; changes
 // only copy 2. Its result is always 0.
 std::uint32_t PalKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t, std::uintptr_t) {
-    static const PalTable& best = PalTableFor(BestPath());
+    static const PalTable& best = PalAvx512Table() != nullptr ? *PalAvx512Table() : PalTableFor(BestPath());
     RunPalMode(best, *args, PosX);
     return 0;
 }

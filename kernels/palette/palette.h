@@ -2,8 +2,8 @@
 //
 // Each mode is one routine over a run of pixels (bytes blue, green, red, spare), found in a
 // table indexed by mode: palette_plain.cpp fills every entry, palette_avx2.cpp overrides the
-// entries it has. Every table gives the same bytes; PalKernel runs the best one the processor
-// supports.
+// entries it has, and palette_avx512bw.cpp those of the AVX2 table it has. Every table gives the
+// same bytes; PalKernel runs the best one the processor supports.
 #pragma once
 
 #include <array>
@@ -50,6 +50,15 @@ PalModeFn PalPlainMode(PalMode mode);
 void OverridePalAvx2(PalModeFn* modes);
 // The table of `path`: the plain routines with the overrides the processor allows.
 const PalTable& PalTableFor(CpuPath path);
+// Sets the entries of `modes` (the tone modes) that have AVX-512 routines; call only where
+// HasAvx512Bw().
+void OverridePalAvx512(PalModeFn* modes);
+// The AVX2 table with the AVX-512 overrides, or null where the processor lacks AVX-512F/BW.
+const PalTable* PalAvx512Table();
+
+// Pixels from `pixels` up to the first 64-byte boundary, at most count; 0 when the address is
+// not a whole number of pixels past one. The vector routines start their stores there.
+std::size_t PixelsBeforeLine(const std::uint8_t* pixels, std::size_t count);
 
 // Runs the record's Mode from `table` over the W x H pixels of copy 2 of the record's store, with
 // Level and the noise seed posX. A mode outside the table, or a width or height below 1, changes

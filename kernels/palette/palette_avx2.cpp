@@ -11,14 +11,15 @@ namespace scintara {
 
 namespace {
 
-// Applies map to every whole vector of pixels; the plain routine of the same mode takes the
-// last count % 8 pixels.
+// Applies map to every whole vector of pixels from the first 64-byte boundary on, a cache line
+// per step; the plain routine of the same mode takes the pixels before it and the last ones.
 template <class Map>
 void MapPixels(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalParams& params,
                              const Map& map) {
     constexpr std::size_t kVector = 8;
     constexpr std::size_t kPrefetchAhead = 2048;  // bytes; the hardware prefetcher alone falls behind
-    std::size_t done = 0;
+    std::size_t done = PixelsBeforeLine(pixels, count);
+    if (done > 0) PalPlainMode(mode)(pixels, done, params);
     for (; done + 2 * kVector <= count; done += 2 * kVector) {
         auto* at = reinterpret_cast<__m256i*>(pixels + 4 * done);
         _mm_prefetch(reinterpret_cast<const char*>(at) + kPrefetchAhead, _MM_HINT_T0);
@@ -128,8 +129,14 @@ struct TwoTone {
         // Each test moved to the red byte: red, green shifted up one byte, blue two bytes.
         const __m256i white = _mm256_or_si256(atLeast, _mm256_andnot_si256(_mm256_slli_epi32(atLeast, 16),
                                                                             _mm256_slli_epi32(atLeast, 8)));
-        const __m256i mask = _mm256_srai_epi32(_mm256_slli_epi32(white, 8), 31);  // red byte's top bit to the lane
-        return SetWhite(SetBlack(v, _mm256_set1_epi32(-1)), mask);
+        // Each pixel's red byte (byte 4k + 2 of a 128-bit half) copied to its blue, green and
+        // red; the spare byte gets 0.
+        const __m256i redOfEach = _mm256_setr_epi32(
+            static_cast<int>(0x80020202u), static_cast<int>(0x80060606u), static_cast<int>(0x800A0A0Au),
+            static_cast<int>(0x800E0E0Eu), static_cast<int>(0x80020202u), static_cast<int>(0x80060606u),
+            static_cast<int>(0x800A0A0Au), static_cast<int>(0x800E0E0Eu));
+        const __m256i spread = _mm256_shuffle_epi8(white, redOfEach);
+        return _mm256_or_si256(_mm256_andnot_si256(Bgr(), v), spread);
     }
 };
 

@@ -19,6 +19,13 @@ namespace {
 constexpr std::size_t kBandBytes = 64 * 1024;
 constexpr std::size_t kWindow = 32 * 1024;  // deflate's window: what a band is primed with
 
+// Level 1 follows one link of each hash chain (zlib's own level 1 follows four) and starts each
+// band afresh, without the window before it: on the filtered rows of a photograph that costs
+// well under 1% in size and saves about a sixth of the time. Levels 2 and up are zlib's own,
+// each band primed with the window before it; level 0 stores.
+constexpr int kLevel1Chain = 1;
+bool NeedsWindow(int level) { return level >= 2; }
+
 void PutBigEndian(std::string& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(v >> shift & 0xFF);
 }
@@ -68,6 +75,7 @@ BandPlan PlanBands(std::size_t rowBytes, int height) {
 struct DeflatedBand {
     std::string bytes;
     uLong adler = 0;  // of the band's filtered rows
+    uLong crc = 0;    // of `bytes`
 };
 
 // Raw deflate of one band's filtered rows, primed with the window before it; ends on a byte
@@ -76,7 +84,9 @@ struct DeflatedBand {
 DeflatedBand DeflateBand(const std::uint8_t* data, std::size_t size, const std::uint8_t* window,
                          std::size_t windowSize, int level, bool last) {
     z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    // memLevel 9: a hash of 64 Ki entries, fewer false leads than the default's 32 Ki.
+    if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    if (level == 1) deflateTune(&z, 4, 4, 8, kLevel1Chain);  // zlib's level 1 but for the chain
     if (windowSize > 0) deflateSetDictionary(&z, window, static_cast<uInt>(windowSize));
     DeflatedBand band;
     band.bytes.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
@@ -89,6 +99,7 @@ DeflatedBand DeflateBand(const std::uint8_t* data, std::size_t size, const std::
     deflateEnd(&z);
     if (result != (last ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate failed");
     band.adler = adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(size));
+    band.crc = crc32(0, reinterpret_cast<const Bytef*>(band.bytes.data()), static_cast<uInt>(band.bytes.size()));
     return band;
 }
 
@@ -100,7 +111,7 @@ DeflatedBand EncodeBand(const std::uint32_t* pixels, int width, std::size_t stri
     std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(last - first));
     FilterRows(pixels, width, stride, first, last, rows.data());
     const std::size_t before = rowBytes * static_cast<std::size_t>(first);
-    const std::size_t windowSize = std::min(before, kWindow);
+    const std::size_t windowSize = NeedsWindow(level) ? std::min(before, kWindow) : 0;
     std::vector<std::uint8_t> window;
     if (windowSize > 0) {
         const int windowFirst = static_cast<int>((before - windowSize) / rowBytes);
@@ -126,25 +137,33 @@ std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::s
         }
     });
 
-    std::string idat;
-    idat += '\x78';
-    idat += '\x01';  // zlib header: deflate, 32 KiB window, no dictionary (check bits fit 0x7801)
-    uLong adler = adler32(0, nullptr, 0);
-    for (int band = 0; band < plan.count; ++band) {
-        const DeflatedBand& deflated = bands[static_cast<std::size_t>(band)];
-        idat += deflated.bytes;
-        const int rows = std::min(height, (band + 1) * plan.rows) - band * plan.rows;
-        adler = adler32_combine(adler, deflated.adler, static_cast<z_off_t>(rowBytes * static_cast<std::size_t>(rows)));
-    }
-    PutBigEndian(idat, static_cast<std::uint32_t>(adler));
-
+    // One IDAT chunk: the zlib header, the bands' deflate stream and the Adler-32 of the rows,
+    // its CRC joined from the bands' own so that the bands are copied once and read no more.
+    std::size_t idatSize = 2 + 4;
+    for (const DeflatedBand& band : bands) idatSize += band.bytes.size();
     std::string png("\x89PNG\r\n\x1A\n", 8);
+    png.reserve(8 + 25 + 12 + idatSize + 12);
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
     header += std::string{'\x08', '\x02', '\0', '\0', '\0'};  // 8-bit RGB, deflate, no interlace
     PutChunk(png, "IHDR", header);
-    PutChunk(png, "IDAT", idat);
+
+    PutBigEndian(png, static_cast<std::uint32_t>(idatSize));
+    const std::size_t typeAt = png.size();
+    png.append("IDAT\x78\x01", 6);  // zlib header: deflate, 32 KiB window, no dictionary (check bits fit 0x7801)
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + typeAt), 6);
+    uLong adler = adler32(0, nullptr, 0);
+    for (int band = 0; band < plan.count; ++band) {
+        const DeflatedBand& deflated = bands[static_cast<std::size_t>(band)];
+        png += deflated.bytes;
+        crc = crc32_combine(crc, deflated.crc, static_cast<z_off_t>(deflated.bytes.size()));
+        const int rows = std::min(height, (band + 1) * plan.rows) - band * plan.rows;
+        adler = adler32_combine(adler, deflated.adler, static_cast<z_off_t>(rowBytes * static_cast<std::size_t>(rows)));
+    }
+    PutBigEndian(png, static_cast<std::uint32_t>(adler));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(png.data() + png.size() - 4), 4);
+    PutBigEndian(png, static_cast<std::uint32_t>(crc));
     PutChunk(png, "IEND", "");
     return png;
 }

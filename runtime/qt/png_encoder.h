@@ -1,7 +1,7 @@
 // A PNG writer built for speed: 8-bit RGB, one filter for every row, and the deflate stream
 // made in bands of rows that are compressed in parallel on the kernels' pool. The bands are
-// fixed by the picture alone (each primed with the 32 KiB before it), so the bytes are the
-// same for every thread count. zlib only.
+// fixed by the picture alone (at level 2 and up each primed with the 32 KiB before it), so the
+// bytes are the same for every thread count. zlib only.
 #pragma once
 
 #include <cstdint>

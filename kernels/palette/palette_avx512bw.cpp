@@ -1,0 +1,123 @@
+// The tone modes (12-19) with AVX-512 (F and BW), sixteen pixels per 512-bit vector, one cache
+// line per store; they override the AVX2 entries after the processor check. The lane modes,
+// Invert and Noise keep their AVX2 routines: one byte operation per vector is bound by memory,
+// and the wider vectors measured no faster there.
+#include "kernels/palette/palette.h"
+
+#if SCINTARA_X86
+#include <immintrin.h>
+
+// GCC 12's AVX-512 headers start some results from a self-initialised "undefined" vector, which
+// -Wmaybe-uninitialized reports wherever they are inlined; every lane is written before use.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace scintara {
+
+namespace {
+
+// Applies map to every whole vector of pixels from the first 64-byte boundary on; the plain
+// routine of the same mode takes the pixels before it and the last ones.
+template <class Map>
+void MapPixels(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalParams& params, const Map& map) {
+    constexpr std::size_t kVector = 16;
+    constexpr std::size_t kPrefetchAhead = 2048;  // bytes, as in the AVX2 loop
+    std::size_t done = PixelsBeforeLine(pixels, count);
+    if (done > 0) PalPlainMode(mode)(pixels, done, params);
+    for (; done + kVector <= count; done += kVector) {
+        auto* at = reinterpret_cast<__m512i*>(pixels + 4 * done);
+        _mm_prefetch(reinterpret_cast<const char*>(at) + kPrefetchAhead, _MM_HINT_T0);
+        _mm512_storeu_si512(at, map(_mm512_loadu_si512(at)));
+    }
+    if (done < count) PalPlainMode(mode)(pixels + 4 * done, count - done, params);
+}
+
+// Tone maps of modes 12-19 on 32-bit pixel lanes, with one mask bit per pixel that qualifies.
+constexpr int kBgr = 0x00FFFFFF;
+
+__m512i Bgr() { return _mm512_set1_epi32(kBgr); }
+__mmask16 BlackMask(__m512i v) { return _mm512_testn_epi32_mask(v, Bgr()); }
+__mmask16 WhiteMask(__m512i v) { return _mm512_cmpeq_epi32_mask(_mm512_and_si512(v, Bgr()), Bgr()); }
+// Blue, green and red of the masked lanes set to black, or to white.
+__m512i SetBlack(__m512i v, __mmask16 mask) { return _mm512_mask_andnot_epi32(v, mask, Bgr(), v); }
+__m512i SetWhite(__m512i v, __mmask16 mask) { return _mm512_mask_or_epi32(v, mask, v, Bgr()); }
+
+// The sum of blue, green and red from two multiply-adds, divided by 3 as (sum * 0xAAAB) >> 17
+// (exact for sums up to 765, in the low 16 bits of the lane), then copied into all three bytes.
+struct GreyAverage {
+    __m512i operator()(__m512i v) const {
+        const __m512i pairs = _mm512_maddubs_epi16(v, _mm512_set1_epi32(0x00010101));  // blue + green, red
+        const __m512i sum = _mm512_madd_epi16(pairs, _mm512_set1_epi32(0x00010001));
+        const __m512i grey = _mm512_srli_epi32(_mm512_mulhi_epu16(sum, _mm512_set1_epi32(0xAAAB)), 1);
+        const __m512i lowByteOfEach = _mm512_set4_epi32(static_cast<int>(0x800C0C0Cu), static_cast<int>(0x80080808u),
+                                                        static_cast<int>(0x80040404u), static_cast<int>(0x80000000u));
+        return _mm512_or_si512(_mm512_andnot_si512(Bgr(), v), _mm512_shuffle_epi8(grey, lowByteOfEach));
+    }
+};
+// A pixel word with `colour` in blue, green and red and 0xFF in the spare byte, which then never
+// decides a test: subtracting it leaves 0, adding it saturates.
+constexpr int ColourLanes(std::uint8_t colour) { return static_cast<int>(0xFF000000u | colour * 0x010101u); }
+
+struct CrushBlacks {  // all of blue, green, red at most kCrushBlackMax: nothing is left above it
+    __m512i operator()(__m512i v) const {
+        const __m512i excess = _mm512_subs_epu8(v, _mm512_set1_epi32(ColourLanes(kCrushBlackMax)));
+        return SetBlack(v, _mm512_testn_epi32_mask(excess, excess));
+    }
+};
+struct CrushWhites {  // all of blue, green, red at least kCrushWhiteMin: adding 255 - it saturates each
+    __m512i operator()(__m512i v) const {
+        const __m512i raised = _mm512_adds_epu8(v, _mm512_set1_epi32(ColourLanes(255 - kCrushWhiteMin)));
+        return SetWhite(v, _mm512_cmpeq_epi32_mask(raised, _mm512_set1_epi32(-1)));
+    }
+};
+struct BlackToWhite {
+    __m512i operator()(__m512i v) const { return SetWhite(v, BlackMask(v)); }
+};
+struct WhiteToBlack {
+    __m512i operator()(__m512i v) const { return SetBlack(v, WhiteMask(v)); }
+};
+struct WhiteOnly {
+    __m512i operator()(__m512i v) const { return SetBlack(v, static_cast<__mmask16>(~WhiteMask(v))); }
+};
+struct BlackOnly {
+    __m512i operator()(__m512i v) const { return SetWhite(v, static_cast<__mmask16>(~BlackMask(v))); }
+};
+// White when red >= kTwoToneThreshold, or blue below it and green at least it; black otherwise.
+// The three tests of a pixel are bits 4i (blue), 4i + 1 (green) and 4i + 2 (red) of one byte mask.
+struct TwoTone {
+    __m512i operator()(__m512i v) const {
+        const auto atLeast = _cvtmask64_u64(_mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(kTwoToneThreshold))));
+        const std::uint64_t white = atLeast | (atLeast << 1 & ~(atLeast << 2));  // decided in bit 4i + 2
+        // The decision spread from bit 4i + 2 to the pixel's blue, green and red bits.
+        const std::uint64_t bgr = (white >> 2 & 0x1111111111111111u) * 7;
+        return _mm512_mask_blend_epi8(_cvtu64_mask64(bgr), _mm512_andnot_si512(Bgr(), v), _mm512_set1_epi32(-1));
+    }
+};
+
+template <PalMode Mode, class Map>
+void ToneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
+    MapPixels(Mode, pixels, count, params, Map{});
+}
+
+}  // namespace
+
+void OverridePalAvx512(PalModeFn* modes) {
+    const auto set = [modes](PalMode mode, PalModeFn run) { modes[static_cast<std::size_t>(mode)] = run; };
+    set(PalMode::GreyAverage, &ToneMode<PalMode::GreyAverage, GreyAverage>);
+    set(PalMode::CrushBlacks, &ToneMode<PalMode::CrushBlacks, CrushBlacks>);
+    set(PalMode::CrushWhites, &ToneMode<PalMode::CrushWhites, CrushWhites>);
+    set(PalMode::BlackToWhite, &ToneMode<PalMode::BlackToWhite, BlackToWhite>);
+    set(PalMode::WhiteToBlack, &ToneMode<PalMode::WhiteToBlack, WhiteToBlack>);
+    set(PalMode::WhiteOnly, &ToneMode<PalMode::WhiteOnly, WhiteOnly>);
+    set(PalMode::BlackOnly, &ToneMode<PalMode::BlackOnly, BlackOnly>);
+    set(PalMode::TwoTone, &ToneMode<PalMode::TwoTone, TwoTone>);
+}
+
+}  // namespace scintara
+
+#else
+
+namespace scintara {
+void OverridePalAvx512(PalModeFn*) {}
+}  // namespace scintara
+
+#endif
