@@ -49,6 +49,25 @@ inline void Positions8(const RotateFrame& f, const RowTerms512& t, int x, __mmas
 // The first `count` of 16 lanes (count 1..16).
 inline __mmask16 FirstLanes(int count) { return static_cast<__mmask16>((1u << count) - 1u); }
 
+// Past this many source bytes (twice a core's second-level cache), the lines a group reads
+// kAheadRows target rows further up are asked for at every second lane: a group of 16 spans up
+// to 16 source rows, and on large pictures each new line is a trip to memory. Below it, the
+// source stays in the caches and one line per group is enough.
+constexpr std::size_t kFarSourceBytes = std::size_t{4} << 20;
+
+// Asks for the source lines that the target row kAheadRows further up reads at the lanes of
+// `index` (pixel indices; lanes outside the source hold 0): every second lane when the copy is
+// larger than kFarSourceBytes, else the first lane only.
+inline void PrefetchGroup(const std::uint8_t* source, std::size_t copyBytes, __m512i index, std::int64_t ahead) {
+    if (copyBytes <= kFarSourceBytes) {
+        PrefetchAhead(source, copyBytes, _mm_cvtsi128_si32(_mm512_castsi512_si128(index)), ahead);
+        return;
+    }
+    alignas(64) std::int32_t at[16];
+    _mm512_store_si512(at, index);
+    for (int i = 0; i < 16; i += 2) PrefetchAhead(source, copyBytes, at[i], ahead);
+}
+
 // Writes blue, green and red of the first `count` (1..16) pixel words of `colours` to the
 // pixels at `pixels`; their spare bytes and the pixels past them are left alone (not even read).
 inline void WriteColours16(std::uint8_t* pixels, int count, __m512i colours) {

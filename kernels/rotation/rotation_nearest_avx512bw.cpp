@@ -48,10 +48,10 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int
     const __mmask8 insideLow = NearestIndex(f, row, x, static_cast<__mmask8>(lanes), low);
     const __mmask8 insideHigh = NearestIndex(f, row, x + 8, static_cast<__mmask8>(lanes >> 8), high);
     const __mmask16 inside = static_cast<__mmask16>(insideLow | insideHigh << 8);
-    PrefetchAhead(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
-                  _mm256_cvtsi256_si32(low), row.ahead);
     // Lanes outside are masked off, so the gather never reads at their indices.
     const __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    PrefetchGroup(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
+                  _mm512_maskz_mov_epi32(inside, index), row.ahead);
     WriteColours16(out, count, _mm512_mask_i32gather_epi32(row.tint, inside, index, row.source, 4));
 }
 

@@ -108,8 +108,7 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int c
     const __m512i index = _mm512_sub_epi32(
         _mm512_add_epi32(_mm512_mullo_epi32(_mm512_cvtps_epi32(iy), row.rowStep), _mm512_cvtps_epi32(ix)),
         row.indexBias);
-    PrefetchAhead(row.source, row.copyBytes, _mm_cvtsi128_si32(_mm512_castsi512_si128(index)), row.ahead);
-    PrefetchAhead(row.source, row.copyBytes, _mm_extract_epi32(_mm512_extracti32x4_epi32(index, 3), 3), row.ahead);
+    PrefetchGroup(row.source, row.copyBytes, _mm512_maskz_mov_epi32(inside, index), row.ahead);
     __m512i corners[4];  // p00, p10, p01, p11
     LoadPairs(row.source, index, inside, corners[0], corners[1]);
     LoadPairs(row.source + row.rowBytes, index, inside, corners[2], corners[3]);
