@@ -1,7 +1,7 @@
 // Writing the viewer's photograph (476 x 650): PNG at the default (fast) level and at zlib's
 // usual level 6 beside BMP, encoded in memory and saved to a file (which includes the flush
-// to disk), and the PNG writer on one thread. Each PNG row also reports x_bmp, its time over
-// the BMP row's of the same kind.
+// to disk), and the PNG writer on one thread. Rows report the bytes written; each PNG row also
+// reports x_bmp, its time over the BMP row's of the same kind.
 #include <filesystem>
 #include <string>
 
@@ -48,6 +48,7 @@ double Save(benchmark::State& state, const char* format, int pngLevel) {
     const rt::SaveOptions options = Options(format, pngLevel);
     const std::string path = (std::filesystem::temp_directory_path() / "scintara-bench-photo.out").string();
     const double ns = RunAgainstMemcpy(state, SizeOf(image), [&] { rt::SavePictureFileWith(image, path, options); });
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(path));
     std::filesystem::remove(path);
     return ns;
 }
@@ -62,11 +63,14 @@ void BM_EncodePhotoPngLevel6(benchmark::State& state) { state.counters["x_bmp"] 
 void BM_EncodePhotoPngOneThread(benchmark::State& state) {
     const rt::Bitmap image = Photo();
     SetThreadCount(1);
+    std::size_t bytes = 0;
     const double ns = RunAgainstMemcpy(state, SizeOf(image), [&] {
-        rt::EncodePng(image.Data(), image.Width(), image.Height(), static_cast<std::size_t>(image.Width()),
-                      rt::kDefaultPngCompression);
+        bytes = rt::EncodePng(image.Data(), image.Width(), image.Height(), static_cast<std::size_t>(image.Width()),
+                              rt::kDefaultPngCompression)
+                    .size();
     });
     SetThreadCount(0);
+    state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["x_bmp"] = ns / bmpEncodeNs;
 }
 void BM_SavePhotoBmp(benchmark::State& state) { bmpSaveNs = Save(state, "bmp", 0); }

@@ -4,14 +4,14 @@
 # the same function, the linker keeps one copy for both, and a processor without the
 # instruction set could run vector code on the plain path. Here every function that a vector
 # object emits as a shared (weak) copy must belong to a namespace that only vector files use
-# (its name ends in "avx2" or "avx512"); shared helpers are always inlined instead.
+# (its name ends in "avx2" or "avx512", or "avx512" and the extension letters); shared helpers are always inlined instead.
 #   tests/check_vector_objects.sh ARCHIVE...
 set -euo pipefail
 offenders=$(nm -A -C --defined-only "$@" | awk '
   { n = split($1, part, ":"); member = part[n - 1] }
-  member ~ /_avx(2|512)\.cpp\.o$/ && $2 ~ /^[WVu]$/ {
+  member ~ /_avx(2|512[a-z]*)\.cpp\.o$/ && $2 ~ /^[WVu]$/ {
     name = $0; sub(/^[^ ]+ [WVu] /, "", name)
-    if (name !~ /^DW\.ref\./ && name !~ /avx(2|512)::/) print member ": " name
+    if (name !~ /^DW\.ref\./ && name !~ /avx(2|512[a-z]*)::/) print member ": " name
   }')
 if [ -n "$offenders" ]; then
   echo "vector objects emit shared copies of functions that plain code may use:"

@@ -46,6 +46,10 @@ inline void Positions8(const RotateFrame& f, const RowTerms512& t, int x, __mmas
     v = _mm512_add_pd(_mm512_add_pd(_mm512_maskz_loadu_pd(lanes, f.colSin + x - 1), t.yc), t.cy);
 }
 
+// The pixels of the group that starts at x in a row that ends at `last`: 16, fewer at the end.
+// (Written out: std::min would be emitted as a shared copy that the plain files also use.)
+inline int GroupPixels(int x, int last) { return last - x + 1 < 16 ? last - x + 1 : 16; }
+
 // The first `count` of 16 lanes (count 1..16).
 inline __mmask16 FirstLanes(int count) { return static_cast<__mmask16>((1u << count) - 1u); }
 

@@ -5,7 +5,6 @@
 #include "kernels/rotation/rotation_paths.h"
 
 #if SCINTARA_X86
-#include <algorithm>
 #include <cstdint>
 
 #include "kernels/rotation/rotation_avx512.h"
@@ -72,7 +71,7 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
                          reinterpret_cast<const int*>(f.source),
                          4 * static_cast<std::size_t>(f.width) * f.height,
                          AheadOffset(f)};
-    for (int x = first; x <= last; x += 16) NearestGroup(f, row, x, std::min(16, last - x + 1), f.TargetPixel(x, y));
+    for (int x = first; x <= last; x += 16) NearestGroup(f, row, x, GroupPixels(x, last), f.TargetPixel(x, y));
 }
 
 }  // namespace scintara::rotation_avx512

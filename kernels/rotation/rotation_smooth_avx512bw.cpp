@@ -11,7 +11,6 @@
 #include "kernels/rotation/rotation_paths.h"
 
 #if SCINTARA_X86
-#include <algorithm>
 #include <cstdint>
 
 #include "kernels/rotation/rotation_avx512.h"
@@ -147,7 +146,7 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                         4 * static_cast<std::size_t>(f.width),
                         4 * static_cast<std::size_t>(f.width) * f.height,
                         AheadOffset(f)};
-    for (int x = first; x <= last; x += 16) SmoothGroup(f, row, x, y, std::min(16, last - x + 1));
+    for (int x = first; x <= last; x += 16) SmoothGroup(f, row, x, y, GroupPixels(x, last));
 }
 
 }  // namespace scintara::rotation_avx512
