@@ -7,6 +7,7 @@
 // another band writes), so that the bytes are the same for every split.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -40,6 +41,25 @@ void ForEachBand(int count, std::size_t itemPixels, std::size_t minBandPixels, W
         return;
     }
     RunBands(count, bands, [](void* context, int first, int last) { (*static_cast<Work*>(context))(first, last); },
+             &work);
+}
+
+// Bands per thread once a call of ForEachFineBand splits.
+inline constexpr int kBandsPerThread = 4;
+
+// ForEachBand with up to kBandsPerThread bands per thread once the job splits: the pool's threads
+// then even out bands of unequal cost, and a core that the machine's other work holds up delays
+// the call by a small band only. Jobs that ForEachBand runs whole on the calling thread run so
+// here too.
+template <class Work>
+void ForEachFineBand(int count, std::size_t itemPixels, std::size_t minBandPixels, Work&& work) {
+    if (count <= 0) return;
+    const int bands = BandCount(count, itemPixels, minBandPixels);
+    if (bands <= 1) {
+        work(0, count);
+        return;
+    }
+    RunBands(count, std::min(count, kBandsPerThread * bands), [](void* context, int first, int last) { (*static_cast<Work*>(context))(first, last); },
              &work);
 }
 

@@ -69,30 +69,35 @@ TEST(ThreadCount, DefaultTakesAPositiveEnvironmentCountElseTheAvailableCores) {
     }
 }
 
-// Every band ForEachBand ran, with the thread that ran it.
+// Every band ForEachBand (or, with `fine`, ForEachFineBand) ran, with the thread that ran it.
 struct Band {
     int first, last;
     std::thread::id thread;
 };
-std::vector<Band> BandsOf(int count, std::size_t itemPixels, std::size_t minBandPixels) {
+std::vector<Band> BandsOf(int count, std::size_t itemPixels, std::size_t minBandPixels, bool fine = false) {
     std::mutex guard;
     std::vector<Band> bands;
-    ForEachBand(count, itemPixels, minBandPixels, [&](int first, int last) {
+    const auto record = [&](int first, int last) {
         std::lock_guard lock(guard);
         bands.push_back({first, last, std::this_thread::get_id()});
-    });
+    };
+    if (fine)
+        ForEachFineBand(count, itemPixels, minBandPixels, record);
+    else
+        ForEachBand(count, itemPixels, minBandPixels, record);
     std::sort(bands.begin(), bands.end(), [](const Band& a, const Band& b) { return a.first < b.first; });
     return bands;
 }
 
 TEST(ForEachBand, BandsCoverEveryItemOnceForEveryThreadCount) {
     const std::pair<int, std::size_t> jobs[] = {{2, kBandPixels}, {3, kBandPixels}, {997, 1031}, {4000, 3000}};
+    for (const bool fine : {false, true})
     for (const int threads : {1, 2, 3, 4, 7, 16}) {
         ScopedThreadCount scope(threads);
         for (const auto& [count, itemPixels] : jobs) {
-            const std::vector<Band> bands = BandsOf(count, itemPixels, kBandPixels);
+            const std::vector<Band> bands = BandsOf(count, itemPixels, kBandPixels, fine);
             ASSERT_FALSE(bands.empty());
-            EXPECT_LE(static_cast<int>(bands.size()), threads);
+            EXPECT_LE(static_cast<int>(bands.size()), fine ? kBandsPerThread * threads : threads);
             EXPECT_EQ(bands.front().first, 0);
             EXPECT_EQ(bands.back().last, count);
             for (std::size_t i = 0; i < bands.size(); ++i) {
@@ -105,21 +110,26 @@ TEST(ForEachBand, BandsCoverEveryItemOnceForEveryThreadCount) {
     }
 }
 
-TEST(ForEachBand, LargeJobsSplitIntoOneBandPerThread) {
+TEST(ForEachBand, LargeJobsSplitIntoBandsPerThread) {
     for (const int threads : {2, 3, 16}) {
         ScopedThreadCount scope(threads);
         EXPECT_EQ(BandsOf(3000, 4000, kBandPixels).size(), static_cast<std::size_t>(threads));
         EXPECT_EQ(BandsOf(3000, 4000, kCheapBandPixels).size(), static_cast<std::size_t>(threads));
+        EXPECT_EQ(BandsOf(3000, 4000, kBandPixels, true).size(), static_cast<std::size_t>(kBandsPerThread * threads));
     }
+    // A fine split never makes more bands than items.
+    ScopedThreadCount scope(16);
+    EXPECT_EQ(BandsOf(20, std::size_t{1} << 20, kBandPixels, true).size(), 20u);
 }
 
 TEST(ForEachBand, SmallJobsRunWholeOnTheCallingThread) {
     ScopedThreadCount scope(16);
     // A palette call on the viewer's 476 x 650 photograph, and a job of exactly one band.
+    for (const bool fine : {false, true})
     for (const auto& [count, itemPixels, minBand] : {std::tuple{650, std::size_t{476}, kCheapBandPixels},
                                                      std::tuple{256, std::size_t{256}, kBandPixels},
                                                      std::tuple{1, std::size_t{1} << 24, kBandPixels}}) {
-        const std::vector<Band> bands = BandsOf(count, itemPixels, minBand);
+        const std::vector<Band> bands = BandsOf(count, itemPixels, minBand, fine);
         ASSERT_EQ(bands.size(), 1u);
         EXPECT_EQ(bands[0].first, 0);
         EXPECT_EQ(bands[0].last, count);

@@ -142,7 +142,7 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
 
     // Each destination row depends on its own source rows alone, so bands of rows split
     // freely; each band plans its columns in a workspace of its own.
-    ForEachBand(height, static_cast<std::size_t>(width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
+    ForEachFineBand(height, static_cast<std::size_t>(width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
         const RowBand band{firstRow + 1, lastRow};
         const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
         for (std::int32_t first = 0; first < width; first += workspace.Columns()) {

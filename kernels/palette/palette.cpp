@@ -66,11 +66,6 @@ std::size_t PixelsBeforeLine(const std::uint8_t* pixels, std::size_t count) {
 
 namespace {
 
-// Bands per thread once a call splits: a core that the machine's other work holds up then
-// delays the call by a quarter of its share, as the others take its remaining bands (measured
-// faster at 4000 x 3000 on a busy 16-core machine).
-constexpr int kBandsPerThread = 4;
-
 // Calls run(first, count) over consecutive spans that cover the `count` pixels at `pixels`
 // once, on the calling thread when the job is below the splitting size, else over the pool;
 // every span but the first starts on a 64-byte boundary, so no two threads write one cache line.
@@ -84,13 +79,7 @@ void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, Run&& run) {
         return item == 0 ? std::size_t{0} : std::min(count, static_cast<std::size_t>(item) * step - lead);
     };
     auto span = [&](int first, int last) { run(start(first), start(last) - start(first)); };
-    const int bands = BandCount(items, step, kCheapBandPixels);
-    if (bands <= 1) {
-        span(0, items);
-        return;
-    }
-    RunBands(items, std::min(items, kBandsPerThread * bands),
-             [](void* context, int first, int last) { (*static_cast<decltype(span)*>(context))(first, last); }, &span);
+    ForEachFineBand(items, step, kCheapBandPixels, span);
 }
 
 }  // namespace

@@ -21,11 +21,6 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr int kTileRows = 32;
 constexpr int kTileColumns = 256;
 
-// A split call makes this many bands per thread, so that the pool's threads even out bands of
-// unequal cost (those that cross the picture's corners take the tint for many pixels) and a
-// core that another process holds up delays the call by a small band only.
-constexpr int kBandsPerThread = 4;
-
 // The tiles of rows firstRow..lastRow.
 void VisitTiles(const RotateFrame& frame, RotateSpan span, int firstRow, int lastRow) {
     const int width = frame.width;
@@ -73,22 +68,15 @@ std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::u
     frame.colCos = colCos.data();
     frame.colSin = colSin.data();
 
-    // Bands of whole tile rows; a target pixel depends on the source copy alone.
-    struct Job {
-        const RotateFrame& frame;
-        RotateSpan span;
-    } job{frame, (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest};
+    // Bands of whole tile rows; a target pixel depends on the source copy alone. Bands that
+    // cross the picture's corners take the tint for many pixels, so the fine split evens out
+    // their unequal cost.
+    const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
     const int tileRows = (frame.height + kTileRows - 1) / kTileRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
-    const int bands = BandCount(tileRows, static_cast<std::size_t>(kTileRows) * frame.width, minBand);
-    const BandFunction band = [](void* context, int first, int last) {
-        const Job& j = *static_cast<const Job*>(context);
-        VisitTiles(j.frame, j.span, first * kTileRows + 1, std::min(j.frame.height, last * kTileRows));
-    };
-    if (bands <= 1)
-        band(&job, 0, tileRows);
-    else
-        RunBands(tileRows, std::min(tileRows, kBandsPerThread * bands), band, &job);
+    ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * frame.width, minBand, [&](int first, int last) {
+        VisitTiles(frame, span, first * kTileRows + 1, std::min(frame.height, last * kTileRows));
+    });
     return 0;
 }
 
