@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace scintara {
@@ -40,7 +41,7 @@ void ForEachBand(int count, std::size_t itemPixels, std::size_t minBandPixels, W
         work(0, count);
         return;
     }
-    RunBands(count, bands, [](void* context, int first, int last) { (*static_cast<Work*>(context))(first, last); },
+    RunBands(count, bands, [](void* context, int first, int last) { (*static_cast<std::remove_reference_t<Work>*>(context))(first, last); },
              &work);
 }
 
@@ -59,7 +60,7 @@ void ForEachFineBand(int count, std::size_t itemPixels, std::size_t minBandPixel
         work(0, count);
         return;
     }
-    RunBands(count, std::min(count, kBandsPerThread * bands), [](void* context, int first, int last) { (*static_cast<Work*>(context))(first, last); },
+    RunBands(count, std::min(count, kBandsPerThread * bands), [](void* context, int first, int last) { (*static_cast<std::remove_reference_t<Work>*>(context))(first, last); },
              &work);
 }
 
