@@ -31,22 +31,35 @@ int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels);
 using BandFunction = void (*)(void* context, int first, int last);
 void RunBands(int count, int bands, BandFunction band, void* context);
 
-// Calls work(first, last) over bands of [0, count) that together cover it once; on the calling
-// thread with (0, count) when the job is below the splitting size or one thread is set.
+// Bands per thread once a call of ForEachFineBand splits.
+inline constexpr int kBandsPerThread = 4;
+
+namespace band_detail {
+
+// Calls work(first, last) over [0, count) on the calling thread when the job is below the
+// splitting size or one thread is set, else over up to `perThread` bands per thread.
 template <class Work>
-void ForEachBand(int count, std::size_t itemPixels, std::size_t minBandPixels, Work&& work) {
+void Split(int count, std::size_t itemPixels, std::size_t minBandPixels, int perThread, Work& work) {
     if (count <= 0) return;
     const int bands = BandCount(count, itemPixels, minBandPixels);
     if (bands <= 1) {
         work(0, count);
         return;
     }
-    RunBands(count, bands, [](void* context, int first, int last) { (*static_cast<std::remove_reference_t<Work>*>(context))(first, last); },
-             &work);
+    using Target = std::remove_reference_t<Work>;
+    RunBands(count, std::min(count, perThread * bands),
+             [](void* context, int first, int last) { (*static_cast<Target*>(context))(first, last); },
+             const_cast<void*>(static_cast<const void*>(&work)));
 }
 
-// Bands per thread once a call of ForEachFineBand splits.
-inline constexpr int kBandsPerThread = 4;
+}  // namespace band_detail
+
+// Calls work(first, last) over bands of [0, count) that together cover it once; on the calling
+// thread with (0, count) when the job is below the splitting size or one thread is set.
+template <class Work>
+void ForEachBand(int count, std::size_t itemPixels, std::size_t minBandPixels, Work&& work) {
+    band_detail::Split(count, itemPixels, minBandPixels, 1, work);
+}
 
 // ForEachBand with up to kBandsPerThread bands per thread once the job splits: the pool's threads
 // then even out bands of unequal cost, and a core that the machine's other work holds up delays
@@ -54,14 +67,7 @@ inline constexpr int kBandsPerThread = 4;
 // here too.
 template <class Work>
 void ForEachFineBand(int count, std::size_t itemPixels, std::size_t minBandPixels, Work&& work) {
-    if (count <= 0) return;
-    const int bands = BandCount(count, itemPixels, minBandPixels);
-    if (bands <= 1) {
-        work(0, count);
-        return;
-    }
-    RunBands(count, std::min(count, kBandsPerThread * bands), [](void* context, int first, int last) { (*static_cast<std::remove_reference_t<Work>*>(context))(first, last); },
-             &work);
+    band_detail::Split(count, itemPixels, minBandPixels, kBandsPerThread, work);
 }
 
 }  // namespace scintara
