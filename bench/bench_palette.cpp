@@ -98,7 +98,7 @@ int RegisterAll() {
         benchmark::RegisterBenchmark(name.c_str(), BM_PalMode, palMode)->Apply(PictureSizes);
     }
     const std::pair<const char*, const PalTable*> tables[] = {
-        {"avx2", HasAvx2() ? &PalTableFor(CpuPath::Avx2) : nullptr}, {"avx512", PalAvx512Table()}};
+        {"avx2", HasAvx2() ? &PalTableFor(CpuPath::Avx2) : nullptr}, {"avx512", HasPath(CpuPath::Avx512) ? &PalTableFor(CpuPath::Avx512) : nullptr}};
     for (const ModeInfo& mode : kPaletteModeInfo) {
         const auto palMode = static_cast<PalMode>(mode.number);
         if (palMode < PalMode::GreyAverage) continue;  // the tone modes, which have AVX-512 routines

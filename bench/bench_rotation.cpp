@@ -78,7 +78,7 @@ int RegisterAll() {
     for (const RotateMode mode : {RotateMode::NearestFromBackup, RotateMode::SmoothFromBackup,
                                   RotateMode::NearestFromPristine, RotateMode::SmoothFromPristine}) {
         const std::string name = "Rotate/" + ModeName(mode);
-        benchmark::RegisterBenchmark(name.c_str(), BM_Rotate, mode, &BestRotatePaths())->Apply(PictureSizes);
+        benchmark::RegisterBenchmark(name.c_str(), BM_Rotate, mode, &RotatePathsFor(BestPath()))->Apply(PictureSizes);
         benchmark::RegisterBenchmark((name + "_avx2").c_str(), BM_Rotate, mode,
                                      HasAvx2() ? &RotatePathsFor(CpuPath::Avx2) : nullptr)
             ->Apply(PictureSizes);

@@ -33,8 +33,15 @@ bool HasAvx2() { return Features().avx2; }
 bool HasAvx2Fma() { return Features().avx2 && Features().fma; }
 bool HasAvx512Bw() { return Features().avx512bw; }
 
-bool HasPath(CpuPath path) { return path == CpuPath::Plain || HasAvx2(); }
+bool HasPath(CpuPath path) {
+    switch (path) {
+        case CpuPath::Plain: return true;
+        case CpuPath::Avx2: return HasAvx2();
+        case CpuPath::Avx512: return HasAvx2() && HasAvx512Bw();
+    }
+    return false;
+}
 
-CpuPath BestPath() { return HasAvx2() ? CpuPath::Avx2 : CpuPath::Plain; }
+CpuPath BestPath() { return HasPath(CpuPath::Avx512) ? CpuPath::Avx512 : HasAvx2() ? CpuPath::Avx2 : CpuPath::Plain; }
 
 }  // namespace scintara

@@ -15,8 +15,10 @@
 
 namespace scintara {
 
-// The instruction sets a family's table can be built for; every one gives the same bytes.
-enum class CpuPath { Plain, Avx2 };
+// The instruction sets a family's table can be built for, each including the ones before it
+// (Avx512: the AVX2 table with the AVX-512 F/BW overrides a family has); every one gives the
+// same bytes.
+enum class CpuPath { Plain, Avx2, Avx512 };
 
 // What the processor offers; asked once, then remembered. Always false off x86.
 bool HasAvx2();

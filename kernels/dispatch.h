@@ -32,7 +32,8 @@ template <class Table, Table (*Make)(CpuPath)>
 const Table& CachedTable(CpuPath path) {
     static const Table plain = Make(CpuPath::Plain);
     static const Table avx2 = Make(CpuPath::Avx2);
-    return path == CpuPath::Avx2 ? avx2 : plain;
+    static const Table avx512 = Make(CpuPath::Avx512);
+    return path == CpuPath::Avx512 ? avx512 : path == CpuPath::Avx2 ? avx2 : plain;
 }
 
 }  // namespace scintara

@@ -10,7 +10,9 @@
 
 namespace scintara {
 
-inline std::string PathName(CpuPath path) { return path == CpuPath::Avx2 ? "Avx2" : "Plain"; }
+inline std::string PathName(CpuPath path) {
+    return path == CpuPath::Avx512 ? "Avx512" : path == CpuPath::Avx2 ? "Avx2" : "Plain";
+}
 inline void PrintTo(CpuPath path, std::ostream* out) { *out << PathName(path); }
 
 namespace testing {
@@ -18,7 +20,7 @@ namespace testing {
 // Plain first, then every vector path the processor has.
 inline std::vector<CpuPath> PathsOfThisProcessor() {
     std::vector<CpuPath> paths;
-    for (CpuPath path : {CpuPath::Plain, CpuPath::Avx2})
+    for (CpuPath path : {CpuPath::Plain, CpuPath::Avx2, CpuPath::Avx512})
         if (HasPath(path)) paths.push_back(path);
     return paths;
 }

@@ -21,7 +21,6 @@ inline void PrintTo(const PalPath& path, std::ostream* out) { *out << path.name;
 inline std::vector<PalPath> PalPaths() {
     std::vector<PalPath> paths;
     for (CpuPath path : PathsOfThisProcessor()) paths.push_back({PathName(path), &PalTableFor(path)});
-    if (const PalTable* avx512 = PalAvx512Table()) paths.push_back({"Avx512", avx512});
     return paths;
 }
 

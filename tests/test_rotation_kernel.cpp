@@ -54,7 +54,6 @@ void PrintTo(const NamedPaths& table, std::ostream* out) { *out << table.name; }
 std::vector<NamedPaths> TablesOfThisProcessor() {
     std::vector<NamedPaths> tables;
     for (CpuPath path : PathsOfThisProcessor()) tables.push_back({PathName(path), &RotatePathsFor(path)});
-    if (const RotatePaths* avx512 = Avx512RotatePaths()) tables.push_back({"Avx512", avx512});
     return tables;
 }
 

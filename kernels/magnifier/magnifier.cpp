@@ -158,7 +158,7 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
 
 ZoomRows MakeZoomRows(CpuPath path) {
     ZoomRows rows = PlainZoomRows();
-    if (path == CpuPath::Avx2 && HasAvx2()) OverrideZoomRowsAvx2(rows);
+    if (path >= CpuPath::Avx2 && HasAvx2()) OverrideZoomRowsAvx2(rows);
     return rows;
 }
 

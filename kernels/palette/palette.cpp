@@ -39,23 +39,14 @@ namespace {
 
 PalTable MakePalTable(CpuPath path) {
     PalTable table = PalPlainTable();
-    if (path == CpuPath::Avx2 && HasAvx2()) OverridePalAvx2(table.data());
+    if (path >= CpuPath::Avx2 && HasAvx2()) OverridePalAvx2(table.data());
+    if (path == CpuPath::Avx512 && HasAvx512Bw()) OverridePalAvx512(table.data());
     return table;
 }
 
 }  // namespace
 
 const PalTable& PalTableFor(CpuPath path) { return CachedTable<PalTable, &MakePalTable>(path); }
-
-const PalTable* PalAvx512Table() {
-    static const PalTable* const table = [] () -> const PalTable* {
-        if (!HasAvx512Bw()) return nullptr;
-        static PalTable avx512 = PalTableFor(CpuPath::Avx2);
-        OverridePalAvx512(avx512.data());
-        return &avx512;
-    }();
-    return table;
-}
 
 std::size_t PixelsBeforeLine(const std::uint8_t* pixels, std::size_t count) {
     const std::size_t past = reinterpret_cast<std::uintptr_t>(pixels) % kLineBytes;
@@ -104,7 +95,7 @@ void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t pos
 // PalCode. Reads Width, Height, Pixels, Level and Mode, and PosX as the noise seed; changes
 // only copy 2. Its result is always 0.
 std::uint32_t PalKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t, std::uintptr_t) {
-    static const PalTable& best = PalAvx512Table() != nullptr ? *PalAvx512Table() : PalTableFor(BestPath());
+    static const PalTable& best = PalTableFor(BestPath());
     RunPalMode(best, *args, PosX);
     return 0;
 }

@@ -53,8 +53,6 @@ const PalTable& PalTableFor(CpuPath path);
 // Sets the entries of `modes` (the tone modes) that have AVX-512 routines; call only where
 // HasAvx512Bw().
 void OverridePalAvx512(PalModeFn* modes);
-// The AVX2 table with the AVX-512 overrides, or null where the processor lacks AVX-512F/BW.
-const PalTable* PalAvx512Table();
 
 // Pixels from `pixels` up to the first 64-byte boundary, at most count; 0 when the address is
 // not a whole number of pixels past one. The vector routines start their stores there.

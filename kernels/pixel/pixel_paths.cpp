@@ -21,7 +21,7 @@ constexpr PixelPaths kPlain = EveryEntry<PixelPaths>(&BlurPlain, &EdgeDetectPlai
 template <PixelStores Stores>
 PixelPaths MakePixelPaths(CpuPath path) {
     PixelPaths paths = kPlain;
-    if (path == CpuPath::Avx2 && HasAvx2()) {
+    if (path >= CpuPath::Avx2 && HasAvx2()) {
         OverridePixelWordsAvx2(paths, Stores);
         OverridePixelChannelsAvx2(paths);
         OverridePixelSwirlAvx2(paths);

@@ -84,8 +84,12 @@ namespace {
 
 RotatePaths MakeRotatePaths(CpuPath path) {
     RotatePaths paths = PlainRotatePaths();
-    if (path == CpuPath::Avx2 && HasAvx2()) OverrideRotationAvx2(paths);
-    if (path == CpuPath::Avx2 && HasAvx2Fma()) OverrideRotationSmoothFmaAvx2(paths);
+    if (path >= CpuPath::Avx2 && HasAvx2()) OverrideRotationAvx2(paths);
+    if (path >= CpuPath::Avx2 && HasAvx2Fma()) OverrideRotationSmoothFmaAvx2(paths);
+    if (path == CpuPath::Avx512 && HasAvx512Bw()) {
+        OverrideRotationNearestAvx512Bw(paths);
+        OverrideRotationSmoothAvx512Bw(paths);
+    }
     return paths;
 }
 
@@ -93,30 +97,13 @@ RotatePaths MakeRotatePaths(CpuPath path) {
 
 const RotatePaths& RotatePathsFor(CpuPath path) { return CachedTable<RotatePaths, &MakeRotatePaths>(path); }
 
-const RotatePaths* Avx512RotatePaths() {
-    static const RotatePaths paths = [] {
-        RotatePaths table = RotatePathsFor(CpuPath::Avx2);
-        if (HasAvx512Bw()) {
-            OverrideRotationNearestAvx512Bw(table);
-            OverrideRotationSmoothAvx512Bw(table);
-        }
-        return table;
-    }();
-    return HasAvx512Bw() ? &paths : nullptr;
-}
-
-const RotatePaths& BestRotatePaths() {
-    const RotatePaths* avx512 = Avx512RotatePaths();
-    return avx512 != nullptr ? *avx512 : RotatePathsFor(BestPath());
-}
-
 // Modes 0-3 (RotateMode). Reads Width, Height, Pixels, Tint and Mode; PosX and PosY are the
 // centre in control pixels (float32 bits, y from the top), Extra is Angle + 360 in its low
 // 32 bits. Writes the colour bytes of every pixel of copy 2; positions outside the source take
 // the tint. Any centre, angle and size of at least 1 x 1 stays inside the copies.
 std::uint32_t RotateKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
                            std::uintptr_t Extra) {
-    static const RotatePaths& best = BestRotatePaths();
+    static const RotatePaths& best = RotatePathsFor(BestPath());
     return RotateWithPaths(args, PosX, PosY, Extra, best);
 }
 

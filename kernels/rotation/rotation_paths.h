@@ -98,10 +98,6 @@ void OverrideRotationNearestAvx512Bw(RotatePaths& paths);
 void OverrideRotationSmoothAvx512Bw(RotatePaths& paths);
 // The table of `path`: the plain spans with the overrides the processor allows.
 const RotatePaths& RotatePathsFor(CpuPath path);
-// The AVX-512 spans over the AVX2 table, or nullptr where the processor lacks AVX-512 F and BW.
-const RotatePaths* Avx512RotatePaths();
-// The fastest table the processor runs: the one RotateKernel uses.
-const RotatePaths& BestRotatePaths();
 
 // RotateKernel with a chosen path (RotateKernel itself uses the best path).
 std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
