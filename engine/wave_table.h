@@ -11,4 +11,7 @@ namespace scintara {
 // made H.
 std::vector<float> BuildWaveTable(std::int32_t width, std::int32_t height, std::int16_t Amount);
 
+// Entry i of that table: it depends on the height alone (the width only sets how many there are).
+float WaveTableEntry(std::int32_t i, std::int32_t height, std::int16_t Amount);
+
 }  // namespace scintara

@@ -8,6 +8,7 @@
 
 #include "engine/colour_call_words.h"
 #include "engine/wave_table.h"
+#include "image/noise_seed.h"
 #include "image/working_store.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/magnifier/magnifier.h"
@@ -153,13 +154,7 @@ void Apply(ImageView image, PaletteEffect effect, int amount) {
 }
 
 void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
-    // The engine resets its random source to a fixed state before every call and seeds the
-    // noise with the next value x 255.
-    rt::RandomSource random;
-    random.Next(-1.0f);
-    random.Reseed(1.0);
-    const float seed = random.Next() * 255.0f;
-    Palette(image, effect, amount, effect == PaletteEffect::Noise ? FloatBits(seed) : kFixedPosX);
+    Palette(image, effect, amount, effect == PaletteEffect::Noise ? IncrementalNoiseSeed() : kFixedPosX);
 }
 
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {

@@ -10,6 +10,7 @@
 #include "kernels/magnifier/magnifier.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <utility>
 
@@ -25,17 +26,20 @@ namespace {
 
 using namespace zoom;
 
-// The two copies the kernel touches, addressed by 0-based row.
+// The two copies the kernel touches, addressed by 0-based row, and where they lie on the
+// canvas's two axes.
 struct ZoomPicture {
     const std::uint8_t* source;  // copy 3
     std::uint8_t* dest;          // copy 2
-    std::int32_t width, height;
+    std::int32_t width, height;  // the destination's
     std::uint32_t tint;          // the record's Tint as a pixel word
+    Axis columns, rows;
 
-    const std::uint8_t* SourceRow(std::int32_t row) const { return source + RowOffset(row); }
-    std::uint8_t* DestRow(std::int32_t row) const { return dest + RowOffset(row); }
-    std::size_t RowOffset(std::int32_t row) const {
-        return 4 * static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+    const std::uint8_t* SourceRow(std::int32_t row) const {
+        return source + 4 * static_cast<std::size_t>(row) * static_cast<std::size_t>(columns.sourceSize);
+    }
+    std::uint8_t* DestRow(std::int32_t row) const {
+        return dest + 4 * static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
     }
 };
 
@@ -49,10 +53,10 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
                      std::int32_t count, const RowBand& band, const ZoomRows& rows,
                      const ZoomWorkspace& workspace) {
     NearestColumns columns = workspace.Nearest();
-    PlanNearestColumns(g, pic.width, first, count, columns);
+    PlanNearestColumns(g, pic.columns, first, count, columns);
     for (std::int32_t y = band.first; y <= band.last; ++y) {
         std::uint8_t* dest = pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first);
-        const std::int32_t sourceRow = NearestIndex(g.centreY, g.inverse, y, pic.height);
+        const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, y - 1);
         if (sourceRow < 0)
             rows.fillTint(dest, count, pic.tint);
         else
@@ -103,11 +107,11 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
                     std::int32_t count, const RowBand& band, const ZoomRows& rows,
                     const ZoomWorkspace& workspace) {
     SmoothColumns columns = workspace.Smooth();
-    PlanSmoothColumns(g, pic.width, first, count, columns);
+    PlanSmoothColumns(g, pic.columns, first, count, columns);
     BlendedRowPair pair(pic, columns, rows, workspace);
     auto destAt = [&](std::int32_t y) { return pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first); };
     for (std::int32_t y = band.first; y <= band.last;) {
-        const SmoothSample sample = SmoothIndex(g.centreY, g.inverse, y, pic.height);
+        const SmoothSample sample = SmoothOnAxis(g.centreY, g.inverse, pic.rows, y - 1);
         if (sample.index < 0) {
             rows.fillTint(destAt(y++), count, pic.tint);
             continue;
@@ -117,13 +121,31 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
         int targetCount = 0;
         targets[targetCount++] = {static_cast<double>(sample.weight), destAt(y++)};
         for (; targetCount < kMaxBlendTargets && y <= band.last; ++y) {
-            const SmoothSample next = SmoothIndex(g.centreY, g.inverse, y, pic.height);
+            const SmoothSample next = SmoothOnAxis(g.centreY, g.inverse, pic.rows, y - 1);
             if (next.index != sample.index) break;
             targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
         }
         pair.Load(sample.index);
         rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.tint);
     }
+}
+
+// Every destination pixel of `pic`, whose source rectangle the geometry `g` reads.
+void ZoomPasses(const ZoomPicture& pic, const ZoomGeometry& g, bool smooth, const ZoomRows& rows, ZoomMemory memory) {
+    const std::int32_t width = pic.width;
+    // Each destination row depends on its own source rows alone, so bands of rows split
+    // freely; each band plans its columns in a workspace of its own.
+    ForEachFineBand(pic.height, static_cast<std::size_t>(width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
+        const RowBand band{firstRow + 1, lastRow};
+        const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
+        for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
+            const std::int32_t count = std::min(workspace.Columns(), width - first);
+            if (smooth)
+                ZoomSmoothPass(pic, g, first, count, band, rows, workspace);
+            else
+                ZoomNearestPass(pic, g, first, count, band, rows, workspace);
+        }
+    });
 }
 
 std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
@@ -136,23 +158,9 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
 
     const std::size_t copyBytes = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     const ZoomPicture pic{args.Pixels + 2 * copyBytes, args.Pixels + copyBytes, width, height,
-                          ColourValue::FromWord(args.Tint).ToPixel().bits};
+                          ColourValue::FromWord(args.Tint).ToPixel().bits, Axis::Whole(width), Axis::Whole(height)};
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
-    const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
-
-    // Each destination row depends on its own source rows alone, so bands of rows split
-    // freely; each band plans its columns in a workspace of its own.
-    ForEachFineBand(height, static_cast<std::size_t>(width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
-        const RowBand band{firstRow + 1, lastRow};
-        const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
-        for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
-            const std::int32_t count = std::min(workspace.Columns(), width - first);
-            if (smooth)
-                ZoomSmoothPass(pic, g, first, count, band, rows, workspace);
-            else
-                ZoomNearestPass(pic, g, first, count, band, rows, workspace);
-        }
-    });
+    ZoomPasses(pic, MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths), smooth, rows, memory);
     return 0;
 }
 
@@ -169,6 +177,48 @@ const ZoomRows& RowsFor(CpuPath path) { return CachedTable<ZoomRows, &MakeZoomRo
 std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory) {
     return RunMagnify(*args, PosX, PosY, Extra, RowsFor(path), memory);
+}
+
+void MagnifyRegion(const RegionCopies& copies, bool smooth, std::int32_t tint, std::uint32_t PosX,
+                   std::uint32_t PosY, std::uintptr_t Extra) {
+    static const ZoomRows& fastest = RowsFor(BestPath());
+    const CanvasPlace& place = copies.place;
+    const ZoomPicture pic{copies.source, copies.target, copies.targetWidth, copies.targetHeight,
+                          ColourValue::FromWord(tint).ToPixel().bits,
+                          {place.width, place.target.originX, place.source.originX, copies.sourceWidth},
+                          {place.height, place.target.originY, place.source.originY, copies.sourceHeight}};
+    const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
+    ZoomPasses(pic, MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), place.height, zoomTenths), smooth, fastest, ZoomMemory::Heap);
+}
+
+namespace {
+
+// The source indices (0-based canvas coordinates) that destinations first..last read on one
+// axis, or an empty span (low > high).
+void AxisFootprint(float centre, float inverse, std::int32_t size, bool smooth, std::int64_t first, std::int64_t last,
+                   std::int64_t& low, std::int64_t& high) {
+    const Axis axis = Axis::Whole(size);
+    low = INT64_MAX, high = INT64_MIN;
+    for (std::int64_t d = first; d <= last; ++d) {
+        const auto dest = static_cast<std::int32_t>(d - 1);
+        const std::int32_t index = smooth ? SmoothOnAxis(centre, inverse, axis, dest).index : NearestOnAxis(centre, inverse, axis, dest);
+        if (index < 0) continue;
+        low = std::min<std::int64_t>(low, index);
+        high = std::max<std::int64_t>(high, index + (smooth ? 1 : 0));
+    }
+}
+
+}  // namespace
+
+CanvasRect MagnifyFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, bool smooth, std::uint32_t PosX,
+                            std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted) {
+    const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
+    const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), canvasHeight, zoomTenths);
+    std::int64_t x0, x1, y0, y1;
+    AxisFootprint(g.centreX, g.inverse, canvasWidth, smooth, wanted.x0, wanted.x1, x0, x1);
+    AxisFootprint(g.centreY, g.inverse, canvasHeight, smooth, wanted.y0, wanted.y1, y0, y1);
+    if (x0 > x1 || y0 > y1) return {1, 0, 1, 0};
+    return {x0 + 1, x1 + 1, y0 + 1, y1 + 1};
 }
 
 std::uint32_t MagnifyKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,

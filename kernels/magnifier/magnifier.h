@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/canvas_place.h"
 #include "kernels/cpu.h"
 
 namespace scintara {
@@ -20,5 +21,16 @@ enum class ZoomMemory { Heap, StackStrips };
 std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra,
                               ZoomMemory memory = ZoomMemory::Heap);
+
+// One rectangle of a canvas's zoom (call words as MagnifyKernel takes them, the tint as a
+// colour value): every target pixel gets what the whole canvas's call writes there. The source
+// copy must hold MagnifyFootprint's rectangle; samples it does not hold take the tint.
+void MagnifyRegion(const RegionCopies& copies, bool smooth, std::int32_t tint, std::uint32_t PosX,
+                   std::uint32_t PosY, std::uintptr_t Extra);
+
+// The canvas rectangle (1-based, inclusive, from the bottom left) of every source pixel that
+// target pixels x0..x1 of rows y0..y1 read; x0 > x1 when they read none.
+CanvasRect MagnifyFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, bool smooth, std::uint32_t PosX,
+                            std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
 
 }  // namespace scintara

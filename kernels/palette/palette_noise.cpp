@@ -154,23 +154,25 @@ std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::s
     return last;
 }
 
-// Pixels first..last - 1 of the call from its plan: the lead's own offsets, then the cycle from
-// the phase that pixel `first` has in it.
+// Pixels first..last - 1 of the call from its plan, the first of them at `pixels`: the lead's
+// own offsets, then the cycle from the phase that pixel `first` has in it.
 void ReplayPlan(const NoisePlan& plan, std::uint8_t* pixels, std::size_t first, std::size_t last,
                 NoiseReplayFn replay) {
     const std::size_t lead = plan.LeadPixels();
     if (first < lead) {
         const std::size_t n = std::min(last, lead) - first;
-        replay(pixels + 4 * first, n, plan.lead.data() + 4 * first, n);
+        replay(pixels, n, plan.lead.data() + 4 * first, n);
+        pixels += 4 * n;
         first += n;
     }
     if (first >= last) return;
     const std::size_t period = plan.CyclePixels();
     const std::size_t phase = (first - lead) % period;
     const std::size_t head = std::min(last - first, period - phase);
-    replay(pixels + 4 * first, head, plan.cycle.data() + 4 * phase, head);
+    replay(pixels, head, plan.cycle.data() + 4 * phase, head);
+    pixels += 4 * head;
     first += head;
-    if (first < last) replay(pixels + 4 * first, last - first, plan.cycle.data(), period);
+    if (first < last) replay(pixels, last - first, plan.cycle.data(), period);
 }
 
 // Pixels per item of the split: bands start and end on these.
@@ -208,8 +210,34 @@ void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, 
     // Each pixel moves by its own offsets alone, so the pixels split freely.
     const std::size_t chunks = (count + kNoiseChunkPixels - 1) / kNoiseChunkPixels;
     ForEachBand(static_cast<int>(chunks), kNoiseChunkPixels, kCheapBandPixels, [&](int first, int last) {
-        ReplayPlan(*plan, pixels, static_cast<std::size_t>(first) * kNoiseChunkPixels,
-                   std::min(count, static_cast<std::size_t>(last) * kNoiseChunkPixels), replay);
+        const std::size_t from = static_cast<std::size_t>(first) * kNoiseChunkPixels;
+        ReplayPlan(*plan, pixels + 4 * from, from, std::min(count, static_cast<std::size_t>(last) * kNoiseChunkPixels), replay);
+    });
+}
+
+void RunNoiseRows(const NoiseRows& rows, const PalParams& params, NoiseReplayFn replay) {
+    if (rows.rowPixels == 0 || rows.rowCount == 0 || rows.canvasPixels == 0) return;
+    const std::shared_ptr<const NoisePlan> plan = CachedNoisePlan(params, rows.canvasPixels, kMaxNoiseLeadPixels);
+    const std::size_t rowCount = rows.rowCount;
+    ForEachBand(static_cast<int>(rowCount), rows.rowPixels, kCheapBandPixels, [&](int first, int last) {
+        for (auto row = static_cast<std::size_t>(first); row < static_cast<std::size_t>(last); ++row) {
+            std::uint8_t* pixels = rows.pixels + 4 * row * rows.rowPixels;
+            const std::size_t index = rows.firstIndex + row * rows.canvasRowPixels;
+            if (plan != nullptr) {
+                ReplayPlan(*plan, pixels, index, index + rows.rowPixels, replay);
+                continue;
+            }
+            // Draws that do not repeat soon enough: stepped from the seed to the row's first one.
+            const std::array<std::int16_t, 256> offsets = NoiseOffsets(params.level);
+            std::uint32_t state = params.noiseSeed;
+            for (std::size_t d = 0; d < 3 * index; ++d) state = NextNoiseState(state);
+            for (std::size_t q = 0; q < rows.rowPixels; ++q)
+                for (int k = 0; k < 3; ++k) {
+                    state = NextNoiseState(state);
+                    const int value = pixels[4 * q + k] + offsets[static_cast<std::uint8_t>(state)];
+                    pixels[4 * q + k] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+                }
+        }
     });
 }
 

@@ -28,6 +28,20 @@ inline constexpr std::size_t kMaxNoiseLeadPixels = std::size_t{1} << 21;
 void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay,
               std::size_t maxLeadPixels = kMaxNoiseLeadPixels);
 
+// Rows of a rectangle of a larger picture (the canvas), packed one after another: the draws
+// each pixel takes are those of its place in the canvas's memory order (bottom row first).
+struct NoiseRows {
+    std::uint8_t* pixels = nullptr;  // rowCount rows of rowPixels pixels
+    std::size_t rowPixels = 0;
+    std::size_t rowCount = 0;
+    std::size_t firstIndex = 0;       // the canvas index of the first pixel
+    std::size_t canvasRowPixels = 0;  // from one row to the next in the canvas
+    std::size_t canvasPixels = 0;     // the canvas's pixel count, which the cycle search depends on
+};
+
+// Mode 10 over such rows, with the bytes the whole canvas would get there.
+void RunNoiseRows(const NoiseRows& rows, const PalParams& params, NoiseReplayFn replay);
+
 // Mode 10 of the plain table. Each channel in turn, blue, green, red of each pixel in memory
 // order, moves by a draw of the generator seeded from params.noiseSeed, and is clamped to 0..255;
 // the spare byte is kept.

@@ -33,6 +33,20 @@ void InRowBands(PixelLoop loop, const PixelJob& job, const PixelRect& rect, std:
 
 }  // namespace
 
+bool NeighbourhoodWrites(PixelMode mode, std::int32_t level, int w, int h, PixelRect& rect) {
+    if (w < 3 || h < 3) return false;
+    switch (mode) {
+        case PixelMode::Blur:
+            if (!IsBlurLevel(level)) return false;
+            rect = BlurRect(w, h, level);
+            return true;
+        case PixelMode::EdgeDetect: rect = EdgeRect(w, h); return true;
+        case PixelMode::DiagonalEdge:
+        case PixelMode::Relief: rect = InteriorRect(w, h); return true;
+        default: return false;
+    }
+}
+
 float SwirlTwist(std::int32_t level) {
     constexpr double pi = std::numbers::pi;
     switch (level) {

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/canvas_place.h"
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/modes.h"
@@ -92,6 +93,8 @@ void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect);
 void RowWavePlain(const PixelJob& job, const PixelRect& rect);
 // The source row of row y in RowWave: nearest(WaveTable[y]), kept within 1..H.
 int WaveSourceRow(const PixelJob& job, int y);
+// The source row of a wave table entry in a picture `height` rows high: nearest(entry) within 1..H.
+int WaveRowOf(float entry, int height);
 void ReliefPlain(const PixelJob& job, const PixelRect& rect);
 void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut);
 // The plain swirl angle of one distance (adx, ady) from the centre.
@@ -99,6 +102,23 @@ void SwirlAnglePlain(const SwirlGeometry& g, int adx, int ady, float& cosOut, fl
 void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
                        const float* cosT, const float* sinT, std::int64_t* sources);
 void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
+
+// The pixels that Blur, EdgeDetect, DiagonalEdge and Relief write in a w x h picture; false
+// when they write none (a smaller picture than 3 x 3, a blur level other than 1, 2, 4, 8, or
+// another mode).
+bool NeighbourhoodWrites(PixelMode mode, std::int32_t level, int w, int h, PixelRect& rect);
+
+// One rectangle of a canvas, whose whole-picture result the kernel's call would give there.
+// RowWave: target row y (1-based from the bottom) takes blue, green and red of canvas row
+// canvasRows[y − 1], already worked out from the canvas's wave table; the source copy holds it.
+void RowWaveRegion(const RegionCopies& copies, const std::int32_t* canvasRows);
+// Swirl about the canvas's centre, with its size: every target pixel takes its source or the
+// tint; sources the source copy does not hold are taken as outside (callers give a copy that
+// holds SwirlFootprint).
+void SwirlRegion(const RegionCopies& copies, std::int32_t level, PixelWord tint);
+// The canvas rectangle of the pixels the swirl reads for target pixels x0..x1 of rows y0..y1
+// (each target pixel's source worked out); empty when it reads none.
+CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t level, const CanvasRect& wanted);
 
 // Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
 // bytes in copy 3 and copy 2.

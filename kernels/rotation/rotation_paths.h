@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/canvas_place.h"
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/rotation/rotation_sampling.h"
@@ -98,6 +99,21 @@ void OverrideRotationNearestAvx512Bw(RotatePaths& paths);
 void OverrideRotationSmoothAvx512Bw(RotatePaths& paths);
 // The table of `path`: the plain spans with the overrides the processor allows.
 const RotatePaths& RotatePathsFor(CpuPath path);
+
+// The turn of a call: cos and sin of Extra degrees as float32, the centre (PosX, height − PosY).
+void SetTurn(RotateFrame& frame, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra, std::int32_t height);
+
+// One rectangle of a canvas's rotation (the call words as RotateKernel takes them, the mode's
+// sampling bit, the tint as a colour value): every target pixel gets what the whole canvas's
+// call writes there. Sources outside the canvas take the tint; the source copy must hold
+// RotateFootprint's rectangle, and sources it does not hold are taken as outside.
+void RotateRegion(const RegionCopies& copies, bool smooth, std::int32_t tint, std::uint32_t PosX,
+                  std::uint32_t PosY, std::uintptr_t Extra);
+
+// A canvas rectangle that holds every source pixel that target pixels x0..x1 of rows y0..y1
+// read, clipped to the canvas; empty when they read none.
+CanvasRect RotateFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::uint32_t PosX,
+                           std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
 
 // RotateKernel with a chosen path (RotateKernel itself uses the best path).
 std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
