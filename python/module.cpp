@@ -5,6 +5,7 @@
 #include "python/effect_functions.h"
 #include "python/engine_object.h"
 #include "python/mode_enums.h"
+#include "python/regions.h"
 #include "runtime/errors.h"
 
 namespace py = pybind11;
@@ -36,4 +37,18 @@ copies and one-level history. Every call releases the GIL while its kernel runs.
     scintara::python::AddModeEnums(module);
     scintara::python::AddEffectFunctions(module);
     scintara::python::AddEngine(module);
+    scintara::python::AddFootprint(module);
+
+    // scintara.dask.apply lives in Python (_scintara_dask.py, beside the module) and imports
+    // dask only when it is called.
+    py::module_ dask = module.def_submodule("dask", "Effects over dask arrays of pictures larger than one call.");
+    dask.def(
+        "apply", [](const py::args& args, const py::kwargs& kwargs) {
+            return py::module_::import("_scintara_dask").attr("apply")(*args, **kwargs);
+        },
+        R"(apply(array, function, **params): the dask array of function(picture, **params) for the
+picture held by the dask array `array` (uint8, (H, W, 3) or (H, W, 4), chunks of any size).
+Each chunk of the result is one region of the whole call's result, read through its
+footprint, so the bytes equal the whole call's.)");
+    py::module_::import("sys").attr("modules")["scintara.dask"] = dask;
 }

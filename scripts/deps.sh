@@ -4,7 +4,8 @@
 # qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/;
 # zlib deflates the PNG writer's output.
 # help2man makes the manual pages from the programs' own --help and --version.
-# pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module.
+# pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module; dask and
+# distributed test scintara.dask on a local cluster.
 # With --bench it also installs OpenCV (and its Python module), which the benchmarks compare
 # against when present; with --docs, doxygen for the API reference (the `docs` target).
 set -euo pipefail
@@ -16,7 +17,7 @@ packages=(
   help2man
   xvfb xauth xdotool libwmf-dev fonts-urw-base35
   qt6-image-formats-plugins clang libclang-rt-14-dev zlib1g-dev
-  pybind11-dev python3-dev python3-numpy python3-pytest
+  pybind11-dev python3-dev python3-numpy python3-pytest python3-dask python3-distributed
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv); fi
 if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi

@@ -1,0 +1,66 @@
+// The effect functions' region keywords: one rectangle of the result of a picture (the
+// canvas) that the given array is one part of, and scintara.footprint.
+#pragma once
+
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <optional>
+
+#include "image/regions.h"
+#include "python/numpy_image.h"
+
+namespace scintara::python {
+
+/// What region=, canvas= and source_origin= ask for.
+struct RegionRequest {
+    image::Placement place;  // the canvas, the region's place and the array's place
+    std::int32_t width = 0;  // the region's size
+    std::int32_t height = 0;
+};
+
+/// The keywords parsed; nothing when none is given. The canvas defaults to the array's own
+/// size, the source origin to (0, 0) and the region to the array's own rectangle.
+std::optional<RegionRequest> RegionArguments(const py::array& image, const py::object& region, const py::object& canvas,
+                                             const py::object& sourceOrigin);
+
+/// The region of effect(source, target, place) as a new array of the region's size, or in
+/// `out` (of that size), whose pixels the effect keeps where it writes none; a new array
+/// starts from the image's pixels where the image covers the region, and from 0 elsewhere.
+/// The effect runs with the GIL released.
+template <class Effect>
+py::array RunRegion(const py::array& image, const RegionRequest& request, const py::object& out, ChannelOrder order,
+                    Effect effect);
+
+/// Adds scintara.footprint.
+void AddFootprint(py::module_& module);
+
+// ---------------------------------------------------------------------------------------------
+
+py::array RegionTarget(const py::array& image, const RegionRequest& request, const py::object& out);
+
+template <class Effect>
+py::array RunRegion(const py::array& image, const RegionRequest& request, const py::object& out, ChannelOrder order,
+                    Effect effect) {
+    py::array source = image.writeable() ? image : CopyOf(image);
+    std::optional<image::ImageView> sourceView = ViewOf(source, order);
+    if (!sourceView) {
+        source = CopyOf(image);
+        sourceView = ViewOf(source, order);
+    }
+    py::array target = RegionTarget(image, request, out);
+    std::optional<image::ImageView> targetView = ViewOf(target, order);
+    py::array packed = target;
+    if (!targetView) {
+        packed = CopyOf(target);
+        targetView = ViewOf(packed, order);
+    }
+    {
+        py::gil_scoped_release released;
+        effect(image::ConstImageView(*sourceView), *targetView, request.place);
+    }
+    if (!packed.is(target)) Assign(target, packed);
+    return target;
+}
+
+}  // namespace scintara::python
