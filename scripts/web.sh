@@ -5,7 +5,8 @@
 #   scripts/web.sh --serve [PORT]    builds, then serves build-web/ on 127.0.0.1 (default 8026)
 #   scripts/web.sh --test NATIVE     builds, then runs the web tests: the core tests under node,
 #                                    scintara.js against the native build NATIVE (a build folder
-#                                    with BUILD_TESTING), and the page in headless Chromium
+#                                    with BUILD_TESTING), the page in headless Chromium and
+#                                    the package that npm pack makes
 # Needs emscripten, Node.js and Chromium: scripts/deps.sh --web installs them.
 # SCINTARA_JOBS sets the build's jobs (default: nproc).
 set -euo pipefail
@@ -36,7 +37,9 @@ case "${1:-}" in
     echo "== scintara.js against the native buffer effects"
     "${node[@]}" "$root/tests/web/module_calls.mjs" "$build" "$native/tests/scintara_web_reference"
     echo "== the viewer page in headless Chromium"
-    "${node[@]}" "$root/tests/web/viewer_page.mjs" "$build" "$native/tests/scintara_web_reference" ;;
+    "${node[@]}" "$root/tests/web/viewer_page.mjs" "$build" "$native/tests/scintara_web_reference"
+    echo "== npm pack: the package installs into a project and runs"
+    "$root/tests/web/package_install.sh" "$build" ;;
   *)
     echo "usage: scripts/web.sh [--serve [PORT] | --test NATIVE_BUILD]" >&2; exit 2 ;;
 esac
