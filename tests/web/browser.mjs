@@ -26,14 +26,23 @@ export function openInChromium(url) {
     "--disable-component-update", "--disable-sync", `--user-data-dir=${profile}`];
   // Chromium will not start as root with its sandbox; nobody else loses it.
   if (process.getuid?.() === 0) flags.push("--no-sandbox");
-  const browser = spawn(chromium, [...flags, url], { stdio: ["ignore", "ignore", "pipe"] });
+  // In a process group of its own, so that stopping it stops its helper processes too.
+  const browser = spawn(chromium, [...flags, url], { stdio: ["ignore", "ignore", "pipe"], detached: true });
   let log = "";
   browser.stderr.on("data", (chunk) => { log = (log + chunk).slice(-4000); });
   const exited = new Promise((done) => browser.once("exit", done));
   const stop = async () => {
-    browser.kill();
+    try {
+      process.kill(-browser.pid, "SIGTERM");
+    } catch {
+      // already gone
+    }
     await exited;
-    rmSync(profile, { recursive: true, force: true, maxRetries: 5 });
+    try {
+      rmSync(profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
+    } catch {
+      // a helper still writing to it: the folder is only temporary
+    }
   };
   stop.log = () => log;
   return stop;
