@@ -7,7 +7,8 @@
 # help2man makes the manual pages from the programs' own --help and --version.
 # pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module.
 # With --bench it also installs OpenCV (and its Python module), which the benchmarks compare
-# against when present; with --docs, doxygen for the API reference (the `docs` target).
+# against when present; with --docs, doxygen for the API reference (the `docs` target); with
+# --web, emscripten, Node.js and Chromium for the WebAssembly build and its tests (scripts/web.sh).
 set -euo pipefail
 
 packages=(
@@ -21,6 +22,10 @@ packages=(
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv); fi
 if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten nodejs chromium)
+  command -v npm >/dev/null || packages+=(npm)  # some Node.js builds bring their own npm
+fi
 
 missing=()
 for p in "${packages[@]}"; do
