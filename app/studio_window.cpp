@@ -394,7 +394,7 @@ bool StudioWindow::SaveTo(const QString& path) {
         return false;
     }
     savedAs_ = QFileInfo(path).absoluteFilePath();
-    if (fileName_.isEmpty()) fileName_ = savedAs_;
+    fileName_ = savedAs_;  // the picture is now that file
     modified_ = false;
     operationLabel_->setText("Saved " + name);
     ShowTitle();
@@ -752,6 +752,21 @@ bool StudioWindow::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return false;
+}
+
+// Return in any field of the parameter panel applies the effect and Escape cancels it: the
+// panel's fields take a typed value (and preview it) on Return, then pass both keys on.
+void StudioWindow::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (session_ && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        ApplyEffect();
+        return;
+    }
+    if (session_ && key == Qt::Key_Escape) {
+        CancelEffect();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 // ---- status, title and closing
