@@ -90,10 +90,21 @@ if (!failure && clean) {
     }
   }
 }
+// The dropped picture: shown as it was made, and the lens over it as native paints it.
+const source = shots.get("dropped-source"), dropped = shots.get("dropped"), moved = shots.get("move-dropped");
+if (!failure && !(source && dropped && moved)) failures.push("the dropped picture's shots are missing");
+if (!failure && source && dropped && moved) {
+  if (!dropped.body.equals(source.body)) failures.push("the dropped picture does not show as it was made");
+  const input = join(work, "dropped.rgba"), output = join(work, "dropped-lens.rgba");
+  writeFileSync(input, dropped.body);
+  execFileSync(reference, [input, output, 300, 200, "colour", 9, 0, 4, 1, 150.5, 80, 0].map(String));
+  if (!moved.body.equals(readFileSync(output))) failures.push("the lens over the dropped picture differs from native");
+}
+
 rmSync(work, { recursive: true, force: true });
 if (failures.length) {
   console.error(failures.join("\n"));
   process.exit(1);
 }
-console.log(`the page's ${points.length * 2} lenses equal the native lens on its picture` +
+console.log(`the page's ${points.length * 2 + 1} lenses (one over a dropped picture) equal the native lens` +
   (scintaraFx ? ", and its photograph is the desktop's" : ""));
