@@ -22,6 +22,9 @@ install(FILES ${PROJECT_BINARY_DIR}/ScintaraConfig.cmake ${PROJECT_BINARY_DIR}/S
 # pkg-config finds the prefix from where the file lies, so any install prefix works.
 file(RELATIVE_PATH pc_prefix /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")
+if(SCINTARA_WITH_TBB)
+  set(SCINTARA_PC_TBB " -ltbb")
+endif()
 configure_file(cmake/scintara.pc.in ${PROJECT_BINARY_DIR}/scintara.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/scintara.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 

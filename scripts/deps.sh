@@ -7,7 +7,8 @@
 # pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module; pip,
 # setuptools and wheel install it with pip install ., and mypy checks that its stubs are found.
 # With --bench it also installs OpenCV (and its Python module), which the benchmarks compare
-# against when present; with --docs, doxygen for the API reference (the `docs` target).
+# against when present; with --docs, doxygen for the API reference (the `docs` target); with
+# --web, emscripten, Node.js and Chromium for the WebAssembly build and its tests (scripts/web.sh).
 set -euo pipefail
 
 packages=(
@@ -22,6 +23,10 @@ packages=(
 )
 if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv); fi
 if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten nodejs chromium)
+  command -v npm >/dev/null || packages+=(npm)  # some Node.js builds bring their own npm
+fi
 
 missing=()
 for p in "${packages[@]}"; do
