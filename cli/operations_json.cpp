@@ -69,7 +69,7 @@ std::string OperationJson(const OperationInfo& operation) {
                        ", \"family\": ";
     if (operation.family) {
         const ModeFamily family = *operation.family;
-        json += Quoted(family == ModeFamily::Colour ? "colour" : family == ModeFamily::Palette ? "palette" : "pixel");
+        json += Quoted(ModeFamilyName(family));
         json += ", \"modes\": [";
         bool first = true;
         for (const ModeInfo& mode : ModesOf(family)) {

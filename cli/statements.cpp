@@ -111,24 +111,6 @@ std::string Shown(double value, ParameterKind kind) {
     return text;
 }
 
-// "modes 0-10", "mode 9", "modes 1, 2, 4-5", or "no mode".
-std::string Readers(ModeFamily family, const ParameterInfo& parameter) {
-    std::vector<std::int32_t> numbers;
-    for (const ModeInfo& mode : ModesOf(family))
-        if (parameter.ReadBy(mode.number)) numbers.push_back(mode.number);
-    if (numbers.empty()) return "no mode";
-    std::string text = numbers.size() == 1 ? "mode " : "modes ";
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t last = i;
-        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1) ++last;
-        if (i != 0) text += ", ";
-        text += std::to_string(numbers[i]);
-        if (last > i) text += (last == i + 1 ? ", " : "-") + std::to_string(numbers[last]);
-        i = last + 1;
-    }
-    return text;
-}
-
 // Two lines a parameter: its kind, range, default and readers, then what it does.
 std::string ParameterLines(const OperationInfo& operation, const ParameterInfo& parameter) {
     std::string line(parameter.name);
@@ -143,9 +125,12 @@ std::string ParameterLines(const OperationInfo& operation, const ParameterInfo& 
     if (parameter.kind == ParameterKind::Colour) line += " 0x00BBGGRR";
     if (!parameter.unit.empty()) line.append(" ").append(parameter.unit);
     if (parameter.RequiredAt(kEngineDoor)) line += ", required";
-    else if (parameter.kind != ParameterKind::Point) line.append(", default ").append(Shown(parameter.fallback, parameter.kind));
-    if (operation.family && parameter.modes != kEveryMode)
-        line.append(", read by ").append(Readers(*operation.family, parameter));
+    else if (parameter.kind == ParameterKind::Point) line += ", default the middle (width \\ 2, height \\ 2)";
+    else line.append(", default ").append(Shown(parameter.fallback, parameter.kind));
+    if (parameter.kind == ParameterKind::Colour && !parameter.RequiredAt(kEngineDoor) && parameter.fallback < 0)
+        line += " (the control's background)";
+    if (const std::string readers = ModesReading(operation, parameter); !readers.empty())
+        line.append(", read by ").append(readers);
     line.append("\n  ").append(parameter.description);
     return line;
 }
@@ -204,14 +189,7 @@ const std::vector<StatementSpec>& Statements() {
     return table;
 }
 
-const char* FamilyName(ModeFamily family) {
-    switch (family) {
-        case ModeFamily::Colour: return "colour";
-        case ModeFamily::Palette: return "palette";
-        case ModeFamily::Pixel: return "pixel";
-    }
-    return "";
-}
+const char* FamilyName(ModeFamily family) { return ModeFamilyName(family).data(); }
 
 const StatementSpec* FindStatement(const Statement& statement) {
     for (const StatementSpec& entry : Statements())

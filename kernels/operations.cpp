@@ -40,15 +40,14 @@ constexpr ParameterInfo Centre(std::string_view description, ModeSet modes = kEv
 constexpr ParameterInfo AntiAlias() {
     return {.name = "AntiAlias", .key = "antialias", .kind = K::Flag, .minimum = 0, .maximum = 1,
             .sliderMinimum = 0, .sliderMaximum = 1, .fallback = 0,
-            .description = "false (default): the nearest source pixel; true: four blended",
+            .description = "false: the nearest source pixel; true: four of them blended",
             .label = "&Smooth (AntiAlias)"};
 }
 
 constexpr ParameterInfo Outside() {
     return {.name = "colorX", .key = "outside", .kind = K::Colour, .minimum = 0, .maximum = 0xFFFFFF,
             .sliderMinimum = 0, .sliderMaximum = 0, .fallback = -1,
-            .description = "the colour where the source lies outside the picture (engine default -1: "
-                           "the control's background)",
+            .description = "the colour where the source lies outside the picture",
             .label = "&Colour"};
 }
 
@@ -71,7 +70,7 @@ constexpr ParameterInfo kColourParameters[] = {
      .description = "20 x Amount speckles, the spacing of lines and dots, the reach of halos and "
                     "streaks, or the lens radius 24 x Amount",
      .label = "&Amount"},
-    Centre("the lens centre (default: the middle, width \\ 2 and height \\ 2)",
+    Centre("the lens centre",
            Reading({static_cast<int>(ColourMode::GlowLens)})),
     {.name = "seed", .key = "seed", .kind = K::Whole, .minimum = 0, .maximum = 4294967295.0,
      .sliderMinimum = 0, .sliderMaximum = 0, .fallback = 0,
@@ -84,8 +83,7 @@ constexpr ParameterInfo kPaletteParameters[] = {
     PaletteAmount(),
     {.name = "colorX", .key = "colour", .kind = K::Colour, .minimum = 0, .maximum = 0xFFFFFF,
      .sliderMinimum = 0, .sliderMaximum = 0, .fallback = -1,
-     .description = "stored for the kernel, which no palette mode reads (default -1: the "
-                    "control's background)",
+     .description = "stored for the kernel, which no palette mode reads",
      .label = "&Colour", .doors = kEngineDoor, .modes = 0},
 };
 
@@ -106,7 +104,7 @@ constexpr ParameterInfo kPixelParameters[] = {
     {.name = "colorX", .key = "colour", .kind = K::Colour, .minimum = 0, .maximum = 0xFFFFFF,
      .sliderMinimum = 0, .sliderMaximum = 0, .fallback = -1,
      .description = "the edge effects' offset, the relief's colour past 255, the swirl's colour "
-                    "outside (engine default -1: the control's background)",
+                    "outside",
      .label = "&Colour",
      .modes = Reading({static_cast<int>(PixelMode::EdgeDetect), static_cast<int>(PixelMode::DiagonalEdge),
                        static_cast<int>(PixelMode::Relief), static_cast<int>(PixelMode::Swirl)})},
@@ -121,11 +119,11 @@ constexpr ParameterInfo kRotateParameters[] = {
     AntiAlias(),
     {.name = "SourcePic", .key = "source_pic", .kind = K::Flag, .minimum = 0, .maximum = 1,
      .sliderMinimum = 0, .sliderMaximum = 1, .fallback = -1,
-     .description = "true (default): turn copy 1, the picture as loaded, dropping earlier "
-                    "effects; false: turn copy 3, the backup, to chain them",
+     .description = "true: turn copy 1, the picture as loaded, dropping the effects since; "
+                    "false: turn copy 3, the backup, to chain them",
      .label = "From the &original (SourcePic)", .doors = kEngineDoor},
     Outside(),
-    Centre("the centre of the turn (default: the middle, width \\ 2 and height \\ 2)"),
+    Centre("the centre of the turn"),
 };
 
 constexpr ParameterInfo kMagnifyParameters[] = {
@@ -135,7 +133,7 @@ constexpr ParameterInfo kMagnifyParameters[] = {
      .description = "the zoom, counted in tenths (1.25 counts as 1.2): above 1 enlarges, 0..1 "
                     "shrinks, negative also turns half a turn",
      .label = "&Factor", .required = kBothDoors},
-    Centre("the fixed point of the zoom (default: the middle, width \\ 2 and height \\ 2)"),
+    Centre("the point the zoom keeps in place"),
     AntiAlias(),
     Outside(),
 };
@@ -226,6 +224,39 @@ std::size_t RequiredEnginePositions(const OperationInfo& operation) {
     for (const ParameterInfo* parameter : ParametersAt(operation, kEngineDoor))
         if (parameter->RequiredAt(kEngineDoor)) ++positions;
     return positions;
+}
+
+std::string ModesReading(const OperationInfo& operation, const ParameterInfo& parameter) {
+    if (!operation.family || parameter.modes == kEveryMode) return {};
+    std::string numbers;
+    int count = 0, runStart = -1, last = -2;
+    auto closeRun = [&] {
+        if (runStart < 0) return;
+        if (!numbers.empty()) numbers += ", ";
+        numbers += std::to_string(runStart);
+        if (last > runStart) numbers.append(last == runStart + 1 ? ", " : "-").append(std::to_string(last));
+    };
+    for (const ModeInfo& mode : ModesOf(*operation.family)) {
+        if (!parameter.ReadBy(mode.number)) continue;
+        ++count;
+        if (mode.number != last + 1) {
+            closeRun();
+            runStart = mode.number;
+        }
+        last = mode.number;
+    }
+    closeRun();
+    if (count == 0) return "no mode";
+    return (count == 1 ? "mode " : "modes ") + numbers;
+}
+
+std::string_view ModeFamilyName(ModeFamily family) {
+    switch (family) {
+        case ModeFamily::Colour: return "colour";
+        case ModeFamily::Palette: return "palette";
+        case ModeFamily::Pixel: return "pixel";
+    }
+    return "";
 }
 
 std::string_view KindName(ParameterKind kind) {

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "kernels/modes.h"
@@ -110,6 +111,13 @@ DoorParameters ParametersAt(const OperationInfo& operation, Door door);
 std::size_t EnginePositions(const OperationInfo& operation);
 // The arguments that must be given at the engine.
 std::size_t RequiredEnginePositions(const OperationInfo& operation);
+
+// The modes of `operation` that read `parameter`, as a short text: "modes 0-10", "mode 9",
+// "modes 1, 2, 4, 5", "no mode"; empty when every mode does, or the operation has none.
+std::string ModesReading(const OperationInfo& operation, const ParameterInfo& parameter);
+
+// "colour", "palette", "pixel".
+std::string_view ModeFamilyName(ModeFamily family);
 
 // "whole number", "number", "flag", "colour", "mode", "point".
 std::string_view KindName(ParameterKind kind);

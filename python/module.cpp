@@ -2,9 +2,9 @@
 #include <pybind11/pybind11.h>
 
 #include "image/image_view.h"
-#include "python/effect_functions.h"
 #include "python/engine_object.h"
 #include "python/mode_enums.h"
+#include "python/operation_calls.h"
 #include "runtime/errors.h"
 
 namespace py = pybind11;
@@ -12,10 +12,11 @@ namespace py = pybind11;
 PYBIND11_MODULE(scintara, module) {
     module.doc() = R"(The Scintara picture effects on numpy arrays.
 
-palette, colour, pixel, rotate and magnify apply one effect of a family to a uint8 array of
-shape (H, W, 3) or (H, W, 4), RGB or BGR, and give the same bytes as the engine's effect
-methods. ColourMode, PaletteMode and PixelMode name the modes. Engine keeps the engine's three
-copies and one-level history. Every call releases the GIL while its kernel runs.)";
+One function per operation of the engine (operations() lists them with their parameters)
+applies it to a uint8 array of shape (H, W, 3) or (H, W, 4), RGB or BGR, and gives the same
+bytes as the engine's effect method. ColourMode, PaletteMode and PixelMode name the modes.
+Engine keeps the engine's three copies and one-level history. Every call releases the GIL while
+its kernel runs.)";
 
     // The engine raises Overflow for a number outside its type; the buffer effects refuse the
     // same numbers as out of range.
@@ -34,6 +35,6 @@ copies and one-level history. Every call releases the GIL while its kernel runs.
     });
 
     scintara::python::AddModeEnums(module);
-    scintara::python::AddEffectFunctions(module);
     scintara::python::AddEngine(module);
+    scintara::python::AddOperations(module, module.attr("Engine"));
 }

@@ -93,14 +93,17 @@ TEST(Operations, EntriesAreWhole) {
                 optionalSeen = optionalSeen || !parameter->RequiredAt(door);
             }
         }
-        if (!operation.bufferOrder.empty()) EXPECT_EQ(operation.bufferOrder.size(), operation.parameters.size());
+        if (!operation.bufferOrder.empty()) {
+            EXPECT_EQ(operation.bufferOrder.size(), operation.parameters.size());
+        }
         for (const ParameterInfo& parameter : operation.parameters) {
             EXPECT_FALSE(parameter.label.empty() || parameter.description.empty()) << parameter.name;
             EXPECT_LE(parameter.minimum, parameter.maximum) << parameter.name;
             EXPECT_EQ(parameter.kind == ParameterKind::Point, !parameter.nameY.empty()) << parameter.name;
             EXPECT_EQ(parameter.kind == ParameterKind::Mode, parameter.name == "OpCode");
-            if (operation.family && parameter.modes != kEveryMode)
+            if (operation.family && parameter.modes != kEveryMode) {
                 EXPECT_EQ(parameter.modes >> ModesOf(*operation.family).size(), 0u) << parameter.name;
+            }
         }
     }
 }
