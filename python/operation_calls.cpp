@@ -214,14 +214,14 @@ void AddOperations(py::module_& module, py::object engine) {
     py::exec(DefinitionsSource(), scope);
     for (const OperationInfo* operation : FunctionOperations()) {
         py::object function = scope[py::str(std::string(operation->name))];
-        function.attr("__module__") = module.attr("__name__");
+        function.attr("__module__") = "scintara";  // the package's, as help names it
         function.attr("__doc__") = FunctionDoc(*operation);
         module.attr(py::str(std::string(operation->name))) = function;
     }
     for (const OperationInfo& operation : Operations()) {
         const std::string method(operation.method);
         py::object function = scope[py::str(method)];
-        function.attr("__module__") = module.attr("__name__");
+        function.attr("__module__") = "scintara";
         function.attr("__qualname__") = "Engine." + method;
         function.attr("__doc__") = MethodDoc(operation);
         py::setattr(engine, method.c_str(), function);

@@ -42,7 +42,8 @@ std::string Form(const OperationInfo& operation, const ParameterInfo& p, Door do
     const bool required = p.RequiredAt(door);
     switch (p.kind) {
         case ParameterKind::Mode:
-            return "a " + std::string(EnumName(*operation.family)) + ", its name or its number:";
+            return "a " + std::string(EnumName(*operation.family)) + ", its name or its number" +
+                   (door == kBufferDoor ? ":" : " (the modes are listed in " + std::string(EnumName(*operation.family)) + ").");
         case ParameterKind::Whole:
             return "a whole number " + Range(p) + (required ? "" : ", default " + Number(p.fallback));
         case ParameterKind::Number:
@@ -66,7 +67,7 @@ std::string Doc(const OperationInfo& operation, const ParameterInfo& p, Door doo
         text.append(" (read by ").append(readers).append(")");
     if (p.kind != ParameterKind::Mode) text += ".";
     std::string doc = Wrapped("    " + name + ": ", text, "        ");
-    if (p.kind == ParameterKind::Mode) doc += ModeList(*operation.family, "        ");
+    if (p.kind == ParameterKind::Mode && door == kBufferDoor) doc += ModeList(*operation.family, "        ");
     return doc;
 }
 
@@ -205,6 +206,25 @@ std::string MethodDoc(const OperationInfo& operation) {
     std::string doc = Capitalised(operation.summary) + "; " + std::string(operation.copies) + ".\n\nArguments:\n";
     for (const PythonParameter& p : MethodParameters(operation)) doc += p.doc;
     return doc + "\nRaises OverflowError for a number outside its type, as the engine does.\n";
+}
+
+std::string ModuleDoc() {
+    std::string doc =
+        "The Scintara picture effects on numpy arrays.\n\n"
+        "Functions, each on a uint8 array of shape (H, W, 3) or (H, W, 4), RGB (or order=\"bgr\"), giving\n"
+        "a new array (or writing into out=) with the same bytes as the engine's effect methods:\n";
+    for (const OperationInfo* operation : FunctionOperations()) {
+        std::vector<PythonParameter> positional;
+        for (const PythonParameter& p : FunctionParameters(*operation))
+            if (!p.keywordOnly) positional.push_back(p);
+        doc.append("    ").append(operation->name).append("(").append(ParameterList(positional, false)).append(")\n");
+        doc.append("        ").append(operation->summary).append("\n");
+    }
+    return doc + "    set_threads(n), get_threads()\n        the threads one call may split over\n"
+                 "    operations()\n        every operation with its parameters and modes\n"
+                 "A mode is a name (\"invert\"), a member of ColourMode, PaletteMode or PixelMode, or its number.\n"
+                 "Engine(image) is the engine itself, with its three copies and one-level undo. Every call\n"
+                 "releases the GIL while its kernel runs.\n";
 }
 
 std::string DefinitionsSource() {

@@ -37,6 +37,9 @@ std::string MethodDoc(const OperationInfo& operation);
 // (calling self._invoke), without docstrings.
 std::string DefinitionsSource();
 
+// The module's docstring: what the functions take, each function with its summary.
+std::string ModuleDoc();
+
 // One line per mode, "name (number): summary", each after `indent`, for docstrings.
 std::string ModeList(ModeFamily family, const std::string& indent);
 
