@@ -6,8 +6,6 @@
 #include <climits>
 #include <string>
 
-#include "python/arguments.h"
-#include "python/mode_enums.h"
 
 namespace scintara::python {
 
@@ -31,6 +29,8 @@ std::vector<std::int32_t> Numbers(const py::object& value, std::size_t count, co
     return numbers;
 }
 
+}  // namespace
+
 image::Rect RectArgument(const py::object& region) {
     const std::vector<std::int32_t> r = Numbers(region, 4, "region");
     return {r[0], r[1], r[2], r[3]};
@@ -40,8 +40,6 @@ image::Canvas CanvasArgument(const py::object& canvas) {
     const std::vector<std::int32_t> c = Numbers(canvas, 2, "canvas");
     return {c[0], c[1]};
 }
-
-}  // namespace
 
 std::optional<RegionRequest> RegionArguments(const py::array& image, const py::object& region, const py::object& canvas,
                                              const py::object& sourceOrigin) {
@@ -83,72 +81,6 @@ py::array RegionTarget(const py::array& image, const RegionRequest& request, con
             image[py::make_tuple(slice(y0 - p.sourceY, y1 - p.sourceY), slice(x0 - p.sourceX, x1 - p.sourceX))];
     }
     return target;
-}
-
-namespace {
-
-template <class T>
-T Keyword(const py::kwargs& params, const char* name, T fallback) {
-    return params.contains(name) ? params[name].cast<T>() : fallback;
-}
-
-py::object Required(const py::kwargs& params, const char* name, const std::string& function) {
-    if (!params.contains(name)) throw py::value_error(function + "'s footprint needs its " + name + "= parameter");
-    return params[name];
-}
-
-std::optional<image::Point> CentreKeyword(const py::kwargs& params) {
-    if (!params.contains("center") || params["center"].is_none()) return std::nullopt;
-    const auto centre = params["center"].cast<std::pair<float, float>>();
-    return image::Point{centre.first, centre.second};
-}
-
-int AmountKeyword(const py::kwargs& params) {
-    return params.contains("amount") ? IntArgument(params["amount"].cast<py::int_>(), "amount") : 1;
-}
-
-py::tuple AsTuple(const image::Rect& r) { return py::make_tuple(r.x, r.y, r.width, r.height); }
-
-}  // namespace
-
-void AddFootprint(py::module_& module) {
-    module.def(
-        "footprint",
-        [](const py::object& function, const py::object& region, const py::object& canvas, const py::kwargs& params) {
-            const std::string name = py::hasattr(function, "__name__") ? function.attr("__name__").cast<std::string>() : "";
-            const image::Rect wanted = RectArgument(region);
-            const image::Canvas size = CanvasArgument(canvas);
-            if (name == "palette") {
-                const auto mode = static_cast<image::PaletteEffect>(ModeNumber(ModeFamily::Palette, Required(params, "mode", name)));
-                return AsTuple(image::Footprint(size, wanted, mode));
-            }
-            if (name == "colour") {
-                const auto mode = static_cast<image::ColourEffect>(ModeNumber(ModeFamily::Colour, Required(params, "mode", name)));
-                return AsTuple(image::Footprint(size, wanted, mode, AmountKeyword(params)));
-            }
-            if (name == "pixel") {
-                const auto mode = static_cast<image::PixelEffect>(ModeNumber(ModeFamily::Pixel, Required(params, "mode", name)));
-                return AsTuple(image::Footprint(size, wanted, mode, AmountKeyword(params)));
-            }
-            if (name == "rotate")
-                return AsTuple(image::RotateFootprint(size, wanted, IntArgument(Required(params, "degrees", name).cast<py::int_>(), "degrees"),
-                                                      Keyword(params, "antialias", false), CentreKeyword(params)));
-            if (name == "magnify")
-                return AsTuple(image::MagnifyFootprint(size, wanted, Required(params, "factor", name).cast<float>(),
-                                                       Keyword(params, "antialias", false), CentreKeyword(params)));
-            throw py::value_error("footprint takes one of scintara's effect functions: palette, colour, pixel, rotate, magnify");
-        },
-        py::arg("function"), py::arg("region"), py::arg("canvas"),
-        R"(The source rectangle (x, y, w, h) that function(image, region=region, canvas=canvas,
-**params) reads, clipped to the canvas; w and h are 0 when it reads nothing.
-
-Arguments:
-    function: scintara.palette, colour, pixel, rotate or magnify.
-    region: (x, y, w, h), the rectangle of the result wanted, from the canvas's top left.
-    canvas: (W, H), the whole picture's size (up to 2**31 - 1 a side).
-    params: the function's parameters by name (mode=, amount=, degrees=, factor=,
-        antialias=, center=); those that do not move pixels may be left out.
-)");
 }
 
 }  // namespace scintara::python

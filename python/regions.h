@@ -1,5 +1,5 @@
 // The effect functions' region keywords: one rectangle of the result of a picture (the
-// canvas) that the given array is one part of, and scintara.footprint.
+// canvas) that the given array is one part of.
 #pragma once
 
 #include <pybind11/numpy.h>
@@ -32,8 +32,9 @@ template <class Effect>
 py::array RunRegion(const py::array& image, const RegionRequest& request, const py::object& out, ChannelOrder order,
                     Effect effect);
 
-/// Adds scintara.footprint.
-void AddFootprint(py::module_& module);
+/// (x, y, w, h) and (W, H) as a rectangle and a canvas; ValueError for anything else.
+image::Rect RectArgument(const py::object& region);
+image::Canvas CanvasArgument(const py::object& canvas);
 
 // ---------------------------------------------------------------------------------------------
 

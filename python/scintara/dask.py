@@ -9,7 +9,7 @@ import dask
 import dask.array as da
 import numpy as np
 
-import scintara
+from . import _scintara as scintara
 
 
 def _region(source, start, name, region, canvas, origin, params):
