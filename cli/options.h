@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/picture.h"
+
 namespace scintara::fx {
 
 struct Options {
@@ -17,6 +19,7 @@ struct Options {
     int quality = -1;            // --quality, JPEG and WebP; -1: the codec's default
     int pngCompression = 1;      // --png-compression
     bool autoOrient = true;      // false with --no-auto-orient
+    std::uint64_t maxPixels = rt::kMaxPicturePixels;  // --max-pixels: larger pictures are refused
     std::string outputDir;       // --output-dir: many INPUTs, each written to DIR/NAME.EXT
     std::vector<std::string> inputs;  // the INPUTs with --output-dir
     unsigned jobs = 0;           // -j: files at once (or one file's threads); 0: one per core
