@@ -18,6 +18,7 @@ struct Options {
     std::string format;          // --format: a format's name or extension; empty: OUTPUT's
     int quality = -1;            // --quality, JPEG and WebP; -1: the codec's default
     int pngCompression = 1;      // --png-compression
+    bool pngCompressionGiven = false;
     bool autoOrient = true;      // false with --no-auto-orient
     std::uint64_t maxPixels = rt::kMaxPicturePixels;  // --max-pixels: larger pictures are refused
     std::string outputDir;       // --output-dir: many INPUTs, each written to DIR/NAME.EXT

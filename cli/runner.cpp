@@ -46,6 +46,11 @@ int Usage(const std::string& message) {
     return kUsageError;
 }
 
+void PrintWarnings(const Options& o, const std::vector<std::string>& warnings) {
+    if (o.quiet) return;
+    for (const std::string& warning : warnings) std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
+}
+
 bool ReadScript(const std::string& path, std::vector<std::string>& out) {
     std::ifstream in(path);
     if (!in) return false;
@@ -79,10 +84,21 @@ std::optional<int> LoadStatements(const Options& o, std::vector<Statement>& stat
     std::vector<std::string> texts = o.statements;
     if (!o.script.empty() && !ReadScript(o.script, texts)) return Usage("cannot read script " + o.script);
     if (!Prepare(texts, statements)) return kUsageError;
-    if (!o.quiet)
-        for (const std::string& warning : Warnings(statements, !o.noOutput || !o.outputDir.empty()))
-            std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
+    PrintWarnings(o, Warnings(statements, !o.noOutput || !o.outputDir.empty()));
     return std::nullopt;
+}
+
+// The warnings about the formats written: once for each format among the OUTPUTs.
+void WarnAboutFormats(const Options& o, const rt::PictureFormat* format) {
+    std::set<const rt::PictureFormat*> formats;
+    if (format != nullptr) formats.insert(format);
+    for (const std::string& input : o.outputDir.empty() ? std::vector<std::string>() : o.inputs) {
+        try {
+            formats.insert(&OutputFormat(o, OutputPathIn(o, input)));
+        } catch (const rt::RuntimeError&) {  // reported when that file is written
+        }
+    }
+    for (const rt::PictureFormat* written : formats) PrintWarnings(o, OutputWarnings(o, *written));
 }
 
 // "scintara-fx: cannot VERB NAME: REASON"; kUsageError.
@@ -202,6 +218,7 @@ int RunFxUnguarded(int argc, char** argv) {
     }
     std::vector<Statement> statements;
     if (const std::optional<int> status = LoadStatements(o, statements)) return *status;
+    WarnAboutFormats(o, format);
     if (!o.outputDir.empty()) return RunMany(o, statements);
     Progress progress(statements.size(), "statements");
     return RunFile(o, statements, o.input, o.output, format, &progress);

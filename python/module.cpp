@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 
 #include "image/image_view.h"
+#include "kernels/threads.h"
 #include "python/effect_functions.h"
 #include "python/engine_object.h"
 #include "python/mode_enums.h"
@@ -9,13 +10,22 @@
 
 namespace py = pybind11;
 
-PYBIND11_MODULE(scintara, module) {
+PYBIND11_MODULE(_scintara, module) {
     module.doc() = R"(The Scintara picture effects on numpy arrays.
 
-palette, colour, pixel, rotate and magnify apply one effect of a family to a uint8 array of
-shape (H, W, 3) or (H, W, 4), RGB or BGR, and give the same bytes as the engine's effect
-methods. ColourMode, PaletteMode and PixelMode name the modes. Engine keeps the engine's three
-copies and one-level history. Every call releases the GIL while its kernel runs.)";
+Functions, each on a uint8 array of shape (H, W, 3) or (H, W, 4), RGB (or order="bgr"), giving
+a new array (or writing into out=) with the same bytes as the engine's effect methods:
+    palette(image, mode, amount=1)              each pixel on its own: invert, grey, brighten...
+    colour(image, mode, colour=None, amount=1, center=None)    lines, dots, halos, glow lens
+    pixel(image, mode, amount=1, colour=None)   from the pixels around: blur, edges, swirl...
+    rotate(image, degrees, antialias=False, outside=None, center=None)
+    magnify(image, factor, antialias=False, outside=None, center=None)
+    set_threads(n), get_threads()               the threads one call may split over
+A mode is a name ("invert"), a member of ColourMode, PaletteMode or PixelMode, or its number;
+a colour is (r, g, b) in the array's order, "#rrggbb", "#rgb" or a CSS name ("red").
+Engine(image) is the engine itself, with its three copies and one-level undo. Every call
+releases the GIL while its kernel runs.)";
+    module.attr("__version__") = SCINTARA_VERSION;
 
     // The engine raises Overflow for a number outside its type; the buffer effects refuse the
     // same numbers as out of range.
@@ -36,4 +46,18 @@ copies and one-level history. Every call releases the GIL while its kernel runs.
     scintara::python::AddModeEnums(module);
     scintara::python::AddEffectFunctions(module);
     scintara::python::AddEngine(module);
+    module.attr("Engine").attr("__module__") = "scintara";  // the package's, as help and pickle name it
+
+    module.def(
+        "set_threads",
+        [](int count) {
+            if (count < 0) throw py::value_error("set_threads takes a count of threads >= 1, or 0 for the default");
+            scintara::SetThreadCount(count);
+        },
+        py::arg("count"),
+        "Sets how many threads one call may split its picture over; the bytes are the same for\n"
+        "every count.\n\nArguments:\n"
+        "    count: 1 keeps every call on the calling thread, 0 restores the default\n"
+        "        (SCINTARA_THREADS, else the cores available).\n");
+    module.def("get_threads", &scintara::ThreadCount, "The number of threads one call may split its picture over.");
 }

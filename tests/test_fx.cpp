@@ -224,7 +224,7 @@ TEST_F(Fx, UsageErrorsAndUnreadableInput) {
     EXPECT_EQ(RunFx("").status, 1);
     EXPECT_EQ(RunFx("in.ppm").status, 1);
     EXPECT_EQ(RunFx("--twips-per-pixel 0 --no-output in.ppm").status, 1);
-    EXPECT_EQ(RunFx("--back-color red --no-output in.ppm").status, 1);
+    EXPECT_EQ(RunFx("--back-color redd --no-output in.ppm").status, 1);
     const FxResult r = RunFx("--no-output nothere.png");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("nothere.png"), std::string::npos);

@@ -8,7 +8,7 @@ import scintara
 
 
 def stub():
-    path = os.path.join(os.path.dirname(scintara.__file__), "scintara.pyi")
+    path = os.path.join(os.path.dirname(scintara.__file__), "__init__.pyi")
     with open(path) as f:
         return ast.parse(f.read())
 
@@ -37,6 +37,6 @@ def test_stub_functions_match_the_module_and_their_docstrings():
         args = [a.arg for a in node.args.args + node.args.kwonlyargs]
         function = getattr(scintara, name)
         assert args == parameters_in_docstring(function, name)
-        body = function.__doc__.split("Arguments:", 1)[1]
+        body = function.__doc__.split("Arguments:", 1)[-1]
         for arg in args:
             assert re.search(rf"^\s+{arg}: ", body, re.M), f"{name} does not explain {arg}"
