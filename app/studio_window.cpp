@@ -22,6 +22,7 @@
 #include "app/preview_session.h"
 #include "runtime/errors.h"
 #include "runtime/host.h"
+#include "runtime/picture.h"
 #include "runtime/qt/picture_files.h"
 
 namespace scintara::studio {
@@ -53,6 +54,12 @@ QStringList DroppedFiles(const QMimeData* data) {
 }
 
 }  // namespace
+
+std::uint64_t MaxPixelsSetting() {
+    bool ok = false;
+    const qulonglong pixels = Settings().value("maxPixels").toULongLong(&ok);
+    return ok && pixels > 0 && pixels < rt::kMaxPicturePixels ? pixels : rt::kMaxPicturePixels;
+}
 
 StudioWindow::StudioWindow(const QString& file)
     : scroll_(new QScrollArea),
@@ -395,6 +402,9 @@ bool StudioWindow::Timed(const QString& operation, const std::function<void()>& 
     bool ok = true;
     try {
         step();
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        rt::CurrentHost().ShowMessage(operation.toStdString() + ": out of memory", rt::MessageIcon::Error, kCaption);
     } catch (const std::exception& error) {
         ok = false;
         rt::CurrentHost().ShowMessage(operation.toStdString() + ": " + error.what(),

@@ -5,6 +5,8 @@
 // engine's one-level history is the only history: the window keeps no copies of the picture.
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +28,10 @@ namespace scintara::studio {
 class Crosshair;
 class ParameterPanel;
 class PreviewSession;
+
+// The setting "maxPixels" of the studio: the most pixels a picture it opens may have (0, or
+// none: what the pixel store holds).
+std::uint64_t MaxPixelsSetting();
 
 class StudioWindow : public QMainWindow {
 public:

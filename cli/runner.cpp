@@ -1,6 +1,8 @@
 #include "cli/runner.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +103,39 @@ void WarnAboutFormats(const Options& o, const rt::PictureFormat* format) {
     for (const rt::PictureFormat* written : formats) PrintWarnings(o, OutputWarnings(o, *written));
 }
 
+// What the run does now ("read in.png"), for a failure that ends it from another thread.
+char currentStep[1024] = "run";
+
+void NoteStep(const char* verb, const std::string& name) {
+    std::snprintf(currentStep, sizeof currentStep, "%s %s", verb, name.c_str());
+}
+
+// A thread the system refused to start (the pool's, inside a library that cannot pass the
+// failure on) ends the run with a message and status 1, as running out of memory does; any
+// other exception that reaches here is a fault and aborts.
+[[noreturn]] void OnTerminate() {
+    rt::RemoveListedTemporaries();
+    std::string what = "unknown exception";
+    bool memory = false;
+    try {
+        if (const std::exception_ptr raised = std::current_exception()) std::rethrow_exception(raised);
+    } catch (const std::bad_alloc&) {
+        memory = true;
+        what = "out of memory";
+    } catch (const std::exception& e) {
+        what = e.what();
+        memory = what.find("pthread_create") != std::string::npos;
+    } catch (...) {
+    }
+    if (!memory) {
+        std::fprintf(stderr, "scintara-fx: internal error: %s\n", what.c_str());
+        std::abort();
+    }
+    std::fprintf(stderr, "scintara-fx: cannot %s: out of memory (%s)\n", currentStep, what.c_str());
+    std::fflush(stderr);
+    std::_Exit(kUsageError);
+}
+
 // "scintara-fx: cannot VERB NAME: REASON"; kUsageError.
 int Cannot(const char* verb, const std::string& name, const char* reason) {
     std::fprintf(stderr, "scintara-fx: cannot %s %s: %s\n", verb, name.c_str(), reason);
@@ -111,6 +146,7 @@ int Cannot(const char* verb, const std::string& name, const char* reason) {
 // runtime error or ran out of memory (in a decoder, an encoder or the store).
 template <class Step>
 int Attempt(const char* verb, const std::string& name, Step&& step) {
+    NoteStep(verb, name);
     try {
         step();
     } catch (const rt::RuntimeError& e) {
@@ -134,6 +170,7 @@ int RunFile(const Options& o, const std::vector<Statement>& statements, const st
             const std::string& output, const rt::PictureFormat* format, Progress* progress = nullptr) {
     Workbench bench(o, progress);
     if (Attempt("read", input, [&] { bench.Bind(ReadInput(input, o)); }) != kSuccess) return kUsageError;
+    NoteStep("run the statements on", input);
     int status = bench.Run(statements);
     if (!o.dumpStore.empty()) {
         const int dumped = WriteDump(o.dumpStore, bench.Store());
@@ -228,6 +265,7 @@ int RunFxUnguarded(int argc, char** argv) {
 
 int RunFx(int argc, char** argv) {
     rt::RemoveTemporariesOnSignals();
+    std::set_terminate(OnTerminate);
     // What the boundaries of reading and writing do not catch (a statement's step, a thread
     // the system could not start) still ends with a message, not an abort.
     try {

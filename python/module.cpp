@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 
 #include "image/image_view.h"
+#include "image/limits.h"
 #include "kernels/threads.h"
 #include "python/effect_functions.h"
 #include "python/engine_object.h"
@@ -21,6 +22,7 @@ a new array (or writing into out=) with the same bytes as the engine's effect me
     rotate(image, degrees, antialias=False, outside=None, center=None)
     magnify(image, factor, antialias=False, outside=None, center=None)
     set_threads(n), get_threads()               the threads one call may split over
+    set_max_pixels(n), get_max_pixels()         the largest image taken, in pixels
 A mode is a name ("invert"), a member of ColourMode, PaletteMode or PixelMode, or its number;
 a colour is (r, g, b) in the array's order, "#rrggbb", "#rgb" or a CSS name ("red").
 Engine(image) is the engine itself, with its three copies and one-level undo. Every call
@@ -33,8 +35,10 @@ releases the GIL while its kernel runs.)";
         try {
             if (raised) std::rethrow_exception(raised);
         } catch (const scintara::image::ImageError& error) {
-            PyObject* type = error.Code() == scintara::image::ImageErrorCode::ValueOutOfRange ? PyExc_OverflowError
-                                                                                                : PyExc_ValueError;
+            using scintara::image::ImageErrorCode;
+            PyObject* type = error.Code() == ImageErrorCode::ValueOutOfRange ? PyExc_OverflowError
+                             : error.Code() == ImageErrorCode::OutOfMemory   ? PyExc_MemoryError
+                                                                             : PyExc_ValueError;
             PyErr_SetString(type, error.what());
         } catch (const scintara::rt::RuntimeError& error) {
             PyObject* type = error.Number() == scintara::rt::ErrorNumber::Overflow ? PyExc_OverflowError
@@ -60,4 +64,10 @@ releases the GIL while its kernel runs.)";
         "    count: 1 keeps every call on the calling thread, 0 restores the default\n"
         "        (SCINTARA_THREADS, else the cores available).\n");
     module.def("get_threads", &scintara::ThreadCount, "The number of threads one call may split its picture over.");
+    module.def(
+        "set_max_pixels", [](std::uint64_t pixels) { scintara::image::SetMaxPixels(pixels); }, py::arg("pixels"),
+        "Sets the most pixels (height x width) an image may have: larger ones are refused with\n"
+        "ValueError before anything is copied.\n\nArguments:\n"
+        "    pixels: the cap; 0 restores the default, what the engine's store holds.\n");
+    module.def("get_max_pixels", &scintara::image::MaxPixels, "The most pixels an image may have.");
 }

@@ -140,6 +140,13 @@ TEST_F(Fx, FailuresNameTheFileAndTheReason) {
         EXPECT_EQ(r.status, 1) << row.command;
         EXPECT_EQ(r.err, row.message) << row.command;
     }
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer cannot run under an address-space limit
+    // A 6000 x 6000 run-length BMP of 1 kB, in 300 MB of address space.
+    Write("bomb.bmp", RunLengthBmp(6000, 6000));
+    const FxResult r = RunShell("ulimit -v 300000; '" SCINTARA_FX_PATH "' bomb.bmp out.png");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "scintara-fx: cannot read bomb.bmp: out of memory\n");
+#endif
     EXPECT_FALSE(fs::exists(Path("out.png")));
     EXPECT_FALSE(fs::exists(Path("out/adir")));
     EXPECT_TRUE(fs::exists(Path("out/in.ppm")));
