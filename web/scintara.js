@@ -18,13 +18,15 @@ const FAMILIES = { colour: 0, palette: 1, pixel: 2 };
 
 const isNode = typeof process === "object" && typeof process.versions?.node === "string";
 
-// The .wasm beside this file: node reads it itself (emscripten's web glue would fetch it).
+// The .wasm beside this file, written so that bundlers see it and copy it with the module.
+const wasmUrl = new URL("./scintara_wasm.wasm", import.meta.url);
+
+// Node reads the .wasm itself (emscripten's web glue would fetch it); a browser fetches it.
 async function wasmOptions() {
-  if (!isNode) return {};
+  if (!isNode) return { locateFile: () => wasmUrl.href };
   const { readFile } = await import("node:fs/promises");
   const { fileURLToPath } = await import("node:url");
-  const bytes = await readFile(fileURLToPath(new URL("./scintara_wasm.wasm", import.meta.url)));
-  return { wasmBinary: bytes };
+  return { wasmBinary: await readFile(fileURLToPath(wasmUrl)) };
 }
 
 function checkImage(image, what = "image") {
