@@ -5,7 +5,7 @@
 # zlib deflates the PNG writer's output.
 # help2man makes the manual pages from the programs' own --help and --version.
 # pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module.
-# With --bench it also installs OpenCV (and its Python module), which the benchmarks compare
+# With --bench it also installs OpenCV (and its Python module) and ImageMagick, which the benchmarks compare
 # against when present; with --docs, doxygen for the API reference (the `docs` target).
 set -euo pipefail
 
@@ -18,7 +18,7 @@ packages=(
   qt6-image-formats-plugins clang libclang-rt-14-dev zlib1g-dev
   pybind11-dev python3-dev python3-numpy python3-pytest
 )
-if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv imagemagick); fi
 if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi
 
 missing=()
