@@ -557,8 +557,16 @@ void StudioWindow::SetLens(bool on) {
     }
 }
 
+// A move repaints the picture and nothing else: the status bar keeps "Lens on" while the lens
+// works, and only a failure changes it.
 void StudioWindow::LensMove(float x, float y) {
-    if (!Timed("Lens", [&] { viewer::RunLensMove(*engine_, *picture_, x, y); })) lens_->setChecked(false);
+    try {
+        viewer::RunLensMove(*engine_, *picture_, x, y);
+    } catch (const std::exception& error) {
+        ShowError(QString("Lens: ") + error.what());
+        operationLabel_->setText("Lens failed");
+        lens_->setChecked(false);
+    }
 }
 
 // ---- effects
