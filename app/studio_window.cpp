@@ -1,5 +1,8 @@
 #include "app/studio_window.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
@@ -142,15 +145,12 @@ void StudioWindow::BuildEditMenu() {
     connect(menu, &QMenu::aboutToShow, this, [this] { autoDraw_->setChecked(engine_->AutoDraw() != 0); });
 }
 
-QMenu* StudioWindow::ModeMenu(const QString& title, const char* prefix, EffectMethod method) {
+QMenu* StudioWindow::ModeMenu(const QString& title, const OperationInfo& operation) {
     auto* menu = new QMenu(title, this);
-    for (const ModeInfo& mode : ModesOf(*ModeFamilyOf(method))) {
-        QAction* action = menu->addAction(MenuText(mode.name), this, [this, method, number = mode.number] {
-            EffectCall call;
-            call.method = method;
-            call.mode = number;
-            if (method == EffectMethod::ColorX) call.colour = 0;  // the method takes no default
-            ChooseEffect(call);
+    const QString prefix = QString::fromUtf8(operation.name.data(), static_cast<int>(operation.name.size()));
+    for (const ModeInfo& mode : ModesOf(*operation.family)) {
+        QAction* action = menu->addAction(MenuText(mode.name), this, [this, id = operation.id, number = mode.number] {
+            ChooseEffect(StartingCall(id, number));
         });
         action->setObjectName(QString("%1.%2").arg(prefix).arg(QString::fromUtf8(mode.name.data(), static_cast<int>(mode.name.size()))));
         action->setStatusTip(QString::fromUtf8(mode.summary.data(), static_cast<int>(mode.summary.size())));
@@ -158,23 +158,35 @@ QMenu* StudioWindow::ModeMenu(const QString& title, const char* prefix, EffectMe
     return menu;
 }
 
+// One menu per group of operations, in the registry's order: the first operation of a group
+// with modes fills the menu with them, later ones add a submenu of theirs; an operation
+// without modes is one item, named "group.name".
 void StudioWindow::BuildEffectMenus() {
-    menuBar()->addMenu(ModeMenu("&Colour", "colour", EffectMethod::ColorX));
-    QMenu* palette = ModeMenu("&Palette", "palette", EffectMethod::Pal);
-    palette->addSeparator();
-    palette->addMenu(ModeMenu("&Incremental", "incremental", EffectMethod::IncrementalPal));
-    menuBar()->addMenu(palette);
-    menuBar()->addMenu(ModeMenu("Pi&xel", "pixel", EffectMethod::Pixel));
-    auto addSingle = [this](const QString& title, const QString& item, const char* name, EffectMethod method) {
-        QMenu* menu = menuBar()->addMenu(title);
-        menu->addAction(item, this, [this, method] {
-            EffectCall call;
-            call.method = method;
-            ChooseEffect(call);
-        })->setObjectName(name);
-    };
-    addSingle("&Rotation", "&Rotate...", "rotation.rotate", EffectMethod::Rotate);
-    addSingle("&Magnifier", "&Magnify...", "magnifier.magnify", EffectMethod::Magnify);
+    auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); };
+    std::vector<std::pair<std::string_view, QMenu*>> menus;
+    for (const OperationInfo& operation : Operations()) {
+        auto found = std::find_if(menus.begin(), menus.end(), [&](const auto& m) { return m.first == operation.group; });
+        QMenu* menu = found != menus.end() ? found->second : nullptr;
+        if (operation.family && menu == nullptr) {
+            menu = ModeMenu(text(operation.menu), operation);
+            menuBar()->addMenu(menu);
+            menus.emplace_back(operation.group, menu);
+            continue;
+        }
+        if (menu == nullptr) {
+            menu = menuBar()->addMenu(text(operation.menu));
+            menus.emplace_back(operation.group, menu);
+        } else {
+            menu->addSeparator();
+        }
+        if (operation.family) {
+            menu->addMenu(ModeMenu(text(operation.label), operation));
+            continue;
+        }
+        QAction* item = menu->addAction(text(operation.label), this, [this, id = operation.id] { ChooseEffect(StartingCall(id)); });
+        item->setObjectName(text(operation.group) + "." + text(operation.name));
+        item->setStatusTip(text(operation.summary));
+    }
 }
 
 void StudioWindow::BuildToolsMenu() {
@@ -363,20 +375,20 @@ void StudioWindow::ClosePanel() {
 }
 
 void StudioWindow::ShowCentre() {
-    if (panel_ == nullptr || !ParametersOf(panel_->Call().method).centre) {
+    if (panel_ == nullptr || !panel_->TakesCentre()) {
         crosshair_->hide();
         return;
     }
-    const EffectCall& call = panel_->Call();
     // Without a chosen centre the engine takes width \ 2 and height \ 2.
-    const QPoint centre = call.centreX ? QPoint(static_cast<int>(*call.centreX), static_cast<int>(*call.centreY))
-                                       : QPoint(engine_->Width() / 2, engine_->Height() / 2);
+    const std::optional<std::pair<float, float>> chosen = panel_->Centre();
+    const QPoint centre = chosen ? QPoint(static_cast<int>(chosen->first), static_cast<int>(chosen->second))
+                                 : QPoint(engine_->Width() / 2, engine_->Height() / 2);
     crosshair_->ShowAt(centre);
 }
 
 bool StudioWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == picture_ && event->type() == QEvent::MouseButtonPress && panel_ != nullptr &&
-        ParametersOf(panel_->Call().method).centre) {
+        panel_->TakesCentre()) {
         const auto* press = static_cast<QMouseEvent*>(event);
         if (press->button() == Qt::LeftButton) {
             const QPointF at = press->position();

@@ -66,7 +66,8 @@ private:
     void BuildEditMenu();
     void BuildEffectMenus();
     void BuildToolsMenu();
-    QMenu* ModeMenu(const QString& title, const char* prefix, EffectMethod method);
+    // A menu of the operation's modes, each action named "name.mode".
+    QMenu* ModeMenu(const QString& title, const OperationInfo& operation);
     void RebuildRecentMenu();
     void AddRecent(const QString& path);
 

@@ -219,6 +219,16 @@ std::size_t EnginePositions(const OperationInfo& operation) {
     return positions;
 }
 
+std::optional<std::size_t> EnginePosition(const OperationInfo& operation, std::string_view name) {
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(operation, kEngineDoor)) {
+        if (parameter->name == name) return position;
+        if (parameter->kind == ParameterKind::Point && parameter->nameY == name) return position + 1;
+        position += parameter->kind == ParameterKind::Point ? 2 : 1;
+    }
+    return std::nullopt;
+}
+
 std::size_t RequiredEnginePositions(const OperationInfo& operation) {
     std::size_t positions = 0;
     for (const ParameterInfo* parameter : ParametersAt(operation, kEngineDoor))

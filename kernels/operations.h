@@ -109,6 +109,8 @@ DoorParameters ParametersAt(const OperationInfo& operation, Door door);
 
 // The engine arguments an operation takes by position: a point takes two.
 std::size_t EnginePositions(const OperationInfo& operation);
+// The engine position of the argument called `name` (a point's x or y name), or nothing.
+std::optional<std::size_t> EnginePosition(const OperationInfo& operation, std::string_view name);
 // The arguments that must be given at the engine.
 std::size_t RequiredEnginePositions(const OperationInfo& operation);
 
