@@ -34,7 +34,7 @@ EffectCall StartingCall(Operation operation, std::int32_t mode) {
                 if (parameter->fallback < 0) call.values.emplace_back();
                 else call.values.emplace_back(parameter->fallback);
                 break;
-            default: call.values.emplace_back(parameter->fallback); break;
+            default: call.values.emplace_back(parameter->start.value_or(parameter->fallback)); break;
         }
     }
     return call;

@@ -33,7 +33,7 @@ struct EffectCall {
 };
 
 // The call the studio starts an operation with: `mode`, and every other argument at the
-// registry's value (the background for an optional colour, the middle for a point).
+// registry's start or default (the background for an optional colour, the middle for a point).
 EffectCall StartingCall(Operation operation, std::int32_t mode = 0);
 
 // Whether the panel shows `parameter` for `call`: it is no OpCode, and the call's mode reads it.

@@ -118,7 +118,7 @@ constexpr ParameterInfo kRotateParameters[] = {
      .label = "An&gle", .required = kBothDoors},
     AntiAlias(),
     {.name = "SourcePic", .key = "source_pic", .kind = K::Flag, .minimum = 0, .maximum = 1,
-     .sliderMinimum = 0, .sliderMaximum = 1, .fallback = -1,
+     .sliderMinimum = 0, .sliderMaximum = 1, .fallback = -1, .start = 0,
      .description = "true: turn copy 1, the picture as loaded, dropping the effects since; "
                     "false: turn copy 3, the backup, to chain them",
      .label = "From the &original (SourcePic)", .doors = kEngineDoor},
