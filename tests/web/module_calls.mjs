@@ -79,6 +79,18 @@ for (const mode of fx.modes.pixel) {
   }
 }
 add("pixel blur on 2 x 3", tiny, () => fx.pixel(tiny, "blur", 8), ["pixel", 0, 8, 0]);
+// Into a given picture, the input itself included, and from a Uint8Array.
+add("swirl into out", small, () => {
+  const out = { data: new Uint8ClampedArray(small.data.length), width: small.width, height: small.height };
+  if (fx.pixel(small, "swirl", 2, null, { out }) !== out) throw new Error("out was not returned");
+  return out;
+}, ["pixel", 5, 2, 0]);
+add("relief in place", small, () => {
+  const copy = { data: new Uint8ClampedArray(small.data), width: small.width, height: small.height };
+  return fx.pixel(copy, "relief", 1, null, { out: copy });
+}, ["pixel", 4, 1, 0]);
+add("invert from a Uint8Array", small, () => fx.palette({ ...small, data: new Uint8Array(small.data) }, "invert"),
+  ["palette", 11, 1, 0]);
 for (const degrees of [0, 17, 90, -45, 393]) {
   for (const antialias of [false, true]) {
     for (const centre of [null, [10.5, 20]]) {
@@ -136,6 +148,7 @@ const refusals = [
   ["colour value past 24 bits", () => fx.magnify(small, 2, false, 0x1000000), /^outside must be /],
   ["short data", () => fx.palette({ data: new Uint8ClampedArray(10), width: 2, height: 2 }, 0), /^image must be /],
   ["no picture", () => fx.rotate(null, 10), /^image must be /],
+  ["out of another size", () => fx.rotate(small, 10, false, null, null, { out: tiny }), /^out must have /],
 ];
 for (const [name, run, pattern] of refusals) {
   const got = viaModule(run);
