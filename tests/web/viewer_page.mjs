@@ -101,10 +101,24 @@ if (!failure && source && dropped && moved) {
   if (!moved.body.equals(readFileSync(output))) failures.push("the lens over the dropped picture differs from native");
 }
 
+// The menu's effects: invert, then a smooth turn by 30 degrees, on the photograph.
+const invert = shots.get("menu-invert"), turn = shots.get("menu-rotate");
+if (!failure && clean && invert && turn) {
+  const input = join(work, "menu.rgba"), output = join(work, "menu-out.rgba");
+  writeFileSync(input, clean.body);
+  execFileSync(reference, [input, output, 476, 650, "palette", 11, 1, 0].map(String));
+  if (!invert.body.equals(readFileSync(output))) failures.push(`invert from the menu differs from native: ${invert.body.subarray(0, 8).join(",")} native ${readFileSync(output).subarray(0, 8).join(",")}`);
+  execFileSync(reference, [output, input, 476, 650, "rotate", 30, 1, 0, 0, 0, 0].map(String));
+  if (!turn.body.equals(readFileSync(input))) failures.push("rotate from the menu differs from native");
+} else if (!failure) {
+  failures.push("the menu's shots are missing");
+}
+
 rmSync(work, { recursive: true, force: true });
 if (failures.length) {
   console.error(failures.join("\n"));
   process.exit(1);
 }
-console.log(`the page's ${points.length * 2 + 1} lenses (one over a dropped picture) equal the native lens` +
+console.log(`the page's ${points.length * 2 + 1} lenses (one over a dropped picture) and two effects from its ` +
+  "menu equal native" +
   (scintaraFx ? ", and its photograph is the desktop's" : ""));
