@@ -65,7 +65,9 @@ for (const mode of fx.modes.colour) {
       ["colour", mode.number, colourValue(colour), amount, 0, 0, 0, 0]);
   }
 }
-add("colour speckle seed 7", small, () => fx.colour(small, "speckle", [1, 2, 3], 4, null, { seed: 7 }),
+add("colour speckle seed 7", small, () => fx.colour(small, "speckle", [1, 2, 3], 4, null, 7),
+  ["colour", 0, colourValue([1, 2, 3]), 4, 0, 0, 0, 7]);
+add("colour speckle by names", small, () => fx.colour(small, "speckle", { seed: 7, amount: 4, colour: [1, 2, 3] }),
   ["colour", 0, colourValue([1, 2, 3]), 4, 0, 0, 0, 7]);
 for (const [amount, centre] of [[2, [50.5, 40.25]], [5, [10, 10]], [4, [129.6, 0.4]], [0, [60, 50]], [-3, [20, 30]]]) {
   add(`glow lens ${amount} at ${centre}`, wide, () => fx.colour(wide, "glow_lens", [255, 0, 0], amount, centre),
@@ -149,6 +151,9 @@ const refusals = [
   ["short data", () => fx.palette({ data: new Uint8ClampedArray(10), width: 2, height: 2 }, 0), /^image must be /],
   ["no picture", () => fx.rotate(null, 10), /^image must be /],
   ["out of another size", () => fx.rotate(small, 10, false, null, null, { out: tiny }), /^out must have /],
+  ["required parameter left out", () => fx.rotate(small), /^rotate\(\): degrees is required$/],
+  ["parameter given twice", () => fx.pixel(small, "blur", 2, { amount: 4 }), /^pixel\(\): amount is given twice$/],
+  ["too many parameters", () => fx.palette(small, "invert", 1, 2), /^palette\(\) takes 2 parameters after the picture, not 3$/],
 ];
 for (const [name, run, pattern] of refusals) {
   const got = viaModule(run);
