@@ -57,6 +57,16 @@ function desktopPhotograph(ppm) {
   return rgba;
 }
 
+// The first byte where a canvas shows `shown` other than `native`, or -1. A canvas keeps no colour
+// under alpha 0, so a pixel transparent in both is the same whatever its colour.
+function differenceOnCanvas(shown, native) {
+  for (let i = 0; i < native.length; i += 4) {
+    if (shown[i + 3] === 0 && native[i + 3] === 0) continue;
+    for (let k = 0; k < 4; ++k) if (shown[i + k] !== native[i + k]) return i + k;
+  }
+  return -1;
+}
+
 const failures = [];
 if (failure) failures.push(failure);
 const clean = shots.get("clean");
@@ -101,15 +111,17 @@ if (!failure && source && dropped && moved) {
   if (!moved.body.equals(readFileSync(output))) failures.push("the lens over the dropped picture differs from native");
 }
 
-// The menu's effects: invert, then a smooth turn by 30 degrees, on the photograph.
-const invert = shots.get("menu-invert"), turn = shots.get("menu-rotate");
+// The menu's effects: grey_average, then a turn by 30 degrees, on the photograph.
+const invert = shots.get("menu-palette"), turn = shots.get("menu-rotate");
 if (!failure && clean && invert && turn) {
   const input = join(work, "menu.rgba"), output = join(work, "menu-out.rgba");
   writeFileSync(input, clean.body);
-  execFileSync(reference, [input, output, 476, 650, "palette", 11, 1, 0].map(String));
-  if (!invert.body.equals(readFileSync(output))) failures.push(`invert from the menu differs from native: ${invert.body.subarray(0, 8).join(",")} native ${readFileSync(output).subarray(0, 8).join(",")}`);
-  execFileSync(reference, [output, input, 476, 650, "rotate", 30, 1, 0, 0, 0, 0].map(String));
-  if (!turn.body.equals(readFileSync(input))) failures.push("rotate from the menu differs from native");
+  execFileSync(reference, [input, output, 476, 650, "palette", 12, 1, 0].map(String));
+  const inverted = readFileSync(output);
+  if (!invert.body.equals(inverted)) failures.push("grey_average from the menu differs from native");
+  execFileSync(reference, [output, input, 476, 650, "rotate", 30, 0, 0, 0, 0, 0].map(String));
+  const at = differenceOnCanvas(turn.body, readFileSync(input));
+  if (at >= 0) failures.push(`rotate from the menu differs from native at byte ${at}`);
 } else if (!failure) {
   failures.push("the menu's shots are missing");
 }
