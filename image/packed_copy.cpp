@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "kernels/colour_value.h"
+#include "image/limits.h"
 
 namespace scintara::image {
 
@@ -48,6 +48,9 @@ void CheckPackable(const ConstImageView& view, const char* what) {
     if (view.format > PixelFormat::Rgb || view.rows > RowOrder::BottomUp)
         throw ImageError(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
     if (view.width < 1 || view.height < 1) throw ImageError(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
+    // One call's views are bounded as every call's are; the canvas they lie in is not.
+    if (static_cast<std::uint64_t>(view.width) * static_cast<std::uint64_t>(view.height) > MaxPixels())
+        throw ImageError(ImageErrorCode::BadSize, name + ": more pixels than one call takes");
     if (view.pixels == nullptr) throw ImageError(ImageErrorCode::NullPixels, name + ": null pixel pointer");
     if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
         throw ImageError(ImageErrorCode::StrideTooSmall, name + ": stride shorter than one row of pixels");

@@ -145,7 +145,7 @@ void ZoomPasses(const ZoomPicture& pic, const ZoomGeometry& g, bool smooth, cons
             else
                 ZoomNearestPass(pic, g, first, count, band, rows, workspace);
         }
-    });
+    }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
 }
 
 std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
