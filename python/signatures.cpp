@@ -160,8 +160,7 @@ std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) 
                                  "        image itself), instead of a new one.\n"});
     parameters.push_back({.name = "region", .annotation = "Optional[Tuple[int, int, int, int]]", .fallback = "None",
                           .keywordOnly = true,
-                          .doc = "    region: (x, y, w, h) of the whole picture's (the canvas's) result to compute; the image\n"
-                                 "        must hold what it reads (footprint), and the result (or out) has its size.\n"});
+                          .doc = "    region: (x, y, w, h) of the canvas's result to give; the image holds its footprint.\n"});
     parameters.push_back({.name = "canvas", .annotation = "Optional[Tuple[int, int]]", .fallback = "None", .keywordOnly = true,
                           .doc = "    canvas: (W, H), the whole picture's size (default: the image's).\n"});
     parameters.push_back({.name = "source_origin", .annotation = "Optional[Tuple[int, int]]", .fallback = "None",
