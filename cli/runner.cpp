@@ -41,6 +41,11 @@ int Usage(const std::string& message) {
     return kUsageError;
 }
 
+bool HasTransparency(const rt::Picture& picture) {
+    return picture.hasAlpha && std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                                           [](std::uint32_t pixel) { return pixel < 0xFF000000u; });
+}
+
 void PrintWarnings(const Options& o, const std::vector<std::string>& warnings) {
     if (o.quiet) return;
     for (const std::string& warning : warnings) std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
@@ -113,7 +118,12 @@ int RunFile(const Options& o, const std::vector<Statement>& statements, const st
             const std::string& output, const rt::PictureFormat* format, Progress* progress = nullptr) {
     Workbench bench(o, progress);
     try {
-        bench.Bind(ReadInput(input, o));
+        rt::Picture picture = ReadInput(input, o);
+        const bool keepAlpha = format != nullptr && format->KeepsAlpha();
+        if (format != nullptr && !keepAlpha && HasTransparency(picture))
+            PrintWarnings(o, {input + " has transparent pixels and " + std::string(format->description) +
+                              " has no alpha channel: OUTPUT shows them on the background colour (--back-color)"});
+        bench.Bind(std::move(picture), keepAlpha);
     } catch (const rt::RuntimeError& e) {
         std::fprintf(stderr, "scintara-fx: cannot read %s: %s\n", input.c_str(), e.what());
         return kUsageError;
@@ -125,7 +135,7 @@ int RunFile(const Options& o, const std::vector<Statement>& statements, const st
     }
     if (status != kSuccess || format == nullptr) return status;
     try {
-        WriteOutput(bench.Shown(), output, *format, o);
+        WriteOutput(bench.Shown(), output, *format, o, bench.CarriesAlpha());
     } catch (const rt::RuntimeError& e) {
         std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", output.c_str(), e.what());
         return kUsageError;

@@ -18,9 +18,30 @@ Workbench::Workbench(const Options& o, Progress* progress)
     control_.SetAutoSize(true);
 }
 
-void Workbench::Bind(rt::Picture picture) {
+void Workbench::Bind(rt::Picture picture, bool keepAlpha) {
+    if (!keepAlpha || !picture.hasAlpha) {
+        control_.SetPicture(std::move(picture));
+        engine_.PictureBox(control_);
+        return;
+    }
+    std::vector<std::uint8_t> alpha(picture.pixels.size());
+    for (std::size_t i = 0; i < alpha.size(); ++i) {
+        alpha[i] = static_cast<std::uint8_t>(picture.pixels[i] >> 24);
+        picture.pixels[i] |= 0xFF000000u;
+    }
+    const int width = picture.width, height = picture.height;
     control_.SetPicture(std::move(picture));
     engine_.PictureBox(control_);
+    alpha_.emplace(control_, width, height, alpha);
+}
+
+rt::Bitmap Workbench::Shown() const {
+    rt::Bitmap shown = control_.Image();
+    if (!alpha_) return shown;
+    for (int y = 0; y < shown.Height(); ++y)
+        for (int x = 0; x < shown.Width(); ++x)
+            shown.Row(y)[x] = (shown.Row(y)[x] & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha_->Shown(x, y)) << 24;
+    return shown;
 }
 
 int Workbench::Run(const std::vector<Statement>& statements) {
