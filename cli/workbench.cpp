@@ -1,6 +1,7 @@
 #include "cli/workbench.h"
 
 #include <cstdio>
+#include <strings.h>
 
 #include "cli/runner.h"
 #include "cli/statements.h"
@@ -44,12 +45,35 @@ rt::Bitmap Workbench::Shown() const {
     return shown;
 }
 
+namespace {
+
+bool Is(const Statement& st, const char* name) { return strcasecmp(st.name.c_str(), name) == 0; }
+
+// The statement repeated on the alpha carried beside the engine, with the same arguments.
+void Follow(AlphaPlane& alpha, const Statement& st, const Arguments& a) {
+    if (Is(st, "UndoLast")) alpha.UndoLast();
+    else if (Is(st, "UndoLastDontDraw")) alpha.UndoLastDontDraw();
+    else if (Is(st, "ResetPic")) alpha.ResetPic();
+    else if (Is(st, "DrawNow")) alpha.DrawNow();
+    else if (Is(st, "AutoDraw")) alpha.AutoDraw(a.Int16(0, 0));
+    else if (Is(st, "PictureBox")) alpha.Rebind();
+    else if (Is(st, "ASM_PixelEffects")) alpha.PixelEffects(a.Int32(0, 0), a.Int16(1, 1));
+    else if (Is(st, "ASM_Rotate"))
+        alpha.Rotate(a.Int16(0, 0), a.Int16(1, rt::kFalse), a.Int16(2, rt::kTrue), a.Value(4), a.Value(5));
+    else if (Is(st, "ASM_Magnify")) alpha.Magnify(a.Float(0), a.Value(1), a.Value(2), a.Int16(3, rt::kFalse));
+    else alpha.Keep();  // colour and palette effects
+}
+
+}  // namespace
+
 int Workbench::Run(const std::vector<Statement>& statements) {
     Session session{engine_, control_};
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (progress_ != nullptr) progress_->Update(i);
         try {
-            FindStatement(statements[i])->run(session, Arguments(statements[i].args));
+            const Arguments arguments(statements[i].args);
+            FindStatement(statements[i])->run(session, arguments);
+            if (alpha_) Follow(*alpha_, statements[i], arguments);
         } catch (const rt::RuntimeError& e) {
             if (progress_ != nullptr) progress_->Clear();
             std::fprintf(stderr, "scintara-fx: statement %zu (%s): error %d: %s\n", i + 1,

@@ -100,6 +100,21 @@ public:
     clsASMpic& Asm() { return engine_; }
     AlphaPlane* Alpha() { return alpha_ ? &*alpha_ : nullptr; }
 
+    // An effect on the engine, then as the transparency rule repeats it on the alpha carried
+    // beside it; an effect that raises an error (after its backup) leaves the alpha backed up too.
+    template <class Call, class AlphaCall>
+    void Effect(Call call, AlphaCall alphaCall) {
+        Locked([&] {
+            try {
+                call();
+            } catch (...) {
+                if (alpha_) alpha_->FailedAfterBackup();
+                throw;
+            }
+            if (alpha_) alphaCall(*alpha_);
+        });
+    }
+
     // A history step on the engine and on the alpha carried beside it.
     void Both(void (clsASMpic::*step)(), void (AlphaPlane::*alphaStep)()) {
         Locked([&] {
@@ -210,8 +225,11 @@ private:
 void AddEngine(py::module_& module) {
     py::class_<Engine>(module, "Engine", R"(The engine with its three copies of a picture: 1 pristine, 2 working, 3 backup.
 
-Engine(image, order="rgb") shows a uint8 array of shape (H, W, 3) or (H, W, 4) (a 4th channel
-is no colour: the engine's picture is opaque) on a headless picture control. Effect methods
+Engine(image, order="rgb", alpha=None) shows a uint8 array of shape (H, W, 3) or (H, W, 4) on a
+headless picture control. A 4th channel is alpha (alpha=None or True): the engine works on the
+opaque colours and the alpha follows the transparency rule (kept by colour and palette effects,
+edges and relief, moved or mixed with the pixels by blur, wave, swirl, rotation and the
+magnifier, 0 where no source pixel lands); with alpha=False it is a spare byte, shown as 255. Effect methods
 keep the engine's names, parameters and defaults; colorX is a colour value 0x00BBGGRR, and -1
 the control's background. With auto_draw on (the default) every effect first backs up copy 2
 into copy 3 and draws copy 2 afterwards; picture is what the last draw showed. Engines run one
@@ -226,9 +244,8 @@ at a time; the GIL is released while one runs.)")
                 const std::int32_t colour = IntArgument(colorX, "colorX");
                 std::optional<std::int16_t> amount;
                 if (Amount) amount = AmountArgument(*Amount);
-                self.Locked([&] {
-                    self.Asm().ASM_ColorXEffects(mode, colour, amount, Coordinate(centerX), Coordinate(centerY));
-                });
+                self.Effect([&] { self.Asm().ASM_ColorXEffects(mode, colour, amount, Coordinate(centerX), Coordinate(centerY)); },
+                            [](AlphaPlane& alpha) { alpha.Keep(); });
             },
             py::arg("OpCode"), py::arg("colorX"), py::arg("Amount") = py::none(), py::arg("centerX") = py::none(),
             py::arg("centerY") = py::none(),
@@ -240,7 +257,7 @@ at a time; the GIL is released while one runs.)")
                 const std::int32_t mode = OpCodeArgument(ModeFamily::Palette, OpCode);
                 const std::int16_t amount = AmountArgument(Amount);
                 const std::int32_t colour = IntArgument(colorX, "colorX");
-                self.Locked([&] { self.Asm().ASM_PalEffects(mode, amount, colour); });
+                self.Effect([&] { self.Asm().ASM_PalEffects(mode, amount, colour); }, [](AlphaPlane& alpha) { alpha.Keep(); });
             },
             py::arg("OpCode"), py::arg("Amount") = 1, py::arg("colorX") = -1,
             "Palette effect OpCode (a PaletteMode, its name or number) with level Amount on copy 2.")
@@ -249,7 +266,7 @@ at a time; the GIL is released while one runs.)")
             [](Engine& self, const py::object& OpCode, const py::int_& Amount) {
                 const std::int32_t mode = OpCodeArgument(ModeFamily::Palette, OpCode);
                 const std::int16_t amount = AmountArgument(Amount);
-                self.Locked([&] { self.Asm().ASM_IncrementalPalEffects(mode, amount); });
+                self.Effect([&] { self.Asm().ASM_IncrementalPalEffects(mode, amount); }, [](AlphaPlane& alpha) { alpha.Keep(); });
             },
             py::arg("OpCode"), py::arg("Amount") = 1,
             "Palette effect OpCode on copy 2, its noise the same pattern on every call.")
@@ -259,7 +276,8 @@ at a time; the GIL is released while one runs.)")
                 const std::int32_t mode = OpCodeArgument(ModeFamily::Pixel, OpCode);
                 const std::int16_t amount = AmountArgument(Amount);
                 const std::int32_t colour = IntArgument(colorX, "colorX");
-                self.Locked([&] { self.Asm().ASM_PixelEffects(mode, amount, colour); });
+                self.Effect([&] { self.Asm().ASM_PixelEffects(mode, amount, colour); },
+                            [&](AlphaPlane& alpha) { alpha.PixelEffects(mode, amount); });
             },
             py::arg("OpCode"), py::arg("Amount") = 1, py::arg("colorX") = -1,
             "Neighbourhood effect OpCode (a PixelMode, its name or number) from copy 3 into copy 2.")
@@ -270,10 +288,15 @@ at a time; the GIL is released while one runs.)")
                 const int angle = IntArgument(Angle, "Angle");
                 if (angle < INT16_MIN || angle > INT16_MAX) RaiseOverflow("Angle " + std::to_string(angle) + " outside 16 bits");
                 const std::int32_t colour = IntArgument(colorX, "colorX");
-                self.Locked([&] {
-                    self.Asm().ASM_Rotate(static_cast<std::int16_t>(angle), Flag(AntiAlias), Flag(SourcePic), colour,
-                                          Coordinate(centerX), Coordinate(centerY));
-                });
+                self.Effect(
+                    [&] {
+                        self.Asm().ASM_Rotate(static_cast<std::int16_t>(angle), Flag(AntiAlias), Flag(SourcePic), colour,
+                                              Coordinate(centerX), Coordinate(centerY));
+                    },
+                    [&](AlphaPlane& alpha) {
+                        alpha.Rotate(static_cast<std::int16_t>(angle), Flag(AntiAlias), Flag(SourcePic), Coordinate(centerX),
+                                     Coordinate(centerY));
+                    });
             },
             py::arg("Angle"), py::arg("AntiAlias") = false, py::arg("SourcePic") = true, py::arg("colorX") = -1,
             py::arg("centerX") = py::none(), py::arg("centerY") = py::none(),
@@ -284,9 +307,8 @@ at a time; the GIL is released while one runs.)")
             [](Engine& self, float Factor, std::optional<double> centerX, std::optional<double> centerY,
                bool AntiAlias, const py::int_& colorX) {
                 const std::int32_t colour = IntArgument(colorX, "colorX");
-                self.Locked([&] {
-                    self.Asm().ASM_Magnify(Factor, Coordinate(centerX), Coordinate(centerY), Flag(AntiAlias), colour);
-                });
+                self.Effect([&] { self.Asm().ASM_Magnify(Factor, Coordinate(centerX), Coordinate(centerY), Flag(AntiAlias), colour); },
+                            [&](AlphaPlane& alpha) { alpha.Magnify(Factor, Coordinate(centerX), Coordinate(centerY), Flag(AntiAlias)); });
             },
             py::arg("Factor"), py::arg("centerX") = py::none(), py::arg("centerY") = py::none(),
             py::arg("AntiAlias") = false, py::arg("colorX") = -1,
