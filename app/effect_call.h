@@ -37,7 +37,7 @@ struct EffectCall {
     std::int16_t angle = 0;
     float factor = 20;  // tenths: 20 zooms 2x
     bool antiAlias = false;
-    bool sourcePic = true;
+    bool sourcePic = false;  // the studio rotates the edited picture unless asked otherwise
     // In control pixels; nothing leaves the engine's default, the middle of the picture.
     std::optional<float> centreX, centreY;
 };

@@ -151,6 +151,10 @@ std::vector<OptionSpec> MakeOptionTable() {
          "copies it reads) and every mode by number and name; with FAMILY only that\n"
          "group: history, colour, palette, pixel, rotation or magnifier",
          ListWhat},
+        {{"--json"}, nullptr, nullptr,
+         "with --list, the effect operations as JSON instead: each with its modes and\n"
+         "its parameters (kind, range, default, unit, description)",
+         [](Options& o, const std::string&) { o.json = true; return std::string(); }},
         {{"-q", "--quiet"}, nullptr, nullptr, "print no warnings",
          [](Options& o, const std::string&) { o.quiet = true; return std::string(); }},
         {{"--bash-completion"}, nullptr, nullptr,
@@ -247,8 +251,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             value = argv[++i];
         }
         if (std::string error = option->apply(o, value); !error.empty()) return error;
-        if (o.help || o.list || o.version || o.completion) return std::nullopt;
+        if (o.help || o.list || o.version || o.completion) {
+            // The listing's form may follow it: --list [FAMILY] --json.
+            if (o.list && i + 1 < argc && std::string(argv[i + 1]) == "--json") o.json = true;
+            return std::nullopt;
+        }
     }
+    if (o.json) return std::string("--json goes with --list");
     return TakePositional(positional, separator, o);
 }
 

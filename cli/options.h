@@ -31,6 +31,7 @@ struct Options {
     bool completion = false;  // --bash-completion
     bool quiet = false;
     std::optional<std::string> list;  // --list: the group to list, empty for all
+    bool json = false;                // --json: --list as JSON
 };
 
 struct OptionSpec {

@@ -17,6 +17,7 @@
 #include "cli/progress.h"
 #include "cli/statements.h"
 #include "cli/warnings.h"
+#include "cli/operations_json.h"
 #include "cli/workbench.h"
 #include "kernels/threads.h"
 #include "runtime/atomic_file.h"
@@ -31,7 +32,7 @@ namespace {
 std::optional<std::string> InformationText(const Options& o) {
     if (o.help) return HelpText();
     if (o.version) return std::string("scintara-fx ") + SCINTARA_VERSION + "\n";
-    if (o.list) return ListText(*o.list);
+    if (o.list) return o.json ? OperationsJson(*o.list) : ListText(*o.list);
     if (o.completion) return BashCompletion();
     return std::nullopt;
 }

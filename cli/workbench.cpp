@@ -50,18 +50,14 @@ namespace {
 bool Is(const Statement& st, const char* name) { return strcasecmp(st.name.c_str(), name) == 0; }
 
 // The statement repeated on the alpha carried beside the engine, with the same arguments.
-void Follow(AlphaPlane& alpha, const Statement& st, const Arguments& a) {
-    if (Is(st, "UndoLast")) alpha.UndoLast();
+void Follow(AlphaPlane& alpha, const StatementSpec& entry, const Statement& st, const Arguments& a) {
+    if (entry.operation) alpha.Follow(*entry.operation, a.Values());
+    else if (Is(st, "UndoLast")) alpha.UndoLast();
     else if (Is(st, "UndoLastDontDraw")) alpha.UndoLastDontDraw();
     else if (Is(st, "ResetPic")) alpha.ResetPic();
     else if (Is(st, "DrawNow")) alpha.DrawNow();
     else if (Is(st, "AutoDraw")) alpha.AutoDraw(a.Int16(0, 0));
     else if (Is(st, "PictureBox")) alpha.Rebind();
-    else if (Is(st, "ASM_PixelEffects")) alpha.PixelEffects(a.Int32(0, 0), a.Int16(1, 1));
-    else if (Is(st, "ASM_Rotate"))
-        alpha.Rotate(a.Int16(0, 0), a.Int16(1, rt::kFalse), a.Int16(2, rt::kTrue), a.Value(4), a.Value(5));
-    else if (Is(st, "ASM_Magnify")) alpha.Magnify(a.Float(0), a.Value(1), a.Value(2), a.Int16(3, rt::kFalse));
-    else alpha.Keep();  // colour and palette effects
 }
 
 }  // namespace
@@ -72,8 +68,9 @@ int Workbench::Run(const std::vector<Statement>& statements) {
         if (progress_ != nullptr) progress_->Update(i);
         try {
             const Arguments arguments(statements[i].args);
-            FindStatement(statements[i])->run(session, arguments);
-            if (alpha_) Follow(*alpha_, statements[i], arguments);
+            const StatementSpec& entry = *FindStatement(statements[i]);
+            entry.run(session, arguments);
+            if (alpha_) Follow(*alpha_, entry, statements[i], arguments);
         } catch (const rt::RuntimeError& e) {
             if (progress_ != nullptr) progress_->Clear();
             std::fprintf(stderr, "scintara-fx: statement %zu (%s): error %d: %s\n", i + 1,

@@ -2,8 +2,8 @@
 # Scintara::engine, Scintara::image and what they link, a pkg-config file `scintara`, and an
 # optional `docs` target for the API reference.
 
-scintara_public_headers(public_headers engine/clsASMpic.h runtime/headless.h image/effects.h kernels/modes.h
-  kernels/threads.h)
+scintara_public_headers(public_headers engine/clsASMpic.h engine/operation_call.h runtime/headless.h image/effects.h
+  image/operation_call.h kernels/modes.h kernels/threads.h)
 foreach(header IN LISTS public_headers)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scintara/${folder})

@@ -1,7 +1,9 @@
 #include "engine/alpha_plane.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "engine/operation_call.h"
 #include "kernels/modes.h"
 
 namespace scintara {
@@ -21,12 +23,14 @@ rt::Picture GreyPicture(int width, int height, std::span<const std::uint8_t> alp
 
 }  // namespace
 
-bool PixelModeMovesAlpha(std::int32_t mode) {
-    switch (static_cast<PixelMode>(mode)) {
-        case PixelMode::Blur:
-        case PixelMode::RowWave:
-        case PixelMode::Swirl: return true;
-        default: return false;
+bool MovesAlpha(Operation operation, std::int32_t mode) {
+    switch (operation) {
+        case Operation::Rotate:
+        case Operation::Magnify: return true;
+        case Operation::PixelEffects:
+            return mode == static_cast<std::int32_t>(PixelMode::Blur) || mode == static_cast<std::int32_t>(PixelMode::RowWave) ||
+                   mode == static_cast<std::int32_t>(PixelMode::Swirl);
+        default: return false;  // colour and palette effects
     }
 }
 
@@ -46,19 +50,19 @@ void AlphaPlane::Keep() {
     Quietly([&] { engine_.ASM_PalEffects(kNoMode); });
 }
 
-void AlphaPlane::PixelEffects(std::int32_t opCode, std::int16_t amount) {
-    if (!PixelModeMovesAlpha(opCode)) return Keep();
-    Quietly([&] { engine_.ASM_PixelEffects(opCode, amount, kTransparent); });
-}
-
-void AlphaPlane::Rotate(std::int16_t angle, std::int16_t antiAlias, std::int16_t sourcePic,
-                        std::optional<rt::Value> centerX, std::optional<rt::Value> centerY) {
-    Quietly([&] { engine_.ASM_Rotate(angle, antiAlias, sourcePic, kTransparent, centerX, centerY); });
-}
-
-void AlphaPlane::Magnify(float factor, std::optional<rt::Value> centerX, std::optional<rt::Value> centerY,
-                         std::int16_t antiAlias) {
-    Quietly([&] { engine_.ASM_Magnify(factor, centerX, centerY, antiAlias, kTransparent); });
+void AlphaPlane::Follow(Operation operation, std::span<const std::optional<rt::Value>> arguments) {
+    const OperationInfo& info = OperationOf(operation);
+    // The first engine converted the OpCode already, so this conversion cannot fail.
+    const std::int32_t mode = info.family && !arguments.empty() && arguments[0] ? rt::CLng(arguments[0]->ToNumber()) : 0;
+    if (!MovesAlpha(operation, mode)) return Keep();
+    std::vector<std::optional<rt::Value>> own(arguments.begin(), arguments.end());
+    own.resize(std::max(own.size(), EnginePositions(info)));
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(info, kEngineDoor)) {
+        if (parameter->kind == ParameterKind::Colour) own[position] = rt::Value(static_cast<double>(kTransparent));
+        position += parameter->kind == ParameterKind::Point ? 2 : 1;
+    }
+    Quietly([&] { Invoke(engine_, operation, own); });
 }
 
 void AlphaPlane::FailedAfterBackup() {

@@ -18,6 +18,7 @@
 #include <span>
 
 #include "engine/clsASMpic.h"
+#include "kernels/operations.h"
 #include "runtime/headless.h"
 
 namespace scintara {
@@ -29,14 +30,9 @@ public:
     // picture already set), bound with the current host's screen.
     AlphaPlane(const rt::PictureControl& colours, int width, int height, std::span<const std::uint8_t> alpha);
 
-    // Effects, with the arguments the first engine got (colours are not taken: they become
-    // transparent where a colour fills uncovered pixels).
-    void Keep();  // colour and palette effects: the frame of an effect that changes nothing
-    void PixelEffects(std::int32_t opCode, std::int16_t amount);
-    void Rotate(std::int16_t angle, std::int16_t antiAlias, std::int16_t sourcePic,
-                std::optional<rt::Value> centerX, std::optional<rt::Value> centerY);
-    void Magnify(float factor, std::optional<rt::Value> centerX, std::optional<rt::Value> centerY,
-                 std::int16_t antiAlias);
+    // Repeats an effect with the arguments the first engine got (engine positions, as
+    // engine/operation_call.h takes them), by the rule above.
+    void Follow(Operation operation, std::span<const std::optional<rt::Value>> arguments);
     // What an effect that raised an error after its backup left: the backup, while AutoDraw is on.
     void FailedAfterBackup();
 
@@ -55,6 +51,8 @@ public:
     rt::HeadlessPictureBox& Control() { return control_; }
 
 private:
+    void Keep();  // the frame of an effect that changes nothing
+
     // Runs `call` on the alpha's engine with the silent host current.
     template <class Call>
     void Quietly(Call call) {
@@ -68,8 +66,9 @@ private:
     clsASMpic engine_;
 };
 
-// True when a pixel mode moves or mixes pixels (blur, row wave, swirl), so that alpha goes the
-// same way; false when it leaves alpha as it is.
-bool PixelModeMovesAlpha(std::int32_t mode);
+// True when an effect moves or mixes pixels (blur, row wave, swirl, rotation, magnifier), so
+// that alpha goes the same way; false when it leaves alpha as it is. `mode`: the OpCode of an
+// operation with modes.
+bool MovesAlpha(Operation operation, std::int32_t mode);
 
 }  // namespace scintara

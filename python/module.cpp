@@ -3,28 +3,16 @@
 
 #include "image/image_view.h"
 #include "kernels/threads.h"
-#include "python/effect_functions.h"
 #include "python/engine_object.h"
 #include "python/mode_enums.h"
+#include "python/operation_calls.h"
+#include "python/signatures.h"
 #include "runtime/errors.h"
 
 namespace py = pybind11;
 
 PYBIND11_MODULE(_scintara, module) {
-    module.doc() = R"(The Scintara picture effects on numpy arrays.
-
-Functions, each on a uint8 array of shape (H, W, 3) or (H, W, 4), RGB (or order="bgr"), giving
-a new array (or writing into out=) with the same bytes as the engine's effect methods:
-    palette(image, mode, amount=1)              each pixel on its own: invert, grey, brighten...
-    colour(image, mode, colour=None, amount=1, center=None)    lines, dots, halos, glow lens
-    pixel(image, mode, amount=1, colour=None)   from the pixels around: blur, edges, swirl...
-    rotate(image, degrees, antialias=False, outside=None, center=None)
-    magnify(image, factor, antialias=False, outside=None, center=None)
-    set_threads(n), get_threads()               the threads one call may split over
-A mode is a name ("invert"), a member of ColourMode, PaletteMode or PixelMode, or its number;
-a colour is (r, g, b) in the array's order, "#rrggbb", "#rgb" or a CSS name ("red").
-Engine(image) is the engine itself, with its three copies and one-level undo. Every call
-releases the GIL while its kernel runs.)";
+    module.doc() = scintara::python::ModuleDoc();
     module.attr("__version__") = SCINTARA_VERSION;
 
     // The engine raises Overflow for a number outside its type; the buffer effects refuse the
@@ -44,9 +32,9 @@ releases the GIL while its kernel runs.)";
     });
 
     scintara::python::AddModeEnums(module);
-    scintara::python::AddEffectFunctions(module);
     scintara::python::AddEngine(module);
     module.attr("Engine").attr("__module__") = "scintara";  // the package's, as help and pickle name it
+    scintara::python::AddOperations(module, module.attr("Engine"));
 
     module.def(
         "set_threads",

@@ -37,7 +37,9 @@ case "${1:-}" in
     echo "== scintara.js against the native buffer effects"
     "${node[@]}" "$root/tests/web/module_calls.mjs" "$build" "$native/tests/scintara_web_reference"
     echo "== the viewer page in headless Chromium"
-    "${node[@]}" "$root/tests/web/viewer_page.mjs" "$build" "$native/tests/scintara_web_reference"
+    fx=()  # the desktop's own decode of the photograph, where the native build has Qt
+    [ -x "$native/cli/scintara-fx" ] && fx=("$native/cli/scintara-fx")
+    "${node[@]}" "$root/tests/web/viewer_page.mjs" "$build" "$native/tests/scintara_web_reference" "${fx[@]}"
     echo "== npm pack: the package installs into a project and runs"
     "$root/tests/web/package_install.sh" "$build" ;;
   *)

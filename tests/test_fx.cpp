@@ -74,7 +74,7 @@ TEST_F(Fx, ModeNamesGiveTheDumpsOfTheirNumbers) {
 TEST_F(Fx, ListsEveryStatementAndModeOrOneFamily) {
     ASSERT_EQ(RunFx("--list").status, 0);
     const std::string all = Read("out.txt");
-    for (const char* part : {"ASM_Rotate(Angle", "clockwise", "SourcePic: true (default) turns copy 1",
+    for (const char* part : {"ASM_Rotate(Angle", "clockwise", "SourcePic: flag, default true",
                              "1 horizontal, 2 vertical, 4 diagonal", "11  invert", "9  glow_lens",
                              "5  swirl", "UndoLastDontDraw", "magnifier:"})
         EXPECT_NE(all.find(part), std::string::npos) << part;

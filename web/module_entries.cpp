@@ -14,6 +14,7 @@
 
 #include "image/effects.h"
 #include "kernels/modes.h"
+#include "runtime/colour_text.h"
 
 namespace scintara::web {
 
@@ -102,6 +103,16 @@ const char* scintara_mode(int family, const char* name, double number, int* out)
             throw Refused{"mode " + std::string(text) + " out of range; the modes are " + NameList(which)};
         }
         *out = mode->number;
+    });
+}
+
+// The colour value 0x00BBGGRR of a colour text ("#rrggbb", "#rgb", a CSS name, "rgb(r, g, b)"),
+// into *out; `name` names the argument in the message.
+const char* scintara_colour_text(const char* text, const char* name, std::int32_t* out) {
+    return Run([&] {
+        const auto value = rt::ColourFromText(text);
+        if (!value) throw Refused{std::string(name) + " must be [r, g, b] of 0..255, " + rt::kColourForms};
+        *out = static_cast<std::int32_t>(*value);
     });
 }
 

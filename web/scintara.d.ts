@@ -14,8 +14,11 @@ export interface RgbaPicture {
   height: number;
 }
 
-/** "#rrggbb", "#rgb", a colour name ("black", "navy") or [red, green, blue] of 0..255. */
-export type Colour = string | readonly [number, number, number];
+/**
+ * "#rrggbb", "#rgb", a CSS colour name ("black", "navy"), "rgb(r, g, b)", [red, green, blue] of
+ * 0..255, or the engine's colour value 0x00BBGGRR (red in the low byte).
+ */
+export type Colour = string | readonly [number, number, number] | number;
 
 /** A point in pixels from the picture's top-left corner. */
 export type Centre = readonly [number, number] | { x: number; y: number };

@@ -8,22 +8,25 @@
 //
 // Every function takes the picture and then the parameters of the Python module's function of
 // the same name, in the same order, and returns a new picture (or writes into `out`). Modes are
-// names or numbers; colours are "#rrggbb", "#rgb", a name or [r, g, b]. The alpha channel is
-// the pixel's spare byte: effects keep it, except the palette modes that treat it as a fourth
-// lane. A call the engine refuses throws an Error with the engine's message.
+// names or numbers; colours are "#rrggbb", "#rgb", a CSS name, "rgb(r, g, b)", [r, g, b] or the
+// engine's colour value 0x00BBGGRR. The alpha channel is the pixel's spare byte: effects keep
+// it, except the palette modes that treat it as a fourth lane. A call the engine refuses throws
+// an Error with the engine's message.
 import createScintaraWasm from "./scintara_wasm.js";
 
 const FAMILIES = { colour: 0, palette: 1, pixel: 2 };
 
 const isNode = typeof process === "object" && typeof process.versions?.node === "string";
 
-// The .wasm beside this file: node reads it itself (emscripten's web glue would fetch it).
+// The .wasm beside this file, written so that bundlers see it and copy it with the module.
+const wasmUrl = new URL("./scintara_wasm.wasm", import.meta.url);
+
+// Node reads the .wasm itself (emscripten's web glue would fetch it); a browser fetches it.
 async function wasmOptions() {
-  if (!isNode) return {};
+  if (!isNode) return { locateFile: () => wasmUrl.href };
   const { readFile } = await import("node:fs/promises");
   const { fileURLToPath } = await import("node:url");
-  const bytes = await readFile(fileURLToPath(new URL("./scintara_wasm.wasm", import.meta.url)));
-  return { wasmBinary: bytes };
+  return { wasmBinary: await readFile(fileURLToPath(wasmUrl)) };
 }
 
 function checkImage(image, what = "image") {
@@ -99,16 +102,24 @@ class Scintara {
   // The engine's colour value 0x00BBGGRR of a colour argument; black when none is given.
   #colour(colour, name) {
     if (colour === undefined || colour === null) return 0;
+    if (Number.isInteger(colour) && colour >= 0 && colour <= 0xffffff) return colour;  // the engine's own
     if (Array.isArray(colour) || ArrayBuffer.isView(colour)) {
       const channels = Array.from(colour);
       if (channels.length === 3 && channels.every((c) => Number.isInteger(c) && c >= 0 && c <= 255)) {
         return channels[0] | channels[1] << 8 | channels[2] << 16;
       }
-    } else if (typeof colour === "string") {
-      const value = colourFromText(colour);
-      if (value !== undefined) return value;
     }
-    throw new TypeError(`${name} must be "#rrggbb", "#rgb", a colour name or [r, g, b] of 0..255`);
+    // Texts are read by the engine's own colour words; anything else gets its message.
+    const text = typeof colour === "string" ? colour : "";
+    const wasm = this.#wasm;
+    const out = wasm._malloc(4);
+    try {
+      const result = this.#withText(text, (t) => this.#withText(name, (n) => wasm._scintara_colour_text(t, n, out)));
+      if (result !== 0) throw new TypeError(wasm.UTF8ToString(result));
+      return wasm.HEAP32[out >> 2];
+    } finally {
+      wasm._free(out);
+    }
   }
 
   // Copies the picture into the module's memory, runs call(pointer) and copies the result out.
@@ -184,27 +195,6 @@ class Scintara {
       this.#wasm._scintara_magnify(p, image.width, image.height, factor, antialias ? 1 : 0, value, has, x, y));
   }
 }
-
-// "#rrggbb", "#rgb" or a name as a colour value 0x00BBGGRR, or undefined.
-function colourFromText(text) {
-  const t = text.trim().toLowerCase();
-  let m = /^#([0-9a-f]{6})$/.exec(t);
-  if (m) {
-    const rgb = parseInt(m[1], 16);
-    return (rgb >> 16) | (rgb & 0xff00) | (rgb & 0xff) << 16;
-  }
-  m = /^#([0-9a-f])([0-9a-f])([0-9a-f])$/.exec(t);
-  if (m) return parseInt(m[1] + m[1], 16) | parseInt(m[2] + m[2], 16) << 8 | parseInt(m[3] + m[3], 16) << 16;
-  const rgb = NAMED_COLOURS[t.replace(/[\s_-]/g, "")];
-  return rgb === undefined ? undefined : (rgb >> 16) | (rgb & 0xff00) | (rgb & 0xff) << 16;
-}
-
-const NAMED_COLOURS = {
-  black: 0x000000, white: 0xffffff, red: 0xff0000, lime: 0x00ff00, green: 0x008000, blue: 0x0000ff,
-  yellow: 0xffff00, cyan: 0x00ffff, aqua: 0x00ffff, magenta: 0xff00ff, fuchsia: 0xff00ff,
-  grey: 0x808080, gray: 0x808080, silver: 0xc0c0c0, maroon: 0x800000, olive: 0x808000,
-  navy: 0x000080, purple: 0x800080, teal: 0x008080, orange: 0xffa500,
-};
 
 /** Loads the engine; resolves to an object with palette, colour, pixel, rotate and magnify. */
 export async function load() {

@@ -30,12 +30,25 @@ function setState(state) {
   document.documentElement.dataset.state = state;
 }
 
+// One picture pixel on one screen pixel, whatever the page's zoom or the screen's density.
+function fitToScreen() {
+  canvas.style.width = `${canvas.width / devicePixelRatio}px`;
+  canvas.style.height = `${canvas.height / devicePixelRatio}px`;
+}
+
 function show(picture) {
   if (canvas.width !== picture.width || canvas.height !== picture.height) {
     canvas.width = picture.width;
     canvas.height = picture.height;
+    fitToScreen();
   }
   context.putImageData(picture, 0, 0);
+}
+
+// A pointer event's position in picture pixels from the top-left corner.
+function pointerMove(event) {
+  const scale = canvas.width / canvas.clientWidth;
+  paintLens(event.offsetX * scale, event.offsetY * scale);
 }
 
 function usePicture(picture) {
@@ -137,8 +150,10 @@ async function start() {
   usePicture(original);
   buildMenu();
 
-  canvas.addEventListener("pointermove", (event) => paintLens(event.offsetX, event.offsetY));
-  canvas.addEventListener("pointerdown", (event) => paintLens(event.offsetX, event.offsetY));
+  fitToScreen();
+  addEventListener("resize", fitToScreen);
+  canvas.addEventListener("pointermove", pointerMove);
+  canvas.addEventListener("pointerdown", pointerMove);
   document.getElementById("apply").addEventListener("click", applyEffect);
   document.getElementById("reset").addEventListener("click", () => {
     clean = original;
@@ -147,13 +162,14 @@ async function start() {
   document.getElementById("file").addEventListener("change", (event) => {
     if (event.target.files[0]) openFile(event.target.files[0]);
   });
+  // A picture dropped anywhere on the page opens.
   const drop = document.getElementById("drop");
-  drop.addEventListener("dragover", (event) => {
+  document.addEventListener("dragover", (event) => {
     event.preventDefault();
     drop.classList.add("over");
   });
-  drop.addEventListener("dragleave", () => drop.classList.remove("over"));
-  drop.addEventListener("drop", (event) => {
+  document.addEventListener("dragleave", () => drop.classList.remove("over"));
+  document.addEventListener("drop", (event) => {
     event.preventDefault();
     drop.classList.remove("over");
     const file = event.dataTransfer.files[0];

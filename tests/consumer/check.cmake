@@ -21,7 +21,7 @@ endif()
 # The kernels' own headers (families, SIMD paths, dispatch) and the engine's helpers stay private.
 file(GLOB_RECURSE installed_kernel_headers RELATIVE ${prefix}/include/scintara/kernels
      ${prefix}/include/scintara/kernels/*)
-if(NOT installed_kernel_headers STREQUAL "KernelArgs.h;modes.h;threads.h")
+if(NOT installed_kernel_headers STREQUAL "KernelArgs.h;modes.h;operations.h;threads.h")
   message(FATAL_ERROR "installed kernel headers: ${installed_kernel_headers}")
 endif()
 if(EXISTS ${prefix}/include/scintara/engine/wave_table.h)

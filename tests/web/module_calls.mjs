@@ -125,13 +125,15 @@ const same = (name, runs) => {
 same("mode forms", [() => fx.colour(small, "glow_lens", null, 2, [30, 20]), () => fx.colour(small, 9, "black", 2, [30, 20]),
   () => fx.colour(small, "GlowLens", "#000", 2, { x: 30, y: 20 }), () => fx.colour(small, "glow-lens", [0, 0, 0], 2, [30, 20])]);
 same("colour forms", [() => fx.pixel(small, "edge_detect", 1, "#000080"), () => fx.pixel(small, "edge_detect", 1, "navy"),
-  () => fx.pixel(small, "edge_detect", 1, [0, 0, 128]), () => fx.pixel(small, "edge_detect", 1, "Navy")]);
+  () => fx.pixel(small, "edge_detect", 1, [0, 0, 128]), () => fx.pixel(small, "edge_detect", 1, "Navy"),
+  () => fx.pixel(small, "edge_detect", 1, "rgb(0, 0, 128)"), () => fx.pixel(small, "edge_detect", 1, 0x800000)]);
 const refusals = [
   ["unknown mode", () => fx.palette(small, "sparkle"), /^unknown mode 'sparkle'; the modes are add_red, /],
   ["mode number past the table", () => fx.pixel(small, 6), /^mode 6 out of range; the modes are blur, /],
   ["fractional amount", () => fx.palette(small, "brighten", 2.5), /^amount must be a whole number$/],
   ["bad colour", () => fx.colour(small, "halo", "#12345"), /^colour must be /],
   ["channel past 255", () => fx.rotate(small, 5, false, [0, 256, 0]), /^outside must be /],
+  ["colour value past 24 bits", () => fx.magnify(small, 2, false, 0x1000000), /^outside must be /],
   ["short data", () => fx.palette({ data: new Uint8ClampedArray(10), width: 2, height: 2 }, 0), /^image must be /],
   ["no picture", () => fx.rotate(null, 10), /^image must be /],
 ];

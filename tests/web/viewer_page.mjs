@@ -1,7 +1,8 @@
 // The viewer page in headless Chromium, served on 127.0.0.1: the page as loaded, with
 // ?lens=X,Y and after a pointer move, each canvas read back and compared with the native lens
-// on the page's own clean picture (the photograph as the browser decoded it).
-//   node --no-experimental-fetch viewer_page.mjs BUILD_WEB NATIVE_REFERENCE
+// on the page's own clean picture (the photograph as the browser decoded it). Given the
+// desktop's scintara-fx, the clean picture must also be the photograph as the desktop shows it.
+//   node --no-experimental-fetch viewer_page.mjs BUILD_WEB NATIVE_REFERENCE [SCINTARA_FX]
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -9,7 +10,7 @@ import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import { bodyOf, openInChromium } from "./browser.mjs";
 
-const [buildWeb, reference] = process.argv.slice(2);
+const [buildWeb, reference, scintaraFx] = process.argv.slice(2);
 const { serve } = await import(pathToFileURL(resolve(buildWeb, "serve.mjs")));
 const harness = readFileSync(fileURLToPath(new URL("viewer_harness.html", import.meta.url)));
 const work = mkdtempSync(join(tmpdir(), "scintara-page-"));
@@ -44,6 +45,18 @@ clearTimeout(timer);
 await stop();
 server.close();
 
+// The photograph as the desktop viewer captures it (scintara-fx draws the bound picture
+// unchanged), as RGBA bytes with the alpha of an opaque picture.
+function desktopPhotograph(ppm) {
+  execFileSync(scintaraFx, [resolve(buildWeb, "photo.jpg"), ppm]);
+  const file = readFileSync(ppm);
+  const header = /^P6\s+(\d+)\s+(\d+)\s+255\s/.exec(file.toString("latin1", 0, 64));
+  const pixels = Number(header[1]) * Number(header[2]);
+  const rgba = Buffer.alloc(pixels * 4, 255);
+  for (let i = 0; i < pixels; ++i) file.copy(rgba, i * 4, header[0].length + i * 3, header[0].length + i * 3 + 3);
+  return rgba;
+}
+
 const failures = [];
 if (failure) failures.push(failure);
 const clean = shots.get("clean");
@@ -52,6 +65,11 @@ if (!failure && clean) {
   if (width !== 476 || height !== 650) failures.push(`the photograph shows at ${width} x ${height}, not 476 x 650`);
   const input = join(work, "clean.rgba"), output = join(work, "lens.rgba");
   writeFileSync(input, clean.body);
+  if (scintaraFx) {
+    const desktop = desktopPhotograph(join(work, "photo.ppm"));
+    const at = desktop.findIndex((b, i) => b !== clean.body[i]);
+    if (at >= 0) failures.push(`the page's photograph differs from the desktop's at byte ${at}: ${clean.body[at]}, desktop ${desktop[at]}`);
+  }
   for (const [x, y] of points) {
     const amount = Math.fround(x) < Math.trunc(width / 2) ? 5 : 4;
     execFileSync(reference, [input, output, width, height, "colour", 9, 0, amount, 1, x, y, 0].map(String));
@@ -72,9 +90,21 @@ if (!failure && clean) {
     }
   }
 }
+// The dropped picture: shown as it was made, and the lens over it as native paints it.
+const source = shots.get("dropped-source"), dropped = shots.get("dropped"), moved = shots.get("move-dropped");
+if (!failure && !(source && dropped && moved)) failures.push("the dropped picture's shots are missing");
+if (!failure && source && dropped && moved) {
+  if (!dropped.body.equals(source.body)) failures.push("the dropped picture does not show as it was made");
+  const input = join(work, "dropped.rgba"), output = join(work, "dropped-lens.rgba");
+  writeFileSync(input, dropped.body);
+  execFileSync(reference, [input, output, 300, 200, "colour", 9, 0, 4, 1, 150.5, 80, 0].map(String));
+  if (!moved.body.equals(readFileSync(output))) failures.push("the lens over the dropped picture differs from native");
+}
+
 rmSync(work, { recursive: true, force: true });
 if (failures.length) {
   console.error(failures.join("\n"));
   process.exit(1);
 }
-console.log(`the page's ${points.length * 2} lenses equal the native lens on its picture`);
+console.log(`the page's ${points.length * 2 + 1} lenses (one over a dropped picture) equal the native lens` +
+  (scintaraFx ? ", and its photograph is the desktop's" : ""));
