@@ -65,7 +65,9 @@ protected:
 TEST_F(FxAlpha, EachFamilyCarriesAlphaByTheRule) {
     const Plane in = InputAlpha();
     const Plane kept = in;
-    const auto transparentOr = [](bool uncovered, int alpha) { return uncovered ? 0 : alpha; };
+    // 180 degrees, nearest, about the default centre of an even picture: pixel (x, y) takes
+    // (W - x, H - y); column W and row H (kernel numbering, row H the top) are uncovered.
+    const Plane turned = Mapped([&](int r, int c) { return r == 0 || c == kWidth - 1 ? 0 : in[kHeight - r][kWidth - 2 - c]; });
     const struct {
         std::string statements;
         Plane alpha;
@@ -77,22 +79,17 @@ TEST_F(FxAlpha, EachFamilyCarriesAlphaByTheRule) {
         // Blur 1: columns 2 .. W-1 (kernel numbering) take half of each side neighbour.
         {"'ASM_PixelEffects(blur, 1)'",
          Mapped([&](int r, int c) { return c == 0 || c == kWidth - 1 ? in[r][c] : in[r][c - 1] / 2 + in[r][c + 1] / 2; })},
-        // 180 degrees, nearest, about the default centre of an even picture: pixel (x, y) takes
-        // (W - x, H - y); column W and row H (kernel numbering, row H the top) are uncovered.
-        {"'ASM_Rotate(180)'",
-         Mapped([&](int r, int c) { return transparentOr(r == 0 || c == kWidth - 1, in[kHeight - r][kWidth - 2 - c]); })},
+        {"'ASM_Rotate(180)'", turned},
         {"'ASM_Magnify(1)'", kept},
         // Half size about (3, 2): column 1 maps to column -1, outside.
         {"'ASM_Magnify(0.5)' 'ASM_Magnify(1)' UndoLast",
          Mapped([&](int r, int c) { return c == 0 ? 0 : -1; })},
         // History: the backup holds the alpha of the picture before the last effect.
         {"'ASM_PixelEffects(blur, 1)' UndoLast", kept},
-        {"'ASM_Rotate(180, false, false)' 'ASM_PalEffects(11)' UndoLast",
-         Mapped([&](int r, int c) { return transparentOr(r == 0 || c == kWidth - 1, in[kHeight - r][kWidth - 2 - c]); })},
+        {"'ASM_Rotate(180, false, false)' 'ASM_PalEffects(11)' UndoLast", turned},
         {"'ASM_Rotate(180)' ResetPic", kept},
         {"AutoDraw=false 'ASM_Rotate(180)'", kept},  // not drawn: OUTPUT shows the picture before it
-        {"AutoDraw=false 'ASM_Rotate(180)' DrawNow",
-         Mapped([&](int r, int c) { return transparentOr(r == 0 || c == kWidth - 1, in[kHeight - r][kWidth - 2 - c]); })},
+        {"AutoDraw=false 'ASM_Rotate(180)' DrawNow", turned},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.statements);
