@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include "app/crosshair.h"
@@ -408,11 +409,27 @@ TEST_F(StudioWindowTest, ColourComesFromTheEnginesDialogAndItsCustomColoursStay)
     EXPECT_EQ(Store(), direct->engine.Store());
 }
 
+// Paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 TEST_F(StudioWindowTest, TheLensRunsTheViewersHandlerAndGoesAwayWhenSwitchedOff) {
     const std::vector<std::uint8_t> photo = WorkingCopy();
     Trigger("lens");
+    QCoreApplication::processEvents();
     for (const auto& [x, y, amount] : {std::tuple{237, 300, 5}, std::tuple{238, 300, 4}}) {
+        // One repaint per move: the picture's, and none of the status bar.
+        PaintCounter picture(window->Picture()), status(*window->statusBar());
         QTest::mouseMove(&window->Picture(), QPoint(x, y));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picture.paints, 1) << x;
+        EXPECT_EQ(status.paints, 0) << x;
         const auto direct = Direct(Photo());
         direct->engine.UndoLastDontDraw();
         direct->engine.AutoDraw(rt::kFalse);
