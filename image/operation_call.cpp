@@ -77,7 +77,7 @@ static_assert(std::size(kInvokers) == kOperationCount, "one invoker per operatio
 
 using RegionInvoker = void (*)(ConstImageView, ImageView, const Placement&, const BufferArguments&);
 
-constexpr std::array<RegionInvoker, kInvokers.size()> kRegionInvokers = {
+constexpr RegionInvoker kRegionInvokers[] = {
     [](ConstImageView s, ImageView t, const Placement& p, const BufferArguments& a) {
         Apply(s, t, p, a.ModeOf<ColourEffect>(0), a.Colour(1), a.Int(2), a.Centre(3),
               static_cast<std::uint32_t>(a.Whole(4, 0, 4294967295.0)));
@@ -98,10 +98,11 @@ constexpr std::array<RegionInvoker, kInvokers.size()> kRegionInvokers = {
         Magnify(s, t, p, a.Float(0), a.Flag(1), a.Colour(2), a.Centre(3));
     },
 };
+static_assert(std::size(kRegionInvokers) == kOperationCount, "one region invoker per operation");
 
 using FootprintOf = Rect (*)(Canvas, Rect, const BufferArguments&);
 
-constexpr std::array<FootprintOf, kInvokers.size()> kFootprints = {
+constexpr FootprintOf kFootprints[] = {
     [](Canvas c, Rect r, const BufferArguments& a) { return Footprint(c, r, a.ModeOf<ColourEffect>(0), a.Int(2)); },
     [](Canvas c, Rect r, const BufferArguments& a) { return Footprint(c, r, a.ModeOf<PaletteEffect>(0)); },
     [](Canvas c, Rect r, const BufferArguments& a) { return Footprint(c, r, a.ModeOf<PaletteEffect>(0)); },
@@ -109,6 +110,7 @@ constexpr std::array<FootprintOf, kInvokers.size()> kFootprints = {
     [](Canvas c, Rect r, const BufferArguments& a) { return RotateFootprint(c, r, a.Int(0), a.Flag(1), a.Centre(3)); },
     [](Canvas c, Rect r, const BufferArguments& a) { return MagnifyFootprint(c, r, a.Float(0), a.Flag(1), a.Centre(3)); },
 };
+static_assert(std::size(kFootprints) == kOperationCount, "one footprint per operation");
 
 }  // namespace
 
