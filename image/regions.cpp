@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/colour_call_words.h"
-#include "engine/wave_table.h"
 #include "image/noise_seed.h"
 #include "image/packed_copy.h"
 #include "kernels/KernelArgs.h"
+#include "kernels/call_words.h"
 #include "kernels/canvas_place.h"
 #include "kernels/colour/colour_modes.h"
 #include "kernels/magnifier/magnifier.h"
@@ -294,7 +293,7 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Colo
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Colour);
     const std::int16_t level = Amount(amount);
     std::int16_t speckles = 0;
-    if (effect == ColourEffect::Speckle) {
+    if (ColourCallWordsOf(mode) == ColourCallWords::RandomPoint) {
         try {
             speckles = rt::Int16Mul(level, kSpecklesPerAmount);
         } catch (const rt::RuntimeError&) {
@@ -307,32 +306,28 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Colo
     const RegionCall call(source, target, place, footprint);
     InPlaceRegion(source, target, call, footprint, [&](PackedCopy& copy, const CanvasPlace& at) {
         const colour::WorkingCopy working{copy.Pixels(), copy.Width(), copy.Height()};
-        colour::ColourCall run = colour::WholeCopyCall(working, level, colour.ColourValue(), kBlendStart, kBlendStep);
-        if (Spreads(effect)) {
-            // The copy meets the canvas's edges where the scan needs them: run as a whole picture.
-            colour::RunMode(run, mode);
-            return;
-        }
-        run.place = at;
-        switch (effect) {
-            case ColourEffect::Speckle: {
-                rt::RandomSource random(seed);
-                for (int i = 0; i < speckles; ++i) {
-                    run.posX = random.Next();
-                    run.posY = random.Next();
-                    colour::RunMode(run, mode);
-                }
-                break;
-            }
-            case ColourEffect::GlowLens: {
-                const Point c = CentreOr(centre, place.canvas);
-                run.posX = c.x;
-                run.posY = c.y;
+        // The calls the whole picture's effect makes, each run on the copy placed in the
+        // canvas; Halo and the streaks run on their copy as a whole picture, since it meets the
+        // canvas's edges where their scan needs them.
+        struct Door {
+            colour::ColourCall run;
+            std::int32_t mode;
+            std::int16_t speckles;
+            rt::RandomSource random;
+            Point centre;
+
+            std::int16_t Speckles() const { return speckles; }
+            float Random() { return random.Next(); }
+            std::pair<float, float> Centre() const { return {centre.x, centre.y}; }
+            void Call(std::uint32_t posX, std::uint32_t posY) {
+                run.posX = BitsFloat(posX);
+                run.posY = BitsFloat(posY);
                 colour::RunMode(run, mode);
-                break;
             }
-            default: colour::RunMode(run, mode); break;
-        }
+        } door{colour::WholeCopyCall(working, level, colour.ColourValue(), 0, 0), mode, speckles, rt::RandomSource(seed),
+               CentreOr(centre, place.canvas)};
+        if (!Spreads(effect)) door.run.place = at;
+        MakeColourCalls(mode, door);
     });
 }
 
