@@ -233,4 +233,80 @@ inline std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
     return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", "") + PngChunk("IEND", "");
 }
 
+// A little-endian TIFF of width x height 8-bit palette pixels (index (x + y) % 4, entry i of
+// the colour map red 60 i, green 255 - 60 i, blue 7): the directory first, then the pixels,
+// then the colour map of 3 x 256 16-bit values last, and the last `cut` bytes cut off.
+inline std::string PaletteTiff(int width, int height, std::size_t cut = 0) {
+    struct Entry {
+        std::uint16_t tag, type;
+        std::uint32_t count, value;
+    };
+    const std::uint32_t pixels = static_cast<std::uint32_t>(width * height);
+    const std::uint32_t directory = 8, entries = 10, pixelsAt = directory + 2 + 12 * entries + 4;
+    const std::uint32_t mapAt = pixelsAt + pixels;
+    const Entry table[entries] = {{256, 4, 1, static_cast<std::uint32_t>(width)}, {257, 4, 1, static_cast<std::uint32_t>(height)},
+                                  {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 3}, {273, 4, 1, pixelsAt},
+                                  {277, 3, 1, 1}, {278, 4, 1, static_cast<std::uint32_t>(height)}, {279, 4, 1, pixels},
+                                  {320, 3, 768, mapAt}};
+    std::string s = std::string("II*\0", 4);
+    PutU32(s, directory);
+    PutU16(s, entries);
+    for (const Entry& e : table) {
+        PutU16(s, e.tag);
+        PutU16(s, e.type);
+        PutU32(s, e.count);
+        PutU32(s, e.value);  // a SHORT value sits in the low half, as little-endian files keep it
+    }
+    PutU32(s, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) s += static_cast<char>((x + y) % 4);
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < 256; ++i)
+            PutU16(s, static_cast<unsigned>(channel == 0 ? 60 * i % 256 : channel == 1 ? (255 - 60 * i % 256) : 7) * 257);
+    return s.substr(0, s.size() - cut);
+}
+
+// The first bytes of a lossless WebP of width x height (no picture data after its header).
+inline std::string WebpLosslessHeader(std::uint32_t width, std::uint32_t height) {
+    std::string chunk = "VP8L";
+    PutU32(chunk, 5);
+    chunk += '\x2F';
+    PutU32(chunk, (width - 1) | (height - 1) << 14);
+    chunk += '\0';  // padding to an even size
+    std::string s = "RIFF";
+    PutU32(s, static_cast<std::uint32_t>(4 + chunk.size()));
+    return s + "WEBP" + chunk;
+}
+
+// An animated WebP of a width x height canvas, with one frame: the picture of `still` (a
+// WebP file of one picture) at the canvas's top left corner.
+inline std::string AnimatedWebp(std::uint32_t width, std::uint32_t height, const std::string& still) {
+    const auto put24 = [](std::string& to, std::uint32_t v) {
+        for (int shift = 0; shift < 24; shift += 8) to += static_cast<char>(v >> shift & 0xFF);
+    };
+    std::string chunks = "VP8X";
+    PutU32(chunks, 10);
+    chunks += std::string{'\x02', '\0', '\0', '\0'};  // animation
+    put24(chunks, width - 1);
+    put24(chunks, height - 1);
+    chunks += "ANIM";
+    PutU32(chunks, 6);
+    chunks += std::string(6, '\0');
+    const std::string picture = still.substr(12);  // its VP8 or VP8L chunk
+    const QImage frame = QImage::fromData(QByteArray::fromStdString(still));
+    std::string header;
+    put24(header, 0);
+    put24(header, 0);
+    put24(header, static_cast<std::uint32_t>(frame.width() - 1));
+    put24(header, static_cast<std::uint32_t>(frame.height() - 1));
+    put24(header, 100);  // milliseconds
+    header += '\0';
+    chunks += "ANMF";
+    PutU32(chunks, static_cast<std::uint32_t>(header.size() + picture.size()));
+    chunks += header + picture;
+    std::string s = "RIFF";
+    PutU32(s, static_cast<std::uint32_t>(4 + chunks.size()));
+    return s + "WEBP" + chunks;
+}
+
 }  // namespace scintara::testing

@@ -10,6 +10,7 @@
 #include "runtime/qt/jpeg_corruption_watch.h"
 #include "runtime/qt/metafile.h"
 #include "runtime/qt/picture_files.h"
+#include "runtime/qt/tiff_damage_watch.h"
 
 namespace scintara::rt {
 
@@ -63,6 +64,13 @@ QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions
     JpegCorruptionWatch watch;
     QImage image = DecodeWithQt(bytes, format, options);
     if (!watch.Warning().empty()) RaiseInvalid(QString::fromStdString(watch.Warning()));
+    return image;
+}
+
+QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
+    TiffDamageWatch watch;
+    QImage image = DecodeWithQt(bytes, format, options);
+    if (!watch.Damage().empty()) RaiseInvalid(QString::fromStdString("tiff data damaged: " + watch.Damage()));
     return image;
 }
 
