@@ -105,19 +105,23 @@ inline std::string RunLengthBmp(int width, int height) {
     return s + data;
 }
 
-// A JPEG of the pattern with an EXIF block whose orientation is `orientation`.
-inline std::string JpegWithOrientation(int width, int height, int orientation) {
-    const std::string jpeg = EncodePattern(width, height, "jpg");
+// EXIF data (a TIFF structure of one directory) holding an orientation, as a SHORT or a LONG.
+inline std::string ExifOrientationData(int orientation, bool asLong = false) {
     std::string tiff = std::string("II*\0", 4);
     PutU32(tiff, 8);
     PutU16(tiff, 1);          // one entry
     PutU16(tiff, 0x0112);     // orientation
-    PutU16(tiff, 3);          // SHORT
+    PutU16(tiff, asLong ? 4 : 3);
     PutU32(tiff, 1);
-    PutU16(tiff, static_cast<unsigned>(orientation));
-    PutU16(tiff, 0);
+    PutU32(tiff, static_cast<std::uint32_t>(orientation));  // a SHORT in the low half
     PutU32(tiff, 0);          // no next directory
-    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    return tiff;
+}
+
+// A JPEG of the pattern with an APP1 "Exif" segment holding `orientation`.
+inline std::string JpegWithOrientation(int width, int height, int orientation, bool asLong = false) {
+    const std::string jpeg = EncodePattern(width, height, "jpg");
+    const std::string payload = std::string("Exif\0\0", 6) + ExifOrientationData(orientation, asLong);
     const std::size_t length = payload.size() + 2;
     std::string segment = "\xFF\xE1";
     segment += static_cast<char>(length >> 8);
@@ -222,6 +226,39 @@ inline std::string PngChunk(const std::string& type, const std::string& data) {
         if (s.size() == 4) s += body;
     }
     return s;
+}
+
+// A PNG of the pattern with an eXIf chunk holding `orientation`, after its header.
+inline std::string PngWithOrientation(int width, int height, int orientation) {
+    const std::string png = EncodePattern(width, height, "png");
+    const std::size_t afterHeader = 8 + 25;
+    return png.substr(0, afterHeader) + PngChunk("eXIf", ExifOrientationData(orientation)) + png.substr(afterHeader);
+}
+
+// A WebP of the pattern with an EXIF chunk holding `orientation` ("Exif\0\0" first, as some
+// writers put it) after its picture.
+inline std::string WebpWithOrientation(int width, int height, int orientation) {
+    std::string webp = EncodePattern(width, height, "webp");
+    const std::string exif = std::string("Exif\0\0", 6) + ExifOrientationData(orientation);
+    webp += "EXIF";
+    PutU32(webp, static_cast<std::uint32_t>(exif.size()));
+    webp += exif;
+    if (exif.size() % 2 != 0) webp += '\0';
+    PutU32Into(webp, 4, static_cast<std::uint32_t>(webp.size() - 8));
+    return webp;
+}
+
+// A TIFF of the pattern that Qt writes with the orientation tag 6 (turned a quarter
+// clockwise) or 8 (anticlockwise).
+inline std::string TiffWithOrientation(int width, int height, int orientation) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setTransformation(orientation == 6 ? QImageIOHandler::TransformationRotate90
+                                              : QImageIOHandler::TransformationRotate270);
+    writer.write(PatternImage(width, height));
+    return bytes.toStdString();
 }
 
 // A PNG announcing width x height 8-bit RGB pixels, with an empty data chunk.

@@ -169,9 +169,20 @@ TEST(PictureFormats, QualityAndPngLevelChangeTheBytesNotThePicture) {
 
 TEST(PictureFormats, ExifOrientationTurnsThePictureUprightUnlessSwitchedOff) {
     const int w = 7, h = 5;
+    const struct {
+        const char* name;
+        std::string (*bytes)(int width, int height, int orientation);
+    } rows[] = {
+        {"jpeg, a SHORT", [](int width, int height, int o) { return JpegWithOrientation(width, height, o); }},
+        {"jpeg, a LONG", [](int width, int height, int o) { return JpegWithOrientation(width, height, o, true); }},
+        {"png eXIf", PngWithOrientation},
+        {"webp EXIF", WebpWithOrientation},
+        {"tiff", TiffWithOrientation},
+    };
+    for (const auto& row : rows)
     for (int orientation : {6, 8}) {
-        SCOPED_TRACE(orientation);
-        const std::string bytes = JpegWithOrientation(w, h, orientation);
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(orientation));
+        const std::string bytes = row.bytes(w, h, orientation);
         const rt::Picture upright = rt::LoadPictureBytes(bytes);
         // 6: the stored picture is turned a quarter clockwise; 8: a quarter anticlockwise.
         // Stored (x, y) then shows at (h-1-y, x) or (y, w-1-x) of an h x w picture.
