@@ -342,7 +342,7 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
          ImageErrorCode::StrideTooSmall},
         {"stride short for RGB", [&] { image::Apply(with([](ImageView& v) { v.stride = 23, v.format = PixelFormat::Rgb; }), PaletteEffect::Invert); },
          ImageErrorCode::StrideTooSmall},
-        {"unknown format", [&] { image::Apply(with([](ImageView& v) { v.format = PixelFormat(4); }), PaletteEffect::Invert); },
+        {"unknown format", [&] { image::Apply(with([](ImageView& v) { v.format = PixelFormat(6); }), PaletteEffect::Invert); },
          ImageErrorCode::BadFormat},
         {"unknown row order", [&] { image::Apply(with([](ImageView& v) { v.rows = RowOrder(2); }), PaletteEffect::Invert); },
          ImageErrorCode::BadFormat},
