@@ -46,12 +46,29 @@ void BM_ImageMagnify(benchmark::State& state) {
     RunAgainstMemcpy(state, picture.size, [&] { image::Magnify(picture.View(), picture.View(), 2.0f, smooth); });
 }
 
+// The viewer's glow lens on an RGBA picture (the alpha in the spare byte), as the WebAssembly
+// module runs it for every pointer move of the web page (bench/web_lens.mjs sets its figures
+// against this row, run with SCINTARA_THREADS=1).
+void BM_ImageGlowLensRgba(benchmark::State& state) {
+    const PictureSize size = SizeOf(state);
+    std::vector<std::uint8_t> bytes(size.Pixels() * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 1000);
+    const image::ImageView view(bytes.data(), size.width, size.height, 4u * static_cast<std::size_t>(size.width),
+                                image::PixelFormat::Rgbx);
+    float x = 20;
+    RunAgainstMemcpy(state, size, [&] {
+        image::Apply(view, image::ColourEffect::GlowLens, {}, 5, image::Point{x, 300});
+        x = x < 440 ? x + 29 : 20;
+    });
+}
+
 // Nearest (0) and smooth (1) sampling at each picture size.
 void SamplingSizes(benchmark::internal::Benchmark* b) {
     for (int smooth : {0, 1}) b->Args({476, 650, smooth})->Args({4000, 3000, smooth});
     b->Unit(benchmark::kMicrosecond);
 }
 
+BENCHMARK(BM_ImageGlowLensRgba)->Apply(PictureSizes);
 BENCHMARK(BM_ImageInvert)->Apply(PictureSizes);
 BENCHMARK(BM_ImageBlur)->Apply(PictureSizes);
 BENCHMARK(BM_ImageRotate)->Apply(SamplingSizes);

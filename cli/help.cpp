@@ -21,8 +21,8 @@ the engine is bound to it as the viewer binds its picture: measure, depth check,
 three copies (row 1 = bottom row; bytes blue, green, red, 0), draw copy 3. Then each STATEMENT
 runs, in order. OUTPUT receives what the control shows (the copy drawn last) in the format of
 --format or of its extension. INPUT "-" reads standard input (any format, told by its bytes);
-OUTPUT "-" writes standard output (the format of --format, PPM without one); --no-output (or
-OUTPUT null:) writes nothing.
+OUTPUT "-" writes standard output (the format of --format, PPM without one), and "FORMAT:-"
+(png:-, jpg:-) standard output in that format; --no-output (or OUTPUT null:) writes nothing.
 )HELP";
 
 constexpr const char* kStatements = R"HELP(

@@ -8,9 +8,11 @@
 #include <type_traits>
 
 #include "cli/listing.h"
+#include "cli/picture_io.h"
 #include "cli/statement.h"
 #include "cli/statements.h"
 #include "cli/suggest.h"
+#include "runtime/colour_text.h"
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
 
@@ -56,6 +58,17 @@ std::string TwipsPerPixel(Options& o, const std::string& text) {
         static_cast<float>(*value) < std::numeric_limits<float>::min())
         return "--twips-per-pixel needs a positive number (at most 1e6)";
     o.twipsPerPixel = static_cast<float>(*value);
+    return {};
+}
+
+std::string BackColour(Options& o, const std::string& text) {
+    if (const std::optional<std::uint32_t> colour = rt::ColourFromText(text)) {
+        o.backColour = *colour;
+        return {};
+    }
+    const std::optional<std::int64_t> value = WholeNumber(text, 0, 0xFFFFFF);
+    if (!value) return "--back-color needs a colour: " + std::string(rt::kColourForms) + ", at most 0xFFFFFF";
+    o.backColour = static_cast<std::uint32_t>(*value);
     return {};
 }
 
@@ -112,7 +125,10 @@ std::vector<OptionSpec> MakeOptionTable() {
         {{"--png-compression"}, "N", nullptr,
          "PNG compression level 0 (fastest) .. 9 (smallest), default " +
              std::to_string(rt::kDefaultPngCompression),
-         WholeNumberInto<&Options::pngCompression>(0, 9, "--png-compression needs a whole number 0..9")},
+         [](Options& o, const std::string& text) {
+             o.pngCompressionGiven = true;
+             return WholeNumberInto<&Options::pngCompression>(0, 9, "--png-compression needs a whole number 0..9")(o, text);
+         }},
         {{"--no-auto-orient"}, nullptr, nullptr,
          "keep a picture's stored orientation; by default one with an EXIF\norientation is turned upright",
          [](Options& o, const std::string&) { o.autoOrient = false; return std::string(); }},
@@ -120,8 +136,10 @@ std::vector<OptionSpec> MakeOptionTable() {
         {{"--screen-depth"}, "N", nullptr,
          "the screen's bits per pixel (default 32; the engine accepts 16 or 32)",
          WholeNumberInto<&Options::screenDepth>(1, 64, "--screen-depth needs a whole number of bits (1..64)")},
-        {{"--back-color"}, "C", nullptr, "the control's background colour 0x00BBGGRR (default 0xC0C0C0)",
-         WholeNumberInto<&Options::backColour>(0, 0xFFFFFF, "--back-color needs a colour 0x00BBGGRR (0..0xFFFFFF)")},
+        {{"--back-color"}, "C", nullptr,
+         "the control's background colour: a name, #rrggbb, #rgb, rgb(r, g, b) or\n"
+         "0x00BBGGRR (default silver, 0xC0C0C0)",
+         BackColour},
         {{"--dump-store"}, "FILE", nullptr,
          "write the raw pixel store after the last statement: copies 1, 2, 3,\n"
          "4*W*H bytes each, as in memory (blue, green, red, spare; bottom row\n"
@@ -133,6 +151,10 @@ std::vector<OptionSpec> MakeOptionTable() {
          "copies it reads) and every mode by number and name; with FAMILY only that\n"
          "group: history, colour, palette, pixel, rotation or magnifier",
          ListWhat},
+        {{"--json"}, nullptr, nullptr,
+         "with --list, the effect operations as JSON instead: each with its modes and\n"
+         "its parameters (kind, range, default, unit, description)",
+         [](Options& o, const std::string&) { o.json = true; return std::string(); }},
         {{"-q", "--quiet"}, nullptr, nullptr, "print no warnings",
          [](Options& o, const std::string&) { o.quiet = true; return std::string(); }},
         {{"--bash-completion"}, nullptr, nullptr,
@@ -179,7 +201,7 @@ std::optional<std::string> TakeInputs(const std::vector<std::string>& positional
         return "statements come from the script; give none on the command line";
     if (!o.dumpStore.empty()) return "--dump-store takes one INPUT; it cannot go with --output-dir";
     for (const std::string& input : o.inputs)
-        if (input == "-") return "standard input cannot be one of many INPUTs";
+        if (IsStandardStream(input)) return "standard input cannot be one of many INPUTs";
     return std::nullopt;
 }
 
@@ -229,8 +251,13 @@ std::optional<std::string> ParseOptions(int argc, char** argv, Options& o) {
             value = argv[++i];
         }
         if (std::string error = option->apply(o, value); !error.empty()) return error;
-        if (o.help || o.list || o.version || o.completion) return std::nullopt;
+        if (o.help || o.list || o.version || o.completion) {
+            // The listing's form may follow it: --list [FAMILY] --json.
+            if (o.list && i + 1 < argc && std::string(argv[i + 1]) == "--json") o.json = true;
+            return std::nullopt;
+        }
     }
+    if (o.json) return std::string("--json goes with --list");
     return TakePositional(positional, separator, o);
 }
 

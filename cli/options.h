@@ -16,6 +16,7 @@ struct Options {
     std::string format;          // --format: a format's name or extension; empty: OUTPUT's
     int quality = -1;            // --quality, JPEG and WebP; -1: the codec's default
     int pngCompression = 1;      // --png-compression
+    bool pngCompressionGiven = false;
     bool autoOrient = true;      // false with --no-auto-orient
     std::string outputDir;       // --output-dir: many INPUTs, each written to DIR/NAME.EXT
     std::vector<std::string> inputs;  // the INPUTs with --output-dir
@@ -30,6 +31,7 @@ struct Options {
     bool completion = false;  // --bash-completion
     bool quiet = false;
     std::optional<std::string> list;  // --list: the group to list, empty for all
+    bool json = false;                // --json: --list as JSON
 };
 
 struct OptionSpec {

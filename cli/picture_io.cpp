@@ -20,10 +20,30 @@ rt::SaveOptions SaveOptionsOf(const Options& o, const rt::PictureFormat& format)
     return options;
 }
 
+// "FORMAT:-" (png:-): the format's name before the colon, or empty for anything else.
+std::string_view StreamFormatName(std::string_view path) {
+    if (path.size() < 3 || !path.ends_with(":-")) return {};
+    return path.substr(0, path.size() - 2);
+}
+
 }  // namespace
+
+std::vector<std::string> OutputWarnings(const Options& o, const rt::PictureFormat& format) {
+    std::vector<std::string> warnings;
+    if (o.quality >= 0 && !format.TakesQuality())
+        warnings.push_back("--quality applies to JPEG and WebP; " + std::string(format.description) +
+                           " is written without it");
+    if (o.pngCompressionGiven && format.name != "png")
+        warnings.push_back("--png-compression applies to PNG; " + std::string(format.description) +
+                           " is written without it");
+    return warnings;
+}
+
+bool IsStandardStream(const std::string& path) { return path == "-" || !StreamFormatName(path).empty(); }
 
 const rt::PictureFormat& OutputFormat(const Options& o, const std::string& output) {
     if (!o.format.empty()) return rt::WritablePictureFormat(o.format);
+    if (const std::string_view name = StreamFormatName(output); !name.empty()) return rt::WritablePictureFormat(name);
     if (output == "-") return rt::WritablePictureFormat("ppm");
     if (const rt::PictureFormat* byPath = rt::PictureFormatOfPath(output)) return rt::WritablePictureFormat(byPath->name);
     const std::string extension = std::filesystem::path(output).extension().string();
@@ -32,7 +52,7 @@ const rt::PictureFormat& OutputFormat(const Options& o, const std::string& outpu
 
 rt::Picture ReadInput(const std::string& input, const Options& o) {
     const rt::LoadOptions options{.autoOrient = o.autoOrient};
-    if (input != "-") return rt::LoadPictureFileWith(input, options);
+    if (!IsStandardStream(input)) return rt::LoadPictureFileWith(input, options);
     std::cin.sync_with_stdio(false);
     const std::string bytes{std::istreambuf_iterator<char>(std::cin), {}};
     if (std::cin.bad()) rt::Raise(rt::ErrorNumber::PathFileAccessError);
@@ -42,7 +62,7 @@ rt::Picture ReadInput(const std::string& input, const Options& o) {
 void WriteOutput(const rt::Bitmap& image, const std::string& output, const rt::PictureFormat& format,
                  const Options& o) {
     const rt::SaveOptions options = SaveOptionsOf(o, format);
-    if (output != "-") return rt::SavePictureFileWith(image, output, options);
+    if (!IsStandardStream(output)) return rt::SavePictureFileWith(image, output, options);
     const std::string bytes = rt::EncodePicture(image, format, options);
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
     if (!written || std::fflush(stdout) != 0) rt::Raise(rt::ErrorNumber::PathFileAccessError);

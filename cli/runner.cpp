@@ -17,6 +17,7 @@
 #include "cli/progress.h"
 #include "cli/statements.h"
 #include "cli/warnings.h"
+#include "cli/operations_json.h"
 #include "cli/workbench.h"
 #include "kernels/threads.h"
 #include "runtime/atomic_file.h"
@@ -31,7 +32,7 @@ namespace {
 std::optional<std::string> InformationText(const Options& o) {
     if (o.help) return HelpText();
     if (o.version) return std::string("scintara-fx ") + SCINTARA_VERSION + "\n";
-    if (o.list) return ListText(*o.list);
+    if (o.list) return o.json ? OperationsJson(*o.list) : ListText(*o.list);
     if (o.completion) return BashCompletion();
     return std::nullopt;
 }
@@ -39,6 +40,11 @@ std::optional<std::string> InformationText(const Options& o) {
 int Usage(const std::string& message) {
     std::fprintf(stderr, "scintara-fx: %s\nTry 'scintara-fx --help'.\n", message.c_str());
     return kUsageError;
+}
+
+void PrintWarnings(const Options& o, const std::vector<std::string>& warnings) {
+    if (o.quiet) return;
+    for (const std::string& warning : warnings) std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
 }
 
 bool ReadScript(const std::string& path, std::vector<std::string>& out) {
@@ -74,10 +80,21 @@ std::optional<int> LoadStatements(const Options& o, std::vector<Statement>& stat
     std::vector<std::string> texts = o.statements;
     if (!o.script.empty() && !ReadScript(o.script, texts)) return Usage("cannot read script " + o.script);
     if (!Prepare(texts, statements)) return kUsageError;
-    if (!o.quiet)
-        for (const std::string& warning : Warnings(statements, !o.noOutput || !o.outputDir.empty()))
-            std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
+    PrintWarnings(o, Warnings(statements, !o.noOutput || !o.outputDir.empty()));
     return std::nullopt;
+}
+
+// The warnings about the formats written: once for each format among the OUTPUTs.
+void WarnAboutFormats(const Options& o, const rt::PictureFormat* format) {
+    std::set<const rt::PictureFormat*> formats;
+    if (format != nullptr) formats.insert(format);
+    for (const std::string& input : o.outputDir.empty() ? std::vector<std::string>() : o.inputs) {
+        try {
+            formats.insert(&OutputFormat(o, OutputPathIn(o, input)));
+        } catch (const rt::RuntimeError&) {  // reported when that file is written
+        }
+    }
+    for (const rt::PictureFormat* written : formats) PrintWarnings(o, OutputWarnings(o, *written));
 }
 
 // Writes the dump (always, when asked); kSuccess, or kUsageError after a message.
@@ -168,6 +185,7 @@ int RunFx(int argc, char** argv) {
     }
     std::vector<Statement> statements;
     if (const std::optional<int> status = LoadStatements(o, statements)) return *status;
+    WarnAboutFormats(o, format);
     if (!o.outputDir.empty()) return RunMany(o, statements);
     Progress progress(statements.size(), "statements");
     return RunFile(o, statements, o.input, o.output, format, &progress);

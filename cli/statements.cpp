@@ -1,9 +1,11 @@
 #include "cli/statements.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <strings.h>
 
 #include "cli/suggest.h"
+#include "engine/operation_call.h"
 #include "runtime/errors.h"
 
 namespace scintara::fx {
@@ -34,6 +36,12 @@ float Arguments::Float(std::size_t i) const { return rt::CSng(Number(i)); }
 std::optional<rt::Value> Arguments::Value(std::size_t i) const {
     if (!Has(i)) return std::nullopt;
     return ValueOf(*args_[i]);
+}
+
+std::vector<std::optional<rt::Value>> Arguments::Values() const {
+    std::vector<std::optional<rt::Value>> values;
+    for (std::size_t i = 0; i < args_.size(); ++i) values.push_back(Value(i));
+    return values;
 }
 
 namespace {
@@ -73,12 +81,80 @@ const Word* FirstWord(const Args& args) {
     return nullptr;
 }
 
-constexpr const char* kCentre =
-    "centerX, centerY: the centre in control pixels from the left and from the top\n"
-    "  (default width \\ 2 and height \\ 2)";
+// "OpCode[, Amount][, colorX]": the engine's positions, the optional ones in brackets.
+std::string UsageOf(const OperationInfo& operation) {
+    std::string usage(operation.method);
+    usage += '(';
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(operation, kEngineDoor)) {
+        const bool required = parameter->RequiredAt(kEngineDoor);
+        for (std::string_view name : {parameter->name, parameter->nameY}) {
+            if (name.empty()) continue;
+            if (!required) usage += '[';
+            if (position++ != 0) usage += ", ";
+            usage += name;
+            if (!required) usage += ']';
+        }
+    }
+    usage += ')';
+    return usage;
+}
+
+// A number as --list shows it: colours in hex, flags as true and false.
+std::string Shown(double value, ParameterKind kind) {
+    if (kind == ParameterKind::Flag) return value != 0 ? "true" : "false";
+    char text[32];
+    if (kind == ParameterKind::Colour && value >= 0)
+        std::snprintf(text, sizeof text, "0x%06X", static_cast<unsigned>(value));
+    else
+        std::snprintf(text, sizeof text, "%.10g", value);
+    return text;
+}
+
+// Two lines a parameter: its kind, range, default and readers, then what it does.
+std::string ParameterLines(const OperationInfo& operation, const ParameterInfo& parameter) {
+    std::string line(parameter.name);
+    if (!parameter.nameY.empty()) line.append(", ").append(parameter.nameY);
+    line.append(": ").append(KindName(parameter.kind));
+    const bool ranged = parameter.kind == ParameterKind::Mode || parameter.kind == ParameterKind::Whole ||
+                        parameter.kind == ParameterKind::Number;
+    if (ranged)
+        line.append(" ").append(Shown(parameter.minimum, parameter.kind)).append("..").append(
+            Shown(parameter.maximum, parameter.kind));
+    if (parameter.kind == ParameterKind::Mode) line += " by number or name (below)";
+    if (parameter.kind == ParameterKind::Colour) line += " 0x00BBGGRR";
+    if (!parameter.unit.empty()) line.append(" ").append(parameter.unit);
+    if (parameter.RequiredAt(kEngineDoor)) line += ", required";
+    else if (parameter.kind == ParameterKind::Point) line += ", default the middle (width \\ 2, height \\ 2)";
+    else line.append(", default ").append(Shown(parameter.fallback, parameter.kind));
+    if (parameter.kind == ParameterKind::Colour && !parameter.RequiredAt(kEngineDoor) && parameter.fallback < 0)
+        line += " (the control's background)";
+    if (const std::string readers = ModesReading(operation, parameter); !readers.empty())
+        line.append(", read by ").append(readers);
+    line.append("\n  ").append(parameter.description);
+    return line;
+}
+
+std::string DetailsOf(const OperationInfo& operation) {
+    std::string details(operation.summary);
+    details.append("\n").append(operation.copies);
+    for (const ParameterInfo* parameter : ParametersAt(operation, kEngineDoor))
+        details.append("\n").append(ParameterLines(operation, *parameter));
+    return details;
+}
+
+// The statement of an effect method: its positions, and its call through the engine's invoker.
+StatementSpec OperationStatement(const OperationInfo& operation) {
+    const Operation id = operation.id;
+    return {.name = operation.method.data(), .kind = Kind::Call, .usage = UsageOf(operation),
+            .required = RequiredEnginePositions(operation), .maximum = EnginePositions(operation),
+            .run = [id](Session& s, const Arguments& a) { Invoke(s.engine, id, a.Values()); },
+            .family = operation.group.data(), .modes = operation.family, .details = DetailsOf(operation),
+            .operation = id};
+}
 
 std::vector<StatementSpec> MakeStatements() {
-    return {
+    std::vector<StatementSpec> statements = {
         {.name = "UndoLast", .kind = Kind::Call, .usage = "UndoLast", .required = 0, .maximum = 0,
          .run = [](Session& s, const Arguments&) { s.engine.UndoLast(); },
          .family = "history", .details = "copy 2 := copy 3 (the backup), drawn: one level of undo"},
@@ -101,90 +177,9 @@ std::vector<StatementSpec> MakeStatements() {
          .maximum = 1, .run = [](Session& s, const Arguments&) { s.engine.PictureBox(s.control); },
          .validate = OnlyPicture1, .family = "history",
          .details = "binds the control again: capture into all three copies, draw"},
-        {.name = "ASM_ColorXEffects", .kind = Kind::Call,
-         .usage = "ASM_ColorXEffects(OpCode, colorX[, Amount][, centerX][, centerY])", .required = 2,
-         .maximum = 5,
-         .run = [](Session& s, const Arguments& a) {
-             const std::int32_t opCode = a.Int32(0, 0);
-             const std::int32_t colorX = a.Int32(1, 0);
-             const std::optional<std::int16_t> amount =
-                 a.Has(2) ? std::optional<std::int16_t>(a.Int16(2, 1)) : std::nullopt;
-             s.engine.ASM_ColorXEffects(opCode, colorX, amount, a.Value(3), a.Value(4));
-         },
-         .family = "colour", .modes = ModeFamily::Colour,
-         .details = "OpCode: a colour mode, number or name (below); works on copy 2 in place\n"
-                    "colorX: colour 0x00BBGGRR, used as given (required)\n"
-                    "Amount: -32768..32767, default 1: a count, spacing, size or lens size (mode 9)\n"
-                    "centerX, centerY: the lens centre (mode 9 only), control pixels from the left\n"
-                    "  and the top (default width \\ 2 and height \\ 2)"},
-        {.name = "ASM_PalEffects", .kind = Kind::Call, .usage = "ASM_PalEffects(OpCode[, Amount][, colorX])",
-         .required = 1, .maximum = 3,
-         .run = [](Session& s, const Arguments& a) {
-             const std::int32_t opCode = a.Int32(0, 0);
-             const std::int16_t amount = a.Int16(1, 1);
-             s.engine.ASM_PalEffects(opCode, amount, a.Int32(2, -1));
-         },
-         .family = "palette", .modes = ModeFamily::Palette,
-         .details = "OpCode: a palette mode, number or name (below); works on copy 2 in place\n"
-                    "Amount: -32768..32767, default 1: the level added, taken or of the noise\n"
-                    "colorX: colour 0x00BBGGRR, default -1 (negative: the control's background)"},
-        {.name = "ASM_IncrementalPalEffects", .kind = Kind::Call,
-         .usage = "ASM_IncrementalPalEffects(OpCode[, Amount])", .required = 1, .maximum = 2,
-         .run = [](Session& s, const Arguments& a) {
-             const std::int32_t opCode = a.Int32(0, 0);
-             s.engine.ASM_IncrementalPalEffects(opCode, a.Int16(1, 1));
-         },
-         .family = "palette", .modes = ModeFamily::Palette,
-         .details = "as ASM_PalEffects, with the noise restarted from a fixed seed on every call"},
-        {.name = "ASM_PixelEffects", .kind = Kind::Call, .usage = "ASM_PixelEffects(OpCode[, Amount][, colorX])",
-         .required = 1, .maximum = 3,
-         .run = [](Session& s, const Arguments& a) {
-             const std::int32_t opCode = a.Int32(0, 0);
-             const std::int16_t amount = a.Int16(1, 1);
-             s.engine.ASM_PixelEffects(opCode, amount, a.Int32(2, -1));
-         },
-         .family = "pixel", .modes = ModeFamily::Pixel,
-         .details = "OpCode: a pixel mode, number or name (below); reads copy 3 (the backup),\n"
-                    "  writes copy 2; with AutoDraw=false the backup is the picture of that moment\n"
-                    "Amount: default 1; the blur's direction: 1 horizontal, 2 vertical, 4 diagonal,\n"
-                    "  8 all eight neighbours (any other value blurs nothing); the wave's strength;\n"
-                    "  the swirl's twist\n"
-                    "colorX: colour 0x00BBGGRR, default -1 (negative: the control's background)"},
-        {.name = "ASM_Rotate", .kind = Kind::Call,
-         .usage = "ASM_Rotate(Angle[, AntiAlias][, SourcePic][, colorX][, centerX][, centerY])",
-         .required = 1, .maximum = 6,
-         .run = [](Session& s, const Arguments& a) {
-             const std::int16_t angle = a.Int16(0, 0);
-             const std::int16_t antiAlias = a.Int16(1, rt::kFalse);
-             const std::int16_t sourcePic = a.Int16(2, rt::kTrue);
-             const std::int32_t colorX = a.Int32(3, -1);
-             s.engine.ASM_Rotate(angle, antiAlias, sourcePic, colorX, a.Value(4), a.Value(5));
-         },
-         .family = "rotation",
-         .details = "Angle: whole degrees, clockwise on screen, -32768..32767 (22.5 rounds to\n"
-                    "  22, ties to even); 0 does nothing\n"
-                    "AntiAlias: false (default) nearest pixel, true bilinear\n"
-                    "SourcePic: true (default) turns copy 1, the picture as loaded, so effects\n"
-                    "  before it are dropped and two turns by 30 give 30; false turns copy 3 (the\n"
-                    "  backup, which AutoDraw=true makes the current picture) to chain effects\n"
-                    "colorX: the colour outside the picture, default -1 (the control's background)\n" +
-                    std::string(kCentre)},
-        {.name = "ASM_Magnify", .kind = Kind::Call,
-         .usage = "ASM_Magnify(Factor[, centerX][, centerY][, AntiAlias][, colorX])", .required = 1,
-         .maximum = 5,
-         .run = [](Session& s, const Arguments& a) {
-             const float factor = a.Float(0);
-             const std::int16_t antiAlias = a.Int16(3, rt::kFalse);
-             const std::int32_t colorX = a.Int32(4, -1);
-             s.engine.ASM_Magnify(factor, a.Value(1), a.Value(2), antiAlias, colorX);
-         },
-         .family = "magnifier",
-         .details = "Factor: the zoom, in tenths (1.25 counts as 1.2); above 1 enlarges, 0..1\n"
-                    "  shrinks, negative also turns half a turn; reads copy 3 (the backup)\n" +
-                    std::string(kCentre) +
-                    "\nAntiAlias: false (default) nearest pixel, true bilinear\n"
-                    "colorX: the colour outside the picture, default -1 (the control's background)"},
     };
+    for (const OperationInfo& operation : Operations()) statements.push_back(OperationStatement(operation));
+    return statements;
 }
 
 }  // namespace
@@ -194,14 +189,7 @@ const std::vector<StatementSpec>& Statements() {
     return table;
 }
 
-const char* FamilyName(ModeFamily family) {
-    switch (family) {
-        case ModeFamily::Colour: return "colour";
-        case ModeFamily::Palette: return "palette";
-        case ModeFamily::Pixel: return "pixel";
-    }
-    return "";
-}
+const char* FamilyName(ModeFamily family) { return ModeFamilyName(family).data(); }
 
 const StatementSpec* FindStatement(const Statement& statement) {
     for (const StatementSpec& entry : Statements())

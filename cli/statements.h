@@ -10,6 +10,7 @@
 #include "cli/statement.h"
 #include "engine/clsASMpic.h"
 #include "kernels/modes.h"
+#include "kernels/operations.h"
 #include "runtime/picture_control.h"
 
 namespace scintara::fx {
@@ -29,6 +30,8 @@ public:
     std::int32_t Int32(std::size_t i, std::int32_t fallback) const;
     float Float(std::size_t i) const;
     std::optional<rt::Value> Value(std::size_t i) const;
+    // Every position as given (empty where omitted), for an operation's invoker.
+    std::vector<std::optional<rt::Value>> Values() const;
 
 private:
     double Number(std::size_t i) const;
@@ -42,7 +45,7 @@ using Validation = std::string (*)(std::vector<std::optional<Literal>>& args);
 struct StatementSpec {
     const char* name;
     Statement::Kind kind;
-    const char* usage;          // e.g. "ASM_PalEffects(OpCode[, Amount][, colorX])"
+    std::string usage;          // e.g. "ASM_PalEffects(OpCode[, Amount][, colorX])"
     std::size_t required;       // arguments that must be given
     std::size_t maximum;        // positions accepted
     std::function<void(Session&, const Arguments&)> run;
@@ -50,6 +53,7 @@ struct StatementSpec {
     const char* family;             // what --list FAMILY groups it under: "palette", "history"...
     std::optional<ModeFamily> modes = std::nullopt;  // the family whose modes OpCode names
     std::string details;            // the parameters: units, ranges, defaults, copies read
+    std::optional<Operation> operation = std::nullopt;  // the effect method it calls, if any
 };
 
 // The name of a mode family as --list and messages give it: "colour", "palette", "pixel".

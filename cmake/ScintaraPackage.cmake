@@ -2,8 +2,8 @@
 # Scintara::engine, Scintara::image and what they link, a pkg-config file `scintara`, and an
 # optional `docs` target for the API reference.
 
-scintara_public_headers(public_headers engine/clsASMpic.h runtime/headless.h image/effects.h kernels/modes.h
-  kernels/threads.h)
+scintara_public_headers(public_headers engine/clsASMpic.h engine/operation_call.h runtime/headless.h image/effects.h
+  image/operation_call.h kernels/modes.h kernels/threads.h)
 foreach(header IN LISTS public_headers)
   get_filename_component(folder ${header} DIRECTORY)
   install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scintara/${folder})
@@ -22,21 +22,19 @@ install(FILES ${PROJECT_BINARY_DIR}/ScintaraConfig.cmake ${PROJECT_BINARY_DIR}/S
 # pkg-config finds the prefix from where the file lies, so any install prefix works.
 file(RELATIVE_PATH pc_prefix /root/${CMAKE_INSTALL_LIBDIR}/pkgconfig /root)
 string(REGEX REPLACE "/$" "" pc_prefix "${pc_prefix}")
+if(SCINTARA_WITH_TBB)
+  set(SCINTARA_PC_TBB " -ltbb")
+endif()
 configure_file(cmake/scintara.pc.in ${PROJECT_BINARY_DIR}/scintara.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/scintara.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-find_package(Doxygen QUIET)
-if(DOXYGEN_FOUND)
-  set(DOXYGEN_PROJECT_NAME Scintara)
-  set(DOXYGEN_EXTRACT_ALL YES)
-  set(DOXYGEN_JAVADOC_AUTOBRIEF YES)
-  set(DOXYGEN_STRIP_FROM_PATH ${PROJECT_SOURCE_DIR})
-  set(DOXYGEN_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/docs)
-  set(DOXYGEN_GENERATE_LATEX NO)
-  set(DOXYGEN_WARN_AS_ERROR NO)
-  set(DOXYGEN_USE_MDFILE_AS_MAINPAGE ${PROJECT_SOURCE_DIR}/README.md)
-  set(DOXYGEN_INPUT_FILTER "sed -f ${PROJECT_SOURCE_DIR}/cmake/doc_comments.sed")
-  list(TRANSFORM public_headers PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE doc_inputs)
-  doxygen_add_docs(docs ${doc_inputs} ${PROJECT_SOURCE_DIR}/README.md
-    COMMENT "API reference in ${PROJECT_BINARY_DIR}/docs/html")
-endif()
+# The docs target looks for doxygen when it is built, not when cmake runs, so that it works as
+# soon as doxygen is installed and says how to install it until then.
+list(TRANSFORM public_headers PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE doc_inputs)
+list(APPEND doc_inputs ${PROJECT_SOURCE_DIR}/README.md)
+list(JOIN doc_inputs " " DOXYGEN_INPUT)
+configure_file(cmake/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
+add_custom_target(docs
+  COMMAND ${CMAKE_COMMAND} -DDOXYFILE=${PROJECT_BINARY_DIR}/Doxyfile -DOUTPUT=${PROJECT_BINARY_DIR}/docs
+          -P ${PROJECT_SOURCE_DIR}/cmake/docs.cmake
+  WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)

@@ -23,9 +23,21 @@ struct KernelArgs {
 using KernelEntry = std::uint32_t (*)(const KernelArgs* args, std::uint32_t PosX,
                                       std::uint32_t PosY, std::uintptr_t Extra);
 
+// The bits of one value as another type of the same size: std::bit_cast, or the compiler's own
+// form of it where the standard library lacks it (emscripten's libc++ 13).
+template <class To, class From>
+constexpr To BitCast(const From& value) {
+#if defined(__cpp_lib_bit_cast)
+    return std::bit_cast<To>(value);
+#else
+    static_assert(sizeof(To) == sizeof(From));
+    return __builtin_bit_cast(To, value);
+#endif
+}
+
 // Call words from floats and back.
-constexpr std::uint32_t FloatBits(float value) { return std::bit_cast<std::uint32_t>(value); }
-constexpr float BitsFloat(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+constexpr std::uint32_t FloatBits(float value) { return BitCast<std::uint32_t>(value); }
+constexpr float BitsFloat(std::uint32_t bits) { return BitCast<float>(bits); }
 
 // The call words the engine passes where an effect has nothing to say: PosX 2.0 (which palette
 // mode 10 reads as its noise seed), PosY 3.0 and Extra 4.

@@ -1,10 +1,14 @@
 // The pool behind ForEachBand: oneTBB, in an arena of the set thread count. oneTBB was chosen
 // over OpenMP on measurement: its idle workers sleep instead of spinning, so a region on a busy
-// machine does not wait for a spinning thread that lost its core.
+// machine does not wait for a spinning thread that lost its core. A build without oneTBB (the
+// WebAssembly one) runs the bands one after another on the calling thread: every band's result
+// is independent of the others, so the bytes are the same.
 #include "kernels/bands.h"
 
+#if SCINTARA_WITH_TBB
 #include <tbb/parallel_for.h>
 #include <tbb/task_arena.h>
+#endif
 
 #include <algorithm>
 #include <memory>
@@ -14,6 +18,7 @@
 
 namespace scintara {
 
+#if SCINTARA_WITH_TBB
 namespace {
 
 // The arena for the current thread count, made again when the count changes. Callers keep a
@@ -31,6 +36,7 @@ std::shared_ptr<tbb::task_arena> ArenaFor(int threads) {
 }
 
 }  // namespace
+#endif
 
 int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels) {
     const int threads = ThreadCount();
@@ -42,14 +48,15 @@ int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels) {
 }
 
 void RunBands(int count, int bands, BandFunction band, void* context) {
+    const auto first = [&](int b) { return static_cast<int>(static_cast<long long>(count) * b / bands); };
+#if SCINTARA_WITH_TBB
     const std::shared_ptr<tbb::task_arena> arena = ArenaFor(ThreadCount());
     arena->execute([&] {
-        tbb::parallel_for(0, bands, [&](int b) {
-            const auto first = static_cast<int>(static_cast<long long>(count) * b / bands);
-            const auto last = static_cast<int>(static_cast<long long>(count) * (b + 1) / bands);
-            band(context, first, last);
-        });
+        tbb::parallel_for(0, bands, [&](int b) { band(context, first(b), first(b + 1)); });
     });
+#else
+    for (int b = 0; b < bands; ++b) band(context, first(b), first(b + 1));
+#endif
 }
 
 }  // namespace scintara

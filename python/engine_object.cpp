@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "engine/clsASMpic.h"
-#include "python/arguments.h"
-#include "python/mode_enums.h"
+#include "engine/operation_call.h"
+#include "python/operation_calls.h"
 #include "python/numpy_image.h"
 #include "runtime/conversions.h"
 #include "runtime/headless.h"
@@ -30,26 +30,7 @@ std::mutex& EngineLock() {
     return lock;
 }
 
-// The engine's OpCode: a mode name or enum member of the family, or any 32-bit number (the
-// kernels leave the picture alone for a number that is no mode).
-std::int32_t OpCodeArgument(ModeFamily family, const py::object& opCode) {
-    if (py::isinstance<py::int_>(opCode) && !py::isinstance(opCode, py::module_::import("enum").attr("Enum")))
-        return IntArgument(opCode, "OpCode");
-    return ModeNumber(family, opCode);
-}
-
-std::int16_t AmountArgument(const py::int_& amount) {
-    const int value = IntArgument(amount, "Amount");
-    if (value < INT16_MIN || value > INT16_MAX) RaiseOverflow("Amount " + std::to_string(value) + " outside 16 bits");
-    return static_cast<std::int16_t>(value);
-}
-
 std::int16_t Flag(bool on) { return on ? rt::kTrue : rt::kFalse; }
-
-std::optional<rt::Value> Coordinate(const std::optional<double>& value) {
-    if (!value) return std::nullopt;
-    return rt::Value(*value);
-}
 
 class Engine {
 public:
@@ -126,79 +107,14 @@ at a time; the GIL is released while one runs.)")
         .def(py::init<const py::object&, const std::string&>(), py::arg("image"), py::kw_only(),
              py::arg("order") = "rgb")
         .def(
-            "ASM_ColorXEffects",
-            [](Engine& self, const py::object& OpCode, const py::int_& colorX, std::optional<py::int_> Amount,
-               std::optional<double> centerX, std::optional<double> centerY) {
-                const std::int32_t mode = OpCodeArgument(ModeFamily::Colour, OpCode);
-                const std::int32_t colour = IntArgument(colorX, "colorX");
-                std::optional<std::int16_t> amount;
-                if (Amount) amount = AmountArgument(*Amount);
-                self.Locked([&] {
-                    self.Asm().ASM_ColorXEffects(mode, colour, amount, Coordinate(centerX), Coordinate(centerY));
-                });
+            "_invoke",
+            [](Engine& self, const std::string& method, const py::tuple& values) {
+                const OperationInfo* operation = FindOperation(method);
+                if (operation == nullptr) throw py::value_error("no operation '" + method + "'");
+                const std::vector<std::optional<rt::Value>> arguments = EngineArguments(*operation, values);
+                self.Locked([&] { Invoke(self.Asm(), operation->id, arguments); });
             },
-            py::arg("OpCode"), py::arg("colorX"), py::arg("Amount") = py::none(), py::arg("centerX") = py::none(),
-            py::arg("centerY") = py::none(),
-            "Colour effect OpCode (a ColourMode, its name or number) in colorX on copy 2; the centre in\n"
-            "pixels from the top-left, default the middle.")
-        .def(
-            "ASM_PalEffects",
-            [](Engine& self, const py::object& OpCode, const py::int_& Amount, const py::int_& colorX) {
-                const std::int32_t mode = OpCodeArgument(ModeFamily::Palette, OpCode);
-                const std::int16_t amount = AmountArgument(Amount);
-                const std::int32_t colour = IntArgument(colorX, "colorX");
-                self.Locked([&] { self.Asm().ASM_PalEffects(mode, amount, colour); });
-            },
-            py::arg("OpCode"), py::arg("Amount") = 1, py::arg("colorX") = -1,
-            "Palette effect OpCode (a PaletteMode, its name or number) with level Amount on copy 2.")
-        .def(
-            "ASM_IncrementalPalEffects",
-            [](Engine& self, const py::object& OpCode, const py::int_& Amount) {
-                const std::int32_t mode = OpCodeArgument(ModeFamily::Palette, OpCode);
-                const std::int16_t amount = AmountArgument(Amount);
-                self.Locked([&] { self.Asm().ASM_IncrementalPalEffects(mode, amount); });
-            },
-            py::arg("OpCode"), py::arg("Amount") = 1,
-            "Palette effect OpCode on copy 2, its noise the same pattern on every call.")
-        .def(
-            "ASM_PixelEffects",
-            [](Engine& self, const py::object& OpCode, const py::int_& Amount, const py::int_& colorX) {
-                const std::int32_t mode = OpCodeArgument(ModeFamily::Pixel, OpCode);
-                const std::int16_t amount = AmountArgument(Amount);
-                const std::int32_t colour = IntArgument(colorX, "colorX");
-                self.Locked([&] { self.Asm().ASM_PixelEffects(mode, amount, colour); });
-            },
-            py::arg("OpCode"), py::arg("Amount") = 1, py::arg("colorX") = -1,
-            "Neighbourhood effect OpCode (a PixelMode, its name or number) from copy 3 into copy 2.")
-        .def(
-            "ASM_Rotate",
-            [](Engine& self, const py::int_& Angle, bool AntiAlias, bool SourcePic, const py::int_& colorX,
-               std::optional<double> centerX, std::optional<double> centerY) {
-                const int angle = IntArgument(Angle, "Angle");
-                if (angle < INT16_MIN || angle > INT16_MAX) RaiseOverflow("Angle " + std::to_string(angle) + " outside 16 bits");
-                const std::int32_t colour = IntArgument(colorX, "colorX");
-                self.Locked([&] {
-                    self.Asm().ASM_Rotate(static_cast<std::int16_t>(angle), Flag(AntiAlias), Flag(SourcePic), colour,
-                                          Coordinate(centerX), Coordinate(centerY));
-                });
-            },
-            py::arg("Angle"), py::arg("AntiAlias") = false, py::arg("SourcePic") = true, py::arg("colorX") = -1,
-            py::arg("centerX") = py::none(), py::arg("centerY") = py::none(),
-            "Copy 2 turned by Angle whole degrees (0 leaves it alone), read from copy 1 with SourcePic,\n"
-            "else from copy 3; pixels from outside take colorX.")
-        .def(
-            "ASM_Magnify",
-            [](Engine& self, float Factor, std::optional<double> centerX, std::optional<double> centerY,
-               bool AntiAlias, const py::int_& colorX) {
-                const std::int32_t colour = IntArgument(colorX, "colorX");
-                self.Locked([&] {
-                    self.Asm().ASM_Magnify(Factor, Coordinate(centerX), Coordinate(centerY), Flag(AntiAlias), colour);
-                });
-            },
-            py::arg("Factor"), py::arg("centerX") = py::none(), py::arg("centerY") = py::none(),
-            py::arg("AntiAlias") = false, py::arg("colorX") = -1,
-            "Copy 3 zoomed by Factor (1 life size; the engine counts in tenths) about the centre into\n"
-            "copy 2; pixels from outside take colorX.")
+            "Runs the engine method called `method` with its arguments by position; the effect methods call it.")
         .def("undo", [](Engine& self) { self.Locked([&] { self.Asm().UndoLast(); }); },
              "Copy 2 := copy 3, then draw copy 2.")
         .def("undo_dont_draw", [](Engine& self) { self.Locked([&] { self.Asm().UndoLastDontDraw(); }); },

@@ -1,5 +1,6 @@
 // Writes the module's type stubs: the template with each @NAME_MODES@ line replaced by the
-// enum members of that family's mode table, so the stubs never list a mode of their own.
+// enum members of that family's mode table, and @FUNCTIONS@ and @ENGINE_METHODS@ by the
+// operations' signatures as the module defines them, so the stubs never list one of their own.
 #include <cctype>
 #include <fstream>
 #include <iostream>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "kernels/modes.h"
+#include "python/signatures.h"
 
 namespace {
 
@@ -18,6 +20,29 @@ std::string Members(scintara::ModeFamily family) {
         members += "    " + name + " = " + std::to_string(mode.number) + "  # " + std::string(mode.summary) + "\n";
     }
     return members;
+}
+
+// The summary line of a docstring, as a stub's body.
+std::string FirstLine(const std::string& doc) { return doc.substr(0, doc.find('\n')); }
+
+std::string Functions() {
+    using namespace scintara::python;
+    std::string text;
+    for (const scintara::OperationInfo* operation : FunctionOperations())
+        text += "def " + std::string(operation->name) + "(" + ParameterList(FunctionParameters(*operation), true) +
+                ") -> Image:\n    \"\"\"" + FirstLine(FunctionDoc(*operation)) + "\"\"\"\n\n";
+    return text;
+}
+
+std::string EngineMethods() {
+    using namespace scintara::python;
+    std::string text;
+    for (const scintara::OperationInfo& operation : scintara::Operations()) {
+        const std::string parameters = ParameterList(MethodParameters(operation), true);
+        text += "    def " + std::string(operation.method) + "(self" + (parameters.empty() ? "" : ", ") + parameters +
+                ") -> None: ...\n";
+    }
+    return text;
 }
 
 }  // namespace
@@ -36,6 +61,14 @@ int main(int argc, char** argv) {
                  {"@PALETTE_MODES@", scintara::ModeFamily::Palette},
                  {"@PIXEL_MODES@", scintara::ModeFamily::Pixel}};
     for (std::string line; std::getline(in, line);) {
+        if (line == "@FUNCTIONS@") {
+            out << Functions();
+            continue;
+        }
+        if (line == "@ENGINE_METHODS@") {
+            out << EngineMethods();
+            continue;
+        }
         bool replaced = false;
         for (const auto& slot : slots)
             if (line.find(slot.line) != std::string::npos) {

@@ -3,18 +3,11 @@
 #include <cctype>
 #include <string_view>
 
+#include "python/signatures.h"
+
 namespace scintara::python {
 
 namespace {
-
-const char* EnumName(ModeFamily family) {
-    switch (family) {
-        case ModeFamily::Colour: return "ColourMode";
-        case ModeFamily::Palette: return "PaletteMode";
-        case ModeFamily::Pixel: return "PixelMode";
-    }
-    return "";
-}
 
 std::string Upper(std::string_view name) {
     std::string upper(name);
@@ -63,14 +56,6 @@ std::int32_t ModeNumber(ModeFamily family, const py::handle& mode) {
         if (auto found = ModeByNumber(family, static_cast<std::int32_t>(number))) return found->number;
     throw py::value_error("mode " + py::str(mode).cast<std::string>() + " out of range; the modes are " +
                           Names(family));
-}
-
-std::string ModeList(ModeFamily family, const std::string& indent) {
-    std::string list;
-    for (const ModeInfo& mode : ModesOf(family))
-        list += indent + std::string(mode.name) + " (" + std::to_string(mode.number) + "): " +
-                std::string(mode.summary) + "\n";
-    return list;
 }
 
 }  // namespace scintara::python

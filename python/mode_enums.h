@@ -22,7 +22,4 @@ void AddModeEnums(py::module_& module);
 /// member, TypeError for anything else.
 std::int32_t ModeNumber(ModeFamily family, const py::handle& mode);
 
-/// One line per mode, "name (number): summary", each after `indent`, for docstrings.
-std::string ModeList(ModeFamily family, const std::string& indent);
-
 }  // namespace scintara::python

@@ -2,20 +2,18 @@
 #include <pybind11/pybind11.h>
 
 #include "image/image_view.h"
-#include "python/effect_functions.h"
+#include "kernels/threads.h"
 #include "python/engine_object.h"
 #include "python/mode_enums.h"
+#include "python/operation_calls.h"
+#include "python/signatures.h"
 #include "runtime/errors.h"
 
 namespace py = pybind11;
 
-PYBIND11_MODULE(scintara, module) {
-    module.doc() = R"(The Scintara picture effects on numpy arrays.
-
-palette, colour, pixel, rotate and magnify apply one effect of a family to a uint8 array of
-shape (H, W, 3) or (H, W, 4), RGB or BGR, and give the same bytes as the engine's effect
-methods. ColourMode, PaletteMode and PixelMode name the modes. Engine keeps the engine's three
-copies and one-level history. Every call releases the GIL while its kernel runs.)";
+PYBIND11_MODULE(_scintara, module) {
+    module.doc() = scintara::python::ModuleDoc();
+    module.attr("__version__") = SCINTARA_VERSION;
 
     // The engine raises Overflow for a number outside its type; the buffer effects refuse the
     // same numbers as out of range.
@@ -34,6 +32,20 @@ copies and one-level history. Every call releases the GIL while its kernel runs.
     });
 
     scintara::python::AddModeEnums(module);
-    scintara::python::AddEffectFunctions(module);
     scintara::python::AddEngine(module);
+    module.attr("Engine").attr("__module__") = "scintara";  // the package's, as help and pickle name it
+    scintara::python::AddOperations(module, module.attr("Engine"));
+
+    module.def(
+        "set_threads",
+        [](int count) {
+            if (count < 0) throw py::value_error("set_threads takes a count of threads >= 1, or 0 for the default");
+            scintara::SetThreadCount(count);
+        },
+        py::arg("count"),
+        "Sets how many threads one call may split its picture over; the bytes are the same for\n"
+        "every count.\n\nArguments:\n"
+        "    count: 1 keeps every call on the calling thread, 0 restores the default\n"
+        "        (SCINTARA_THREADS, else the cores available).\n");
+    module.def("get_threads", &scintara::ThreadCount, "The number of threads one call may split its picture over.");
 }

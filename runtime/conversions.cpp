@@ -1,7 +1,10 @@
 #include "runtime/conversions.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 
 #include "runtime/errors.h"
 
@@ -20,6 +23,25 @@ double RoundChecked(double value, double lo, double hi) {
 std::int16_t CheckedInt16(std::int32_t v) {
     if (v < INT16_MIN || v > INT16_MAX) Raise(ErrorNumber::Overflow);
     return static_cast<std::int16_t>(v);
+}
+
+// A decimal number filling [first, last) exactly, as std::from_chars reads one in the general
+// format. Standard libraries without the floating from_chars (emscripten's) read it with strtod,
+// which the C locale of such a build reads the same way once hex and padding are turned away.
+bool ParseDecimal(const char* first, const char* last, double& out) {
+#if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
+    const auto [p, ec] = std::from_chars(first, last, out, std::chars_format::general);
+    return ec == std::errc() && p == last;
+#else
+    const std::string text(first, last);
+    if (text.empty() || text.find_first_of("xX \t\n\v\f\r+") != std::string::npos) return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (errno == ERANGE || end != text.c_str() + text.size()) return false;
+    out = value;
+    return true;
+#endif
 }
 
 }  // namespace
@@ -55,8 +77,7 @@ bool ParseNumber(const std::string& text, double& out) {
         return true;
     }
     if (*first == '+') ++first;
-    auto [p, ec] = std::from_chars(first, last, out, std::chars_format::general);
-    return ec == std::errc() && p == last;
+    return ParseDecimal(first, last, out);
 }
 
 double Value::ToNumber() const {

@@ -122,6 +122,7 @@ TEST(EngineHistory, UnguardedMembersRaiseWithoutControlOrStore) {
     EXPECT_TRUE(host.messages.empty());
 }
 
+#if GTEST_HAS_DEATH_TEST  // not under WebAssembly, which cannot start a process
 // Binds a 1 x 1 control whose drawing fails, then draws.
 void DrawIntoFailingControl() {
     rt::HeadlessHost host(rt::HeadlessHost::Messages::PrintToStderr);
@@ -140,6 +141,7 @@ TEST(EngineHistoryDeathTest, FailedDrawShowsBlitErrorAndEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(DrawIntoFailingControl(), ::testing::ExitedWithCode(1), "^\\[clsASM\\] Blit Error\n$");
 }
+#endif
 
 }  // namespace
 }  // namespace scintara::testing

@@ -74,7 +74,7 @@ TEST_F(Fx, ModeNamesGiveTheDumpsOfTheirNumbers) {
 TEST_F(Fx, ListsEveryStatementAndModeOrOneFamily) {
     ASSERT_EQ(RunFx("--list").status, 0);
     const std::string all = Read("out.txt");
-    for (const char* part : {"ASM_Rotate(Angle", "clockwise", "SourcePic: true (default) turns copy 1",
+    for (const char* part : {"ASM_Rotate(Angle", "clockwise", "SourcePic: flag, default true",
                              "1 horizontal, 2 vertical, 4 diagonal", "11  invert", "9  glow_lens",
                              "5  swirl", "UndoLastDontDraw", "magnifier:"})
         EXPECT_NE(all.find(part), std::string::npos) << part;
@@ -224,7 +224,7 @@ TEST_F(Fx, UsageErrorsAndUnreadableInput) {
     EXPECT_EQ(RunFx("").status, 1);
     EXPECT_EQ(RunFx("in.ppm").status, 1);
     EXPECT_EQ(RunFx("--twips-per-pixel 0 --no-output in.ppm").status, 1);
-    EXPECT_EQ(RunFx("--back-color red --no-output in.ppm").status, 1);
+    EXPECT_EQ(RunFx("--back-color redd --no-output in.ppm").status, 1);
     const FxResult r = RunFx("--no-output nothere.png");
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("nothere.png"), std::string::npos);

@@ -64,6 +64,17 @@ TEST_F(Fx, QualityAndPngLevelReachTheEncoder) {
     ASSERT_EQ(RunFx("--png-compression 0 big.ppm stored.png").status, 0);
     ASSERT_EQ(RunFx("--png-compression 9 big.ppm small.png").status, 0);
     EXPECT_GT(Read("stored.png").size(), Read("small.png").size());
+    // An option the format does not take is named once, and changes nothing.
+    const FxResult png = RunFx("--quality 50 big.ppm q50.png");
+    EXPECT_EQ(png.status, 0);
+    EXPECT_EQ(png.err, "scintara-fx: warning: --quality applies to JPEG and WebP; PNG is written without it\n");
+    ASSERT_EQ(RunFx("big.ppm plain.png").status, 0);
+    EXPECT_EQ(Read("q50.png"), Read("plain.png"));
+    EXPECT_EQ(RunFx("--png-compression 9 big.ppm nine.jpg").err,
+              "scintara-fx: warning: --png-compression applies to PNG; JPEG is written without it\n");
+    EXPECT_EQ(RunFx("--quality 50 --png-compression 9 big.ppm x.webp").err,
+              "scintara-fx: warning: --png-compression applies to PNG; WebP is written without it\n");
+    EXPECT_EQ(RunFx("--quiet --quality 50 big.ppm q50.png").err, "");
     for (const char* bad : {"--quality 101", "--quality -1", "--quality 50.5", "--png-compression 10",
                             "--png-compression nan"})
         EXPECT_EQ(RunFx(std::string(bad) + " big.ppm x.png").status, 1) << bad;
@@ -82,6 +93,18 @@ TEST_F(Fx, StandardInputToStandardOutputRoundTrips) {
     std::string inverted;
     for (char c : kPixels) inverted += static_cast<char>(255 - static_cast<unsigned char>(c));
     EXPECT_EQ(back.substr(back.size() - 12), inverted);
+    // FORMAT:- chooses the format of standard output, as --format does.
+    ASSERT_EQ(RunFx("in.ppm png:- 'ASM_PalEffects(Invert)'").status, 0);
+    const std::string png = Read("out.txt");
+    EXPECT_TRUE(StartsWith(png, "\x89PNG")) << png.substr(0, 8);
+    Write("piped.png", png);
+    ASSERT_EQ(RunShell("'" SCINTARA_FX_PATH "' ppm:- back.ppm < piped.png").status, 0);
+    EXPECT_EQ(Read("back.ppm"), back);
+    ASSERT_EQ(RunFx("in.ppm JPG:-").status, 0);
+    EXPECT_TRUE(StartsWith(Read("out.txt"), "\xFF\xD8\xFF"));
+    const FxResult unknown = RunFx("in.ppm xyz:-");
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_NE(unknown.err.find("unknown picture format 'xyz'"), std::string::npos) << unknown.err;
     // A device is written through, not replaced.
     ASSERT_EQ(RunFx("--format ppm in.ppm /dev/stdout").status, 0);
     EXPECT_TRUE(StartsWith(Read("out.txt"), "P6"));

@@ -283,6 +283,9 @@ TEST(ImageEffects, SpeckleSeedPlacesTheDots) {
 // Calls on different pictures share no state: run together on threads, each gives the bytes it
 // gives alone.
 TEST(ImageEffects, ConcurrentCallsGiveTheirSerialBytes) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "this WebAssembly build has no threads";
+#endif
     const std::vector<std::function<void(ImageView)>> calls = {
         [](ImageView v) { image::Apply(v, ColourEffect::GlowLens, {}, 3); },
         [](ImageView v) { image::Apply(v, ColourEffect::Speckle, {1, 2, 3}, 40, {}, 99); },

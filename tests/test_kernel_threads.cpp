@@ -107,14 +107,15 @@ TEST(KernelThreads, PixelModesZeroToFour) {
         {"plain", &PixelPathsFor(CpuPath::Plain)},
         {"avx2", &PixelPathsFor(CpuPath::Avx2)},
         {"avx2 streamed", &PixelPathsFor(CpuPath::Avx2, PixelStores::Streamed)}};
-    for (const auto& [name, table] : tables)
+    for (const auto& [name, paths] : tables)
         for (const Case& c : cases) {
             SCOPED_TRACE(::testing::Message() << name << ", mode " << static_cast<int>(c.mode) << ", level " << c.level);
+            const PixelPaths& table = *paths;  // lambdas capture no structured binding before clang 16
             ExpectSameForEveryThreadCount(start, [&](TestStore& store) {
                 store.args.Mode = static_cast<std::int32_t>(c.mode);
                 store.args.Level = c.level;
                 store.args.Tint = Rgb(40, 5, 200);
-                RunPixelKernel(*table, &store.args, reinterpret_cast<std::uintptr_t>(wave.data()));
+                RunPixelKernel(table, &store.args, reinterpret_cast<std::uintptr_t>(wave.data()));
             });
         }
 }

@@ -117,6 +117,10 @@ bool PictureFormat::Writable() const {
     return encode != nullptr || (qtName != nullptr && QImageWriter::supportedImageFormats().contains(qtName));
 }
 
+bool PictureFormat::TakesQuality() const { return name == "jpeg" || name == "webp"; }
+
+bool PictureFormat::KeepsAlpha() const { return name == "png" || name == "webp" || name == "tiff"; }
+
 std::vector<std::string> PictureFormat::ExtensionList() const {
     std::vector<std::string> list;
     for (std::size_t start = 0; start < extensions.size();) {

@@ -57,6 +57,11 @@ struct PictureFormat {
     bool Readable() const;
     // True when this build can write it (its own encoder, or the Qt codec's writer installed).
     bool Writable() const;
+    // True for the formats whose writer takes a quality (JPEG, WebP).
+    bool TakesQuality() const;
+    // True for the formats written with an alpha channel when the picture has one (PNG, WebP,
+    // TIFF); the others are written opaque.
+    bool KeepsAlpha() const;
     // The extensions as a list: {"jpg", "jpeg"}.
     std::vector<std::string> ExtensionList() const;
 };

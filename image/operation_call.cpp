@@ -1,0 +1,83 @@
+#include "image/operation_call.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace scintara::image {
+
+namespace {
+
+// An operation's arguments in the buffer door's order, with the defaults for those left out.
+class BufferArguments {
+public:
+    BufferArguments(Operation operation, std::span<const OperationArgument> arguments)
+        : parameters_(ParametersAt(OperationOf(operation), kBufferDoor)), arguments_(arguments) {}
+
+    double Number(std::size_t i) const {
+        if (const double* value = Given<double>(i)) return *value;
+        return parameters_.items[i]->fallback;
+    }
+    // A whole number within `lo`..`hi`, the range the function's own type holds.
+    long long Whole(std::size_t i, double lo, double hi) const {
+        const double value = Number(i);
+        if (!(value >= lo && value <= hi) || std::trunc(value) != value)
+            throw ImageError(ImageErrorCode::ValueOutOfRange,
+                             std::string(parameters_.items[i]->key) + " must be a whole number in range");
+        return static_cast<long long>(value);
+    }
+    int Int(std::size_t i) const { return static_cast<int>(Whole(i, -2147483648.0, 2147483647.0)); }
+    bool Flag(std::size_t i) const { return Number(i) != 0; }
+    float Float(std::size_t i) const { return static_cast<float>(Number(i)); }
+    Rgb Colour(std::size_t i) const {
+        const Rgb* colour = Given<Rgb>(i);
+        return colour != nullptr ? *colour : Rgb{};
+    }
+    std::optional<Point> Centre(std::size_t i) const {
+        const Point* point = Given<Point>(i);
+        return point != nullptr ? std::optional<Point>(*point) : std::nullopt;
+    }
+    template <class Mode>
+    Mode ModeOf(std::size_t i) const {
+        return static_cast<Mode>(Int(i));
+    }
+
+private:
+    template <class T>
+    const T* Given(std::size_t i) const {
+        return i < arguments_.size() ? std::get_if<T>(&arguments_[i]) : nullptr;
+    }
+    DoorParameters parameters_;
+    std::span<const OperationArgument> arguments_;
+};
+
+using Invoker = void (*)(ImageView, const BufferArguments&);
+
+// One invoker per operation, in the order of Operation.
+constexpr std::array<Invoker, static_cast<std::size_t>(Operation::Magnify) + 1> kInvokers = {
+    [](ImageView image, const BufferArguments& a) {
+        Apply(image, a.ModeOf<ColourEffect>(0), a.Colour(1), a.Int(2), a.Centre(3),
+              static_cast<std::uint32_t>(a.Whole(4, 0, 4294967295.0)));
+    },
+    [](ImageView image, const BufferArguments& a) { Apply(image, a.ModeOf<PaletteEffect>(0), a.Int(1)); },
+    [](ImageView image, const BufferArguments& a) {
+        ApplyIncremental(image, a.ModeOf<PaletteEffect>(0), a.Int(1));
+    },
+    [](ImageView image, const BufferArguments& a) {
+        Apply(image, image, a.ModeOf<PixelEffect>(0), a.Int(1), a.Colour(2));
+    },
+    [](ImageView image, const BufferArguments& a) {
+        Rotate(image, image, a.Int(0), a.Flag(1), a.Colour(2), a.Centre(3));
+    },
+    [](ImageView image, const BufferArguments& a) {
+        Magnify(image, image, a.Float(0), a.Flag(1), a.Colour(2), a.Centre(3));
+    },
+};
+
+}  // namespace
+
+void Apply(ImageView image, Operation operation, std::span<const OperationArgument> arguments) {
+    kInvokers[static_cast<std::size_t>(operation)](image, BufferArguments(operation, arguments));
+}
+
+}  // namespace scintara::image

@@ -1,0 +1,23 @@
+// Runs an operation of kernels/operations.h on a caller's pixels, with arguments as the buffer
+// API's function takes them.
+#pragma once
+
+#include <span>
+#include <variant>
+
+#include "image/effects.h"
+#include "kernels/operations.h"
+
+namespace scintara::image {
+
+/// One argument at the buffer door: nothing (the function's default), a number (whole numbers,
+/// numbers, flags and modes), a colour or a point.
+using OperationArgument = std::variant<std::monostate, double, Rgb, Point>;
+
+/// Runs `operation`'s buffer function in place on `image`, the picture being both source and
+/// target. `arguments` stand in the buffer door's order (ParametersAt(..., kBufferDoor)); a
+/// missing one takes the default. Throws ImageError as the function does, and ValueOutOfRange
+/// for a whole number that is not whole or lies outside what its function can take.
+void Apply(ImageView image, Operation operation, std::span<const OperationArgument> arguments);
+
+}  // namespace scintara::image
