@@ -246,6 +246,17 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
     });
 }
 
+void Copy(ConstImageView source, ImageView target) {
+    CheckPair(source, target);
+    // All four bytes move: alpha as the spare byte.
+    const auto allBytes = [](auto plane) {
+        if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
+        if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
+        return plane;
+    };
+    CopyPixels(KernelViews{target.width, target.height, allBytes(PlaneOf(target)), allBytes(PlaneOf(source))});
+}
+
 void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias, Rgb outside,
             std::optional<Point> centre) {
     if (degrees > INT_MAX - 360)

@@ -35,6 +35,7 @@ constexpr std::size_t BytesPerPixel(PixelLayout layout) {
     return layout == PixelLayout::Bgr || layout == PixelLayout::Rgb ? 3 : 4;
 }
 
+// Its members are always inlined: vector files may use them without emitting copies of their own.
 template <class Byte>
 struct BasicPlane {
     Byte* origin = nullptr;       // the pixel at canvas column x, row y
@@ -45,10 +46,10 @@ struct BasicPlane {
     std::int32_t height = 0;
     PixelLayout layout = PixelLayout::Bgrx;
 
-    std::int32_t Right() const { return x + width - 1; }  // last canvas column
-    std::int32_t Top() const { return y + height - 1; }   // last canvas row
-    bool Empty() const { return origin == nullptr || width <= 0 || height <= 0; }
-    bool Contains(std::int64_t cx, std::int64_t cy) const {
+    [[gnu::always_inline]] std::int32_t Right() const { return x + width - 1; }  // last canvas column
+    [[gnu::always_inline]] std::int32_t Top() const { return y + height - 1; }   // last canvas row
+    [[gnu::always_inline]] bool Empty() const { return origin == nullptr || width <= 0 || height <= 0; }
+    [[gnu::always_inline]] bool Contains(std::int64_t cx, std::int64_t cy) const {
         return cx >= x && cx <= Right() && cy >= y && cy <= Top();
     }
     // The first byte of canvas row cy (inside the plane's rows), at column x.
@@ -57,11 +58,11 @@ struct BasicPlane {
     [[gnu::always_inline]] Byte* At(std::int64_t cx, std::int64_t cy) const { return Row(cy) + 4 * (cx - x); }
     // The pixel words of a 4-byte plane indexed from its lowest byte: pixel (cx, cy) is word
     // cy·Pitch() + cx − FirstIndex() after Lowest(), whichever way its rows run. Gathers index so.
-    Byte* Lowest() const { return rowStep < 0 ? Row(Top()) : origin; }
-    std::int64_t Pitch() const { return rowStep / 4; }
-    std::int64_t FirstIndex() const { return (rowStep < 0 ? Top() : y) * Pitch() + x; }
+    [[gnu::always_inline]] Byte* Lowest() const { return rowStep < 0 ? Row(Top()) : origin; }
+    [[gnu::always_inline]] std::int64_t Pitch() const { return rowStep / 4; }
+    [[gnu::always_inline]] std::int64_t FirstIndex() const { return (rowStep < 0 ? Top() : y) * Pitch() + x; }
     // Bytes from Lowest() to the end of the plane.
-    std::size_t Span() const {
+    [[gnu::always_inline]] std::size_t Span() const {
         const std::ptrdiff_t step = rowStep < 0 ? -rowStep : rowStep;
         return static_cast<std::size_t>(step) * static_cast<std::size_t>(height - 1) + 4 * static_cast<std::size_t>(width);
     }

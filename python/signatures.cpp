@@ -140,8 +140,10 @@ std::vector<const OperationInfo*> FunctionOperations() {
 std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) {
     std::vector<PythonParameter> parameters = {
         {.name = "image", .annotation = "Image",
-         .doc = "    image: a uint8 array of shape (H, W, 3) or (H, W, 4), in any strides; a 4th channel is\n"
-                "        kept as it is, except by the palette modes that treat it as a fourth lane.\n"}};
+         .doc = "    image: a uint8 array of shape (H, W, 3) or (H, W, 4), in any strides. A 4th channel is\n"
+                "        alpha: colour and palette effects and the edge and relief effects keep it; the\n"
+                "        rotation, the magnifier, the row wave and the swirl move it with the pixels (what\n"
+                "        no pixel covers becomes transparent); the blur mixes it. Opaque stays opaque.\n"}};
     for (const ParameterInfo* p : ParametersAt(operation, kBufferDoor))
         parameters.push_back({.name = std::string(p->key), .annotation = Annotation(operation, *p, kBufferDoor),
                               .fallback = Default(*p, kBufferDoor),
@@ -155,6 +157,9 @@ std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) 
     parameters.push_back({.name = "order", .annotation = "Order", .fallback = "\"rgb\"", .keywordOnly = true,
                           .doc = "    order: \"rgb\" (the default) or \"bgr\", the order of the channels in the array; colours\n"
                                  "        are given in the same order.\n"});
+    parameters.push_back({.name = "alpha", .annotation = "bool", .fallback = "True", .keywordOnly = true,
+                          .doc = "    alpha: False to treat a 4th channel as a spare byte, as the engine does: kept as it\n"
+                                 "        is, except by the palette modes and the blur, which treat it as a fourth lane.\n"});
     parameters.push_back({.name = "out", .annotation = "Optional[Image]", .fallback = "None", .keywordOnly = true,
                           .doc = "    out: an array of the image's shape and dtype to write the result into (it may be the\n"
                                  "        image itself), instead of a new one.\n"});
@@ -239,7 +244,7 @@ std::string DefinitionsSource() {
         for (const ParameterInfo* p : ParametersAt(*operation, kBufferDoor)) arguments.append(p->key).append(", ");
         source.append("def ").append(operation->name).append("(");
         source.append(ParameterList(FunctionParameters(*operation), false)).append("):\n");
-        source.append("    return _apply(").append(name).append(", image, (").append(arguments).append("), order, out)\n\n");
+        source.append("    return _apply(").append(name).append(", image, (").append(arguments).append("), order, alpha, out)\n\n");
     }
     for (const OperationInfo& operation : Operations()) {
         const std::vector<PythonParameter> parameters = MethodParameters(operation);

@@ -52,7 +52,7 @@ struct RotateFrame {
     [[gnu::always_inline]] std::uint8_t* TargetPixel(int x, int y) const { return target.At(x, y); }
     [[gnu::always_inline]] std::int64_t SourceIndex(int x, int y) const { return y * pitch + x - firstIndex; }
     // Whether every word index of the source fits a 32-bit gather index.
-    bool FitsVectorIndex() const { return sourceBytes / 4 <= 0x7FFFFFFFu; }
+    [[gnu::always_inline]] bool FitsVectorIndex() const { return sourceBytes / 4 <= 0x7FFFFFFFu; }
 };
 
 // The source position of a target pixel, from the column terms and the row terms
