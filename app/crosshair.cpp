@@ -1,5 +1,7 @@
 #include "app/crosshair.h"
 
+#include <cmath>
+
 #include <QEvent>
 #include <QPainter>
 
@@ -20,8 +22,10 @@ Crosshair::Crosshair(QWidget& picture) : QWidget(&picture) {
     hide();
 }
 
-void Crosshair::ShowAt(QPoint centre) {
+void Crosshair::ShowAt(QPoint centre, double zoom) {
     centre_ = centre;
+    shownAt_ = QPoint(static_cast<int>(std::floor((centre.x() + 0.5) * zoom)),
+                      static_cast<int>(std::floor((centre.y() + 0.5) * zoom)));
     show();
     raise();
     update();
@@ -35,7 +39,7 @@ bool Crosshair::eventFilter(QObject* watched, QEvent* event) {
 // A white cross with a black outline shows on light and dark pictures alike.
 void Crosshair::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const QPoint c = centre_;
+    const QPoint c = shownAt_;
     for (const auto& [colour, width] : {std::pair{Qt::black, 3}, std::pair{Qt::white, 1}}) {
         painter.setPen(QPen(colour, width));
         painter.drawLine(c.x() - kArm, c.y(), c.x() - kGap, c.y());

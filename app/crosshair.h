@@ -13,8 +13,8 @@ public:
     // Covers `picture` and follows its size.
     explicit Crosshair(QWidget& picture);
 
-    // Marks `centre` in the picture's pixels and shows the cross-hair.
-    void ShowAt(QPoint centre);
+    // Marks `centre`, a pixel of the picture shown at `zoom`, and shows the cross-hair.
+    void ShowAt(QPoint centre, double zoom = 1);
     QPoint Centre() const { return centre_; }
 
 protected:
@@ -23,6 +23,7 @@ protected:
 
 private:
     QPoint centre_;
+    QPoint shownAt_;  // the middle of the centre pixel in the widget
 };
 
 }  // namespace scintara::studio

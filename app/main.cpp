@@ -34,7 +34,8 @@ std::string Usage() {
            " pixels in the right half. Close the window to end the program.\n"
            "\n"
            "--studio [FILE] opens Scintara Studio with FILE (or the built-in photograph): every\n"
-           "effect of the engine from its menus with a live preview, undo, reset, open and save.\n"
+           "effect of the engine from its menus with a live preview, a history of many steps of\n"
+           "undo and redo, zoom, and saving in PNG, JPEG, TIFF, WebP, BMP or PPM.\n"
            "\n"
            "It needs a display. Where there is none, run it under a virtual one:\n"
            "  xvfb-run -a scintara\n"
@@ -89,8 +90,11 @@ int main(int argc, char** argv) {
     scintara::rt::InstallQtDialogs();
     try {
         if (studio) {
-            scintara::studio::StudioWindow window(arguments.size() > 2 ? arguments.at(2) : QString());
+            scintara::studio::StudioWindow window;
             window.show();
+            // A file that cannot be opened is reported on standard error and in the window,
+            // which then shows the built-in photograph.
+            if (arguments.size() > 2) window.OpenFile(arguments.at(2));
             return app.exec();
         }
         scintara::viewer::Form2 form;

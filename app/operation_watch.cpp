@@ -1,5 +1,6 @@
 #include "app/operation_watch.h"
 
+#include <exception>
 #include <utility>
 
 namespace scintara::studio {
@@ -10,7 +11,16 @@ OperationWatch::OperationWatch(std::optional<std::string> openAnswer)
 void OperationWatch::ShowMessage(const std::string& text, rt::MessageIcon icon,
                                  const std::string& caption) {
     ++messages_;
-    host_.ShowMessage(text, icon, caption);
+    if (!loadError_) host_.ShowMessage(text, icon, caption);
+}
+
+rt::Picture OperationWatch::LoadPicture(const std::string& path) {
+    try {
+        return host_.LoadPicture(path);
+    } catch (const std::exception& error) {
+        loadError_ = error.what();
+        throw;
+    }
 }
 
 std::optional<std::string> OperationWatch::ShowOpen(const rt::FileDialogRequest& request) {

@@ -2,6 +2,8 @@
 // returned and the messages it showed. While it lives the watch is the current host and the
 // current dialogs, and forwards everything to the ones it replaced; it can also answer the
 // next open dialog itself, so that a file given by name goes through the engine's own open.
+// When loading a picture fails it keeps the reason and holds back the engine's message that
+// follows, so that the caller can say what happened instead.
 #pragma once
 
 #include <optional>
@@ -25,6 +27,8 @@ public:
     const std::optional<std::string>& OpenedName() const { return openedName_; }
     const std::optional<std::string>& SavedName() const { return savedName_; }
     int MessagesShown() const { return messages_; }
+    // Why loading the picture failed ("File not found"); nothing when it did not fail.
+    const std::optional<std::string>& LoadError() const { return loadError_; }
     // A dialog returned a name and no message followed it.
     bool OpenSucceeded() const { return openedName_ && messages_ == 0; }
     bool SaveSucceeded() const { return savedName_ && messages_ == 0; }
@@ -32,7 +36,7 @@ public:
     const rt::Screen& GetScreen() const override { return host_.GetScreen(); }
     void ShowMessage(const std::string& text, rt::MessageIcon icon, const std::string& caption) override;
     void DoEvents() override { host_.DoEvents(); }
-    rt::Picture LoadPicture(const std::string& path) override { return host_.LoadPicture(path); }
+    rt::Picture LoadPicture(const std::string& path) override;
     void SavePicture(const rt::Bitmap& image, const std::string& path) override {
         host_.SavePicture(image, path);
     }
@@ -50,7 +54,7 @@ private:
     rt::ScopedHost hostScope_{*this};
     rt::ScopedDialogs dialogsScope_{*this};
     std::optional<std::string> openAnswer_;
-    std::optional<std::string> openedName_, savedName_;
+    std::optional<std::string> openedName_, savedName_, loadError_;
     int messages_ = 0;
 };
 

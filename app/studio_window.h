@@ -1,8 +1,10 @@
 // Scintara Studio: one window that makes the whole engine usable by hand. The picture sits in
-// a scroll area, bound to one clsASMpic; the File menu opens and saves through the engine's
-// dialogs, the Edit menu reaches its history and AutoDraw, one menu per effect family lists
-// every mode, and a parameter panel beside the picture previews the chosen effect live. The
-// engine's one-level history is the only history: the window keeps no copies of the picture.
+// a scroll area at a zoom (fitted to the window by default), bound to one clsASMpic; the File
+// menu opens pictures and saves them in the format their name asks for, the Edit menu undoes
+// and redoes many steps, one menu per effect family lists every mode, and a parameter panel
+// beside the picture previews the chosen effect live, with a split view of before and after.
+// Previews run on the engine's one-level history; the window keeps its own history of applied
+// steps as differences between the copies (edit_history.h).
 #pragma once
 
 #include <functional>
@@ -12,9 +14,9 @@
 #include <QMainWindow>
 #include <QMessageBox>
 
+#include "app/edit_history.h"
 #include "app/effect_call.h"
 #include "engine/clsASMpic.h"
-#include "runtime/qt/qt_picture_box.h"
 
 class QAction;
 class QLabel;
@@ -25,38 +27,59 @@ namespace scintara::studio {
 
 class Crosshair;
 class ParameterPanel;
+class PictureView;
 class PreviewSession;
 
 class StudioWindow : public QMainWindow {
 public:
     // The answer to "save the change?" when the window closes: Save, Discard or Cancel.
     using SaveQuestion = std::function<QMessageBox::StandardButton()>;
+    // A yes-or-no question (Reset, replacing a file): true for yes.
+    using Confirmation = std::function<bool(const QString& text)>;
+    // The JPEG quality for a save, 0..100, or nothing when the user cancels.
+    using QualityQuestion = std::function<std::optional<int>(int suggested)>;
 
-    // Shows the built-in photograph, then opens `file` through the engine's open when one is
-    // given (a file that fails leaves the photograph). The window takes the size it had when
-    // it was last closed.
-    explicit StudioWindow(const QString& file = {});
+    // Shows the built-in photograph, then opens `file` when one is given (a file that fails
+    // is reported and leaves the photograph). The window takes the size it had when it was
+    // last closed.
+    explicit StudioWindow(const QString& file = {}, std::size_t historyBudget = EditHistory::kDefaultBudget);
     ~StudioWindow() override;
 
-    rt::QtPictureBox& Picture() { return *picture_; }
+    PictureView& Picture() { return *picture_; }
     clsASMpic& Engine() { return *engine_; }
+    const EditHistory& History() const { return history_; }
     // The open parameter panel, or null.
     ParameterPanel* Panel() { return panel_; }
 
-    // Opens a file by name through the engine's own open (its loading, error message and
-    // rebinding), as the recent-files menu, a drop and the command line do.
-    void OpenFile(const QString& path);
+    // Opens a file by name through the engine's own open (its loading and rebinding), as the
+    // Open dialog, the recent-files menu, a drop and the command line do. A failure shows the
+    // file's name and the reason, also on standard error; false then.
+    bool OpenFile(const QString& path);
     // Starts trying an effect: opens its parameter panel and shows the first preview.
     void ChooseEffect(const EffectCall& call);
+    // Writes the picture to `path` in the format of its extension (PNG when it has none);
+    // false, after showing why, when it cannot.
+    bool SaveTo(const QString& path);
 
     // True after a change that was not saved (an applied effect, undo, reset, or a preview
     // still open).
     bool HasUnsavedChange() const;
     void SetSaveQuestion(SaveQuestion question) { saveQuestion_ = std::move(question); }
+    void SetConfirmation(Confirmation confirm) { confirm_ = std::move(confirm); }
+    void SetQualityQuestion(QualityQuestion question) { qualityQuestion_ = std::move(question); }
     QStringList RecentFiles() const;
+
+    // The zoom: fitted to the view (never above 1:1) until a zoom command sets one.
+    bool Fitted() const { return fitted_; }
+    void ZoomToFit();
+    void ZoomTo(double zoom);
+    // One step of the zoom ladder in (+1) or out (-1), keeping the picture point under
+    // `anchor` (a point of the scroll area's viewport; the view's middle when not given).
+    void ZoomStep(int direction, std::optional<QPoint> anchor = std::nullopt);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,15 +87,23 @@ protected:
 private:
     void BuildFileMenu();
     void BuildEditMenu();
+    void BuildViewMenu();
     void BuildEffectMenus();
     void BuildToolsMenu();
-    QMenu* ModeMenu(const QString& title, const char* prefix, EffectMethod method);
+    // A menu of the operation's modes, each action named "name.mode".
+    QMenu* ModeMenu(const QString& title, const OperationInfo& operation);
     void RebuildRecentMenu();
+    void RebuildHistoryMenu();
     void AddRecent(const QString& path);
 
     void Open();
     bool Save();
+    bool SaveAs();
+    void SaveWithEngineDialog();
     void Undo();
+    void Redo();
+    // Undoes or redoes steps until `done` of them are done; the status bar names `operation`.
+    void GoToStep(std::size_t done, const QString& operation);
     void Reset();
     void SetLens(bool on);
     void LensMove(float x, float y);
@@ -82,26 +113,52 @@ private:
     void CancelEffect();
     void ClosePanel();
     void ShowCentre();
+    void SetCompare(bool on);
+
+    // The working copy, to change in place (the engine then draws it whole), and the copy `n`.
+    std::span<std::uint8_t> EditWorkingCopy();
+    std::span<const std::uint8_t> Copy(int n) const;
+    // After the window changed the working copy: checkpoints it into the backup and draws it.
+    void ShowWorkingCopy();
+    void RecordStep(const std::string& name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+    void PictureChanged();
 
     // Runs `step`, shows the operation and its time in the status bar, and shows an engine
     // error in a message box; false when the step raised one.
     bool Timed(const QString& operation, const std::function<void()>& step);
-    void ShowPictureSize();
+    void ShowError(const QString& text);
+    void ShowStatus();
+    void ShowTitle();
+    void PanBy(QPoint delta);
 
     QScrollArea* scroll_;
-    rt::QtPictureBox* picture_;  // owned by scroll_
-    Crosshair* crosshair_;       // owned by picture_
+    PictureView* picture_;  // owned by scroll_
+    Crosshair* crosshair_;  // owned by picture_
     std::unique_ptr<clsASMpic> engine_;
     std::unique_ptr<PreviewSession> session_;
+    EditHistory history_;
     ParameterPanel* panel_ = nullptr;  // owned by this window while a session is open
     QMenu* recentMenu_ = nullptr;
+    QMenu* historyMenu_ = nullptr;
+    QAction* undo_ = nullptr;
+    QAction* redo_ = nullptr;
     QAction* autoDraw_ = nullptr;
     QAction* lens_ = nullptr;
+    QAction* compare_ = nullptr;
     QLabel* sizeLabel_;
+    QLabel* zoomLabel_;
+    QLabel* historyLabel_;
     QLabel* operationLabel_;
     QLabel* timeLabel_;
     SaveQuestion saveQuestion_;
+    Confirmation confirm_;
+    QualityQuestion qualityQuestion_;
+    QString fileName_;  // the opened file's path; empty for the built-in photograph
+    QString savedAs_;   // where Save writes again; empty until a save
     bool modified_ = false;
+    bool fitted_ = true;
+    bool spaceHeld_ = false;
+    std::optional<QPoint> panFrom_;  // the global pointer position while panning
 };
 
 }  // namespace scintara::studio

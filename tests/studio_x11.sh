@@ -26,8 +26,8 @@ wait_for_file() {
 save_as() {
   local dialog=""
   for _ in 1 2 3 4 5; do
-    xdotool windowfocus --sync "$studio" key ctrl+s
-    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name '^Save Picture file$' | head -1) || true
+    xdotool windowfocus --sync "$studio" key ctrl+shift+s
+    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name '^Save the picture as$' | head -1) || true
     [ -n "$dialog" ] && break
   done
   [ -n "$dialog" ] || { echo "no save dialog" >&2; return 1; }
@@ -38,7 +38,7 @@ save_as() {
   wait_for_file "$1"
 }
 
-studio=$(window '^Scintara Studio$')
+studio=$(window '^Built-in photograph - Scintara Studio$')
 sleep 1
 save_as "$work/before.bmp"
 xdotool windowfocus --sync "$studio" key alt+p

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,11 +15,14 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QUrl>
+#include <QSlider>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include "app/crosshair.h"
 #include "app/parameter_panel.h"
+#include "app/picture_view.h"
 #include "app/studio_window.h"
 #include "fixtures.h"
 #include "picture_file_fixtures.h"
@@ -85,7 +89,8 @@ protected:
 };
 
 TEST_F(StudioWindowTest, OpensThePhotographAndOneMenuPerFamilyWithEveryModeName) {
-    EXPECT_EQ(window->windowTitle(), "Scintara Studio");
+    EXPECT_EQ(window->windowTitle(), "Built-in photograph[*] - Scintara Studio");
+    EXPECT_FALSE(window->isWindowModified());
     EXPECT_EQ(window->Engine().Width(), 476);
     EXPECT_EQ(window->Engine().Height(), 650);
     EXPECT_EQ(Status("pictureSize"), "476 x 650");
@@ -111,7 +116,9 @@ TEST_F(StudioWindowTest, OpenThroughTheFileMenuBindsTheFileAndAFailureKeepsThePi
     dialogs.openAnswers.push_back("  " + path + "  ");
     Trigger("open");
     ASSERT_EQ(dialogs.openRequests.size(), 1u);
-    EXPECT_EQ(dialogs.openRequests[0].title, "Load a Picture file");
+    EXPECT_EQ(dialogs.openRequests[0].title, "Open a picture");
+    EXPECT_EQ(dialogs.openRequests[0].filters.at(0), rt::ReadablePicturesFilter());
+    EXPECT_EQ(window->windowTitle(), "pattern.bmp[*] - Scintara Studio");
     EXPECT_EQ(window->Engine().Width(), 30);
     EXPECT_EQ(window->Engine().Height(), 20);
     EXPECT_EQ(window->Picture().size(), QSize(30, 20));
@@ -126,26 +133,45 @@ TEST_F(StudioWindowTest, OpenThroughTheFileMenuBindsTheFileAndAFailureKeepsThePi
 
     dialogs.openAnswers.push_back(folder.File("missing.bmp"));
     Trigger("open");
-    ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "Error loading picture file");
+    ASSERT_EQ(host.messages.size(), 1u);  // only the studio's, with the reason
+    EXPECT_EQ(host.messages[0].text, "cannot read missing.bmp: File not found");
     EXPECT_EQ(host.messages[0].caption, "Scintara Studio");
     EXPECT_EQ(Store(), opened);
     EXPECT_TRUE(window->Picture().isVisible());
     EXPECT_EQ(window->RecentFiles().size(), 1);
 
-    // A picture larger than the window scrolls.
+    // A damaged file: its name and the reason.
+    const std::string text = folder.Write("notes.jpg", "just some words");
+    dialogs.openAnswers.push_back(text);
+    Trigger("open");
+    ASSERT_EQ(host.messages.size(), 2u);
+    EXPECT_EQ(host.messages[1].text, "cannot read notes.jpg: Invalid picture (not a picture of a known format)");
+    EXPECT_EQ(Store(), opened);
+
+    // A picture larger than the window is fitted into it; at 1:1 it scrolls.
     const std::string large = folder.Write("large.bmp", scintara::testing::EncodePattern(1500, 1200, "bmp"));
     dialogs.openAnswers.push_back(large);
     Trigger("open");
     ASSERT_EQ(window->Engine().Width(), 1500);
     auto* scroll = window->findChild<QScrollArea*>("scroll");
+    EXPECT_TRUE(window->Fitted());
+    EXPECT_LT(window->Picture().Zoom(), 1.0);
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(Status("zoom").endsWith("% (fit)"));
+    Trigger("zoom1");
+    EXPECT_EQ(window->Picture().Zoom(), 1.0);
+    EXPECT_EQ(window->Picture().size(), QSize(1500, 1200));
+    EXPECT_EQ(Status("zoom"), "100%");
     EXPECT_GT(scroll->horizontalScrollBar()->maximum(), 0);
     EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    Trigger("zoomFit");
+    EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
     opened = Store();
 
     // A cancelled dialog changes nothing and says nothing.
     Trigger("open");
-    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_EQ(host.messages.size(), 2u);
     EXPECT_EQ(Store(), opened);
 }
 
@@ -180,13 +206,59 @@ TEST_F(StudioWindowTest, AnEffectFromItsMenuWithOneParameterChangedEqualsTheDire
     Trigger("palette.add_red");
     ASSERT_NE(window->Panel(), nullptr);
     InPanel<QSpinBox>("amount").setValue(90);
-    EXPECT_EQ(Status("lastOperation"), "ASM_PalEffects add_red");
+    EXPECT_EQ(Status("lastOperation"), "Add red");
     Click("apply");
     EXPECT_EQ(window->Panel(), nullptr);
     EXPECT_TRUE(window->HasUnsavedChange());
 
     const auto direct = Direct(Photo());
     direct->engine.ASM_PalEffects(0, 90);
+    EXPECT_EQ(Store(), direct->engine.Store());
+}
+
+// The panel shows the controls the registry gives for the mode chosen, and no others, with
+// the registry's ranges, labels and tooltips.
+TEST_F(StudioWindowTest, ThePanelShowsWhatTheModeReads) {
+    const struct {
+        const char* action;
+        std::vector<const char*> shown, hidden;
+    } rows[] = {
+        {"palette.invert", {}, {"amount", "colour", "centre"}},
+        {"palette.brighten", {"amount"}, {"colour"}},
+        {"incremental.noise", {"amount"}, {"colour"}},
+        {"pixel.blur", {"amount"}, {"colour"}},
+        {"pixel.edge_detect", {"colour"}, {"amount"}},
+        {"colour.halo", {"amount", "colour"}, {"centre"}},
+        {"colour.glow_lens", {"amount", "colour", "centre"}, {}},
+        {"rotation.rotate", {"angle", "antiAlias", "sourcePic", "colour", "centre"}, {"amount"}},
+        {"magnifier.magnify", {"factor", "antiAlias", "colour", "centre"}, {"sourcePic", "angle"}},
+    };
+    for (const auto& row : rows) {
+        Trigger(row.action);
+        for (const char* name : row.shown)
+            EXPECT_NE(window->Panel()->findChild<QWidget*>(name), nullptr) << row.action << " hides " << name;
+        for (const char* name : row.hidden)
+            EXPECT_EQ(window->Panel()->findChild<QWidget*>(name), nullptr) << row.action << " shows " << name;
+        Click("cancel");
+    }
+    Trigger("palette.brighten");
+    const ParameterInfo& amount = OperationOf(Operation::PaletteEffects).parameters[1];
+    auto& spin = InPanel<QSpinBox>("amount");
+    EXPECT_EQ(spin.maximum(), amount.maximum);
+    EXPECT_EQ(spin.minimum(), amount.minimum);
+    EXPECT_EQ(InPanel<QSlider>("amountSlider").maximum(), amount.sliderMaximum);
+    EXPECT_EQ(spin.toolTip().toStdString(), amount.description);
+}
+
+// The magnifier starts at the zoom 2, which doubles the picture: the engine's Factor is the
+// zoom itself.
+TEST_F(StudioWindowTest, TheMagnifierStartsDoubling) {
+    Trigger("magnifier.magnify");
+    EXPECT_EQ(InPanel<QDoubleSpinBox>("factor").value(), 2.0);
+    EXPECT_EQ(InPanel<QSlider>("factorSlider").value(), 20);
+    Click("apply");
+    const auto direct = Direct(Photo());
+    direct->engine.ASM_Magnify(2.0f);
     EXPECT_EQ(Store(), direct->engine.Store());
 }
 
@@ -205,37 +277,89 @@ TEST_F(StudioWindowTest, TheCentreComesFromAClickAndTheCrossHairShowsIt) {
     EXPECT_FALSE(cross->isVisible());
 
     const auto direct = Direct(Photo());
-    direct->engine.ASM_Rotate(30, rt::kTrue, rt::kTrue, -1, rt::Value(100.0f), rt::Value(200.0f));
+    direct->engine.ASM_Rotate(30, rt::kTrue, rt::kFalse, -1, rt::Value(100.0f), rt::Value(200.0f));
     EXPECT_EQ(Store(), direct->engine.Store());
 }
 
-TEST_F(StudioWindowTest, CancelUndoAndResetUseTheEnginesHistory) {
+TEST_F(StudioWindowTest, ManyStepsUndoAndRedoAndPreviewsCancelAndResetNeverTouchThem) {
     const std::vector<std::uint8_t> photo = WorkingCopy();
     Trigger("pixel.relief");
     ASSERT_NE(WorkingCopy(), photo);
     Click("cancel");
     EXPECT_EQ(WorkingCopy(), photo);
     EXPECT_FALSE(window->HasUnsavedChange());
+    EXPECT_FALSE(window->findChild<QAction*>("undo")->isEnabled());
 
-    Trigger("palette.invert");
-    Click("apply");
-    const std::vector<std::uint8_t> inverted = WorkingCopy();
-    Trigger("palette.darken");
-    InPanel<QSpinBox>("amount").setValue(50);
-    Click("apply");
+    // Three applied steps, each picture kept to compare with.
+    std::vector<std::vector<std::uint8_t>> states{photo};
+    auto apply = [&](const char* action, int amount) {
+        Trigger(action);
+        if (amount != 0) InPanel<QSpinBox>("amount").setValue(amount);
+        Click("apply");
+        states.push_back(WorkingCopy());
+    };
+    apply("palette.invert", 0);
+    apply("palette.darken", 50);
+    apply("colour.speckle", 0);
+    EXPECT_EQ(window->windowTitle(), "Built-in photograph[*] - Scintara Studio");
+    EXPECT_TRUE(window->isWindowModified());
+
+    // A preview and its Cancel leave the last step to undo.
+    Trigger("pixel.blur");
+    Click("cancel");
+    EXPECT_EQ(WorkingCopy(), states[3]);
+    EXPECT_EQ(window->findChild<QAction*>("undo")->text(), "&Undo Speckle");
+
+    for (int done = 2; done >= 0; --done) {
+        Trigger("undo");
+        EXPECT_EQ(WorkingCopy(), states[done]) << done;
+    }
+    EXPECT_FALSE(window->findChild<QAction*>("undo")->isEnabled());
+    EXPECT_EQ(Status("lastOperation"), "Undo Invert");
+    for (int done = 1; done <= 3; ++done) {
+        Trigger("redo");
+        EXPECT_EQ(WorkingCopy(), states[done]) << done;
+    }
+    EXPECT_FALSE(window->findChild<QAction*>("redo")->isEnabled());
+    EXPECT_EQ(window->findChild<QAction*>("redo")->shortcuts(),
+              (QList<QKeySequence>{QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}));
+
+    // An effect after two undos starts from the picture shown and ends the steps to redo.
     Trigger("undo");
-    EXPECT_EQ(WorkingCopy(), inverted);
-    EXPECT_EQ(Status("lastOperation"), "UndoLast");
+    Trigger("undo");
+    Trigger("palette.add_red");
+    Click("apply");
+    EXPECT_FALSE(window->findChild<QAction*>("redo")->isEnabled());
+    {
+        const auto direct = Direct(Photo());
+        direct->engine.ASM_PalEffects(11);  // invert
+        direct->engine.ASM_PalEffects(0);  // add red
+        EXPECT_EQ(WorkingCopy(), std::vector<std::uint8_t>(direct->engine.Store().begin() + Store().size() / 3,
+                                                           direct->engine.Store().begin() + 2 * Store().size() / 3));
+    }
+    const std::vector<std::uint8_t> edited = WorkingCopy();
+
+    // Reset asks first, and is a step of its own.
+    std::vector<QString> asked;
+    window->SetConfirmation([&](const QString& text) { asked.push_back(text); return false; });
+    Trigger("reset");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(WorkingCopy(), edited);
+    window->SetConfirmation([](const QString&) { return true; });
     Trigger("reset");
     EXPECT_EQ(WorkingCopy(), photo);
-    EXPECT_EQ(Status("lastOperation"), "ResetPic");
+    EXPECT_EQ(Status("lastOperation"), "Reset to the original");
     EXPECT_TRUE(Status("operationTime").endsWith(" ms"));
+    EXPECT_EQ(window->History().Names(),
+              (std::vector<std::string>{"Invert", "Add red", "Reset to the original"}));
+    Trigger("undo");
+    EXPECT_EQ(WorkingCopy(), edited);
 
     // Undo while a preview is open cancels it.
     Trigger("palette.invert");
     Trigger("undo");
     EXPECT_EQ(window->Panel(), nullptr);
-    EXPECT_EQ(WorkingCopy(), photo);
+    EXPECT_EQ(WorkingCopy(), edited);
 }
 
 TEST_F(StudioWindowTest, AutoDrawOffLeavesTheScreenUntilDrawNow) {
@@ -262,10 +386,10 @@ TEST_F(StudioWindowTest, AnOverflowingAngleShowsTheErrorAndLeavesThePictureAsBef
     InPanel<QSpinBox>("angle").setValue(40);
     InPanel<QSpinBox>("angle").setValue(32408);
     ASSERT_EQ(host.messages.size(), 1u);
-    EXPECT_EQ(host.messages[0].text, "ASM_Rotate: Overflow");
+    EXPECT_EQ(host.messages[0].text, "Rotate: Overflow");
     EXPECT_EQ(host.messages[0].icon, rt::MessageIcon::Error);
     EXPECT_EQ(WorkingCopy(), before);
-    EXPECT_EQ(Status("lastOperation"), "ASM_Rotate failed");
+    EXPECT_EQ(Status("lastOperation"), "Rotate failed");
     EXPECT_NE(window->Panel(), nullptr);  // the value can be corrected
 }
 
@@ -285,11 +409,27 @@ TEST_F(StudioWindowTest, ColourComesFromTheEnginesDialogAndItsCustomColoursStay)
     EXPECT_EQ(Store(), direct->engine.Store());
 }
 
+// Paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 TEST_F(StudioWindowTest, TheLensRunsTheViewersHandlerAndGoesAwayWhenSwitchedOff) {
     const std::vector<std::uint8_t> photo = WorkingCopy();
     Trigger("lens");
+    QCoreApplication::processEvents();
     for (const auto& [x, y, amount] : {std::tuple{237, 300, 5}, std::tuple{238, 300, 4}}) {
+        // One repaint per move: the picture's, and none of the status bar.
+        PaintCounter picture(window->Picture()), status(*window->statusBar());
         QTest::mouseMove(&window->Picture(), QPoint(x, y));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picture.paints, 1) << x;
+        EXPECT_EQ(status.paints, 0) << x;
         const auto direct = Direct(Photo());
         direct->engine.UndoLastDontDraw();
         direct->engine.AutoDraw(rt::kFalse);
@@ -331,7 +471,7 @@ TEST_F(StudioWindowTest, ClosingWithAnUnsavedChangeAsks) {
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(!window->isVisible(), row.closes) << row.answer;
         if (row.saveAs) {
-            EXPECT_TRUE(std::filesystem::exists(*row.saveAs + ".bmp"));
+            EXPECT_TRUE(std::filesystem::exists(*row.saveAs + ".png"));
         }
     }
 }
@@ -348,8 +488,9 @@ TEST(StudioWindowUnbound, EveryCommandReportsInsteadOfFailing) {
     ASSERT_EQ(host.messages.size(), 1u);
     EXPECT_EQ(host.messages[0].text, "Not 16 or 24-bit color setting");
     EXPECT_EQ(window.findChild<QLabel*>("pictureSize")->text(), "no picture");
-    for (const char* action : {"palette.invert", "rotation.rotate", "undo", "reset", "drawNow", "autoDraw",
-                               "lens", "open", "save"}) {
+    EXPECT_FALSE(window.findChild<QAction*>("undo")->isEnabled());
+    for (const char* action : {"palette.invert", "rotation.rotate", "reset", "drawNow", "autoDraw",
+                               "lens", "open", "save", "saveBmp"}) {
         const std::size_t before = host.messages.size();
         window.findChild<QAction*>(action)->trigger();
         EXPECT_GT(host.messages.size(), before) << action;

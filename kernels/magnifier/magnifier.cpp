@@ -156,7 +156,7 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
                     ZoomNearestPass(chunk, g, first, count, band, rows, workspace);
             }
         });
-    });
+    }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
     return 0;
 }
 

@@ -61,8 +61,9 @@ namespace {
 // Calls run(first, count) over consecutive spans that cover the `count` pixels at `pixels`
 // once, on the calling thread when the job is below the splitting size, else over the pool;
 // every span but the first starts on a 64-byte boundary, so no two threads write one cache line.
+// `key` names the kind of work for the split (see ForEachBand).
 template <class Run>
-void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, Run&& run) {
+void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, const void* key, Run&& run) {
     std::size_t step = kLineBytes / 4;  // pixels per item; doubled until the items fit an int
     const std::size_t lead = (reinterpret_cast<std::uintptr_t>(pixels) % kLineBytes) / 4;
     while ((count + lead) / step >= static_cast<std::size_t>(std::numeric_limits<int>::max())) step *= 2;
@@ -71,7 +72,7 @@ void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, Run&& run) {
         return item == 0 ? std::size_t{0} : std::min(count, static_cast<std::size_t>(item) * step - lead);
     };
     auto span = [&](int first, int last) { run(start(first), start(last) - start(first)); };
-    ForEachFineBand(items, step, kCheapBandPixels, span);
+    ForEachFineBand(items, step, kCheapBandPixels, span, key);
 }
 
 }  // namespace
@@ -92,19 +93,21 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
     const auto width = static_cast<std::size_t>(target.width);
     const std::size_t count = width * static_cast<std::size_t>(target.height);
     if (WritesAsIs(target.layout, FourthByte::Written) && target.rowStep == 4 * static_cast<std::ptrdiff_t>(width)) {
-        ForEachLineSpan(target.origin, count, [&](std::size_t first, std::size_t n) { run(target.origin + 4 * first, n, params); });
+        ForEachLineSpan(target.origin, count, reinterpret_cast<const void*>(run),
+                        [&](std::size_t first, std::size_t n) { run(target.origin + 4 * first, n, params); });
         return;
     }
     if (WritesAsIs(target.layout, FourthByte::Written) && target.rowStep == -4 * static_cast<std::ptrdiff_t>(width)) {
         std::uint8_t* lowest = target.Row(target.Top());
-        ForEachLineSpan(lowest, count, [&](std::size_t first, std::size_t n) { run(lowest + 4 * first, n, params); });
+        ForEachLineSpan(lowest, count, reinterpret_cast<const void*>(run),
+                        [&](std::size_t first, std::size_t n) { run(lowest + 4 * first, n, params); });
         return;
     }
     ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
         ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Written, [&](const Plane& rows) {
             for (std::int32_t y = rows.y; y <= rows.Top(); ++y) run(rows.Row(y), width, params);
         });
-    });
+    }, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(run) + 1));
 }
 
 void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX) {

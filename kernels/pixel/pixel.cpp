@@ -30,6 +30,11 @@ bool IsBlurLevel(std::int32_t level) { return level == 1 || level == 2 || level 
 // relief neighbourhoods cost enough per pixel to split from the smaller band size: on the
 // viewer's photograph four bands take about half the time of one back to back, and no longer
 // than one after the pool has idled.
+// The kind of work of a loop at a level (the blur's four shapes differ in cost), for the split.
+const void* SplitKey(PixelLoop loop, std::int32_t level) {
+    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(loop) + static_cast<std::uint8_t>(level));
+}
+
 void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte fourth,
                 std::size_t minBandPixels = kCheapBandPixels) {
     rect = {std::max(rect.x0, job.target.x), std::min(rect.x1, job.target.Right()), std::max(rect.y0, job.target.y),
@@ -41,7 +46,7 @@ void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte 
             band.target = rows;
             loop(band, {rect.x0, rect.x1, rows.y, rows.Top()});
         });
-    });
+    }, SplitKey(loop, job.level));
 }
 
 }  // namespace

@@ -87,7 +87,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
             band.target = rows;
             VisitTiles(band, span, rows.y, rows.Top());
         });
-    });
+    }, reinterpret_cast<const void*>(span));
     return 0;
 }
 

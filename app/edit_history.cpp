@@ -1,0 +1,144 @@
+#include "app/edit_history.h"
+
+#include <algorithm>
+#include <cassert>
+#include <utility>
+
+#include "kernels/bands.h"
+
+namespace scintara::studio {
+
+namespace {
+
+// Runs: a header word, then the run's words. The header's top bit marks a literal run, whose
+// `count` words follow; without it the run is `count` times the one word that follows.
+constexpr std::uint32_t kLiteral = 0x80000000u;
+// Words per chunk: a band's share of a 12 Mpx picture is a few dozen chunks.
+constexpr std::size_t kChunkWords = std::size_t{1} << 15;
+// Shorter runs of one word are cheaper as literals.
+constexpr std::size_t kMinRepeat = 4;
+
+const std::uint32_t* Words(std::span<const std::uint8_t> bytes) {
+    return reinterpret_cast<const std::uint32_t*>(bytes.data());
+}
+
+void AddLiterals(std::vector<std::uint32_t>& runs, const std::uint32_t* before, const std::uint32_t* after,
+                 std::size_t first, std::size_t last) {
+    if (first == last) return;
+    runs.push_back(kLiteral | static_cast<std::uint32_t>(last - first));
+    for (std::size_t i = first; i < last; ++i) runs.push_back(before[i] ^ after[i]);
+}
+
+// The runs of before ^ after over [first, last); empty when the two are equal there.
+std::vector<std::uint32_t> EncodeChunk(const std::uint32_t* before, const std::uint32_t* after, std::size_t first,
+                                       std::size_t last) {
+    std::vector<std::uint32_t> runs;
+    bool changed = false;
+    std::size_t literalsFrom = first;
+    for (std::size_t i = first; i < last;) {
+        const std::uint32_t word = before[i] ^ after[i];
+        std::size_t end = i + 1;
+        while (end < last && (before[end] ^ after[end]) == word) ++end;
+        changed |= word != 0;
+        if (end - i >= kMinRepeat) {
+            AddLiterals(runs, before, after, literalsFrom, i);
+            runs.push_back(static_cast<std::uint32_t>(end - i));
+            runs.push_back(word);
+            literalsFrom = end;
+        }
+        i = end;
+    }
+    if (!changed) return {};
+    AddLiterals(runs, before, after, literalsFrom, last);
+    return runs;
+}
+
+void ApplyChunk(std::uint32_t* picture, const std::vector<std::uint32_t>& runs) {
+    for (std::size_t r = 0; r < runs.size();) {
+        const std::uint32_t header = runs[r++];
+        const std::size_t count = header & ~kLiteral;
+        if (header & kLiteral) {
+            const std::uint32_t* words = runs.data() + r;
+            for (std::size_t i = 0; i < count; ++i) picture[i] ^= words[i];
+            r += count;
+        } else {
+            const std::uint32_t word = runs[r++];
+            if (word != 0)
+                for (std::size_t i = 0; i < count; ++i) picture[i] ^= word;
+        }
+        picture += count;
+    }
+}
+
+}  // namespace
+
+PictureDifference::PictureDifference(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after)
+    : words_(std::min(before.size(), after.size()) / 4) {
+    assert(before.size() == after.size() && before.size() % 4 == 0);
+    const std::size_t count = (words_ + kChunkWords - 1) / kChunkWords;
+    std::vector<Chunk> all(count);
+    ForEachBand(static_cast<int>(count), kChunkWords, kCheapBandPixels, [&](int first, int last) {
+        for (int c = first; c < last; ++c) {
+            const std::size_t from = static_cast<std::size_t>(c) * kChunkWords;
+            all[c] = {from, EncodeChunk(Words(before), Words(after), from, std::min(words_, from + kChunkWords))};
+        }
+    });
+    for (Chunk& chunk : all)
+        if (!chunk.runs.empty()) chunks_.push_back(std::move(chunk));
+}
+
+void PictureDifference::ApplyTo(std::span<std::uint8_t> picture) const {
+    if (picture.size() != words_ * 4) return;  // another picture: nothing of this one to change
+    auto* words = reinterpret_cast<std::uint32_t*>(picture.data());
+    ForEachBand(static_cast<int>(chunks_.size()), kChunkWords, kCheapBandPixels, [&](int first, int last) {
+        for (int c = first; c < last; ++c) ApplyChunk(words + chunks_[c].firstWord, chunks_[c].runs);
+    });
+}
+
+std::size_t PictureDifference::Bytes() const {
+    std::size_t bytes = sizeof(*this) + chunks_.capacity() * sizeof(Chunk);
+    for (const Chunk& chunk : chunks_) bytes += chunk.runs.capacity() * sizeof(std::uint32_t);
+    return bytes;
+}
+
+bool EditHistory::Record(std::string name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+    PictureDifference difference(before, after);
+    if (difference.Empty()) return false;
+    while (steps_.size() > current_) {
+        bytes_ -= steps_.back().difference.Bytes();
+        steps_.pop_back();
+    }
+    bytes_ += difference.Bytes();
+    steps_.push_back({std::move(name), std::move(difference)});
+    ++current_;
+    while (!steps_.empty() && bytes_ > budget_) {
+        bytes_ -= steps_.front().difference.Bytes();
+        steps_.pop_front();
+        --current_;
+        ++dropped_;
+    }
+    return true;
+}
+
+void EditHistory::Undo(std::span<std::uint8_t> picture) {
+    if (!CanUndo()) return;
+    steps_[--current_].difference.ApplyTo(picture);
+}
+
+void EditHistory::Redo(std::span<std::uint8_t> picture) {
+    if (!CanRedo()) return;
+    steps_[current_++].difference.ApplyTo(picture);
+}
+
+std::vector<std::string> EditHistory::Names() const {
+    std::vector<std::string> names;
+    for (const Step& step : steps_) names.push_back(step.name);
+    return names;
+}
+
+void EditHistory::Clear() {
+    steps_.clear();
+    current_ = bytes_ = dropped_ = 0;
+}
+
+}  // namespace scintara::studio

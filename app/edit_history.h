@@ -1,0 +1,92 @@
+// The studio's history of edits: many steps of undo and redo over the engine's working copy,
+// beside the engine's own one-level history (which previews use and which stays as it is).
+//
+// A step keeps only the difference between the picture before and after it: the words that
+// changed, as the exclusive-or of before and after, so that applying it once turns one state
+// into the other and applying it again turns it back. The difference is cut into chunks, and
+// each chunk into runs of one repeated word (unchanged pixels, a constant change such as an
+// inversion) and runs of literal words, so that a local edit or a uniform one costs a few
+// bytes and undoing it touches only what changed. Chunks are independent, so they are made and
+// applied in bands on the pool's threads.
+//
+// The steps together stay within a memory budget: when a new step would pass it, the oldest
+// steps are dropped (and counted), the new one too if it alone is larger than the budget.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace scintara::studio {
+
+// One step's difference between two pictures of the same size.
+class PictureDifference {
+public:
+    // The difference between `before` and `after`, word by word (their sizes must be equal and
+    // a multiple of 4 bytes).
+    PictureDifference(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+
+    // Turns a picture that equals one side into the other side; a picture of another size is
+    // left as it is.
+    void ApplyTo(std::span<std::uint8_t> picture) const;
+
+    bool Empty() const { return chunks_.empty(); }
+    // The memory the difference holds.
+    std::size_t Bytes() const;
+
+private:
+    struct Chunk {
+        std::size_t firstWord;
+        std::vector<std::uint32_t> runs;  // see edit_history.cpp
+    };
+    std::size_t words_ = 0;
+    std::vector<Chunk> chunks_;  // only the chunks with a change, in order
+};
+
+class EditHistory {
+public:
+    static constexpr std::size_t kDefaultBudget = std::size_t{1} << 30;
+
+    explicit EditHistory(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
+
+    // Records a step named `name` that turned `before` into `after` and drops the steps that
+    // could be redone. A step that changed nothing is not recorded; false then.
+    bool Record(std::string name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+
+    bool CanUndo() const { return current_ > 0; }
+    bool CanRedo() const { return current_ < steps_.size(); }
+    // The name of the step that Undo or Redo would take back or do again ("" when none).
+    std::string UndoName() const { return CanUndo() ? steps_[current_ - 1].name : std::string(); }
+    std::string RedoName() const { return CanRedo() ? steps_[current_].name : std::string(); }
+
+    // Turns `picture`, the state after the last done step, into the state before it.
+    void Undo(std::span<std::uint8_t> picture);
+    // Turns `picture`, the state before the first undone step, into the state after it.
+    void Redo(std::span<std::uint8_t> picture);
+
+    // Every kept step's name, oldest first, and how many of them are done (the rest undone).
+    std::vector<std::string> Names() const;
+    std::size_t Done() const { return current_; }
+
+    void Clear();
+    std::size_t Bytes() const { return bytes_; }
+    std::size_t Budget() const { return budget_; }
+    // Steps dropped for the budget since the last Clear.
+    std::size_t Dropped() const { return dropped_; }
+
+private:
+    struct Step {
+        std::string name;
+        PictureDifference difference;
+    };
+    std::size_t budget_;
+    std::deque<Step> steps_;
+    std::size_t current_ = 0;  // steps_[0, current_) are done
+    std::size_t bytes_ = 0;
+    std::size_t dropped_ = 0;
+};
+
+}  // namespace scintara::studio

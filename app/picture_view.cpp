@@ -1,0 +1,100 @@
+#include "app/picture_view.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace scintara::studio {
+
+namespace {
+
+QImage ViewOf(const rt::Bitmap& image) {
+    return QImage(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
+                  image.Width() * 4, QImage::Format_RGB32);
+}
+
+int Scaled(int pixels, double zoom) { return std::max(pixels > 0 ? 1 : 0, static_cast<int>(std::lround(pixels * zoom))); }
+
+}  // namespace
+
+void PaintZoomed(QPainter& painter, const QImage& image, double zoom, const QRect& target) {
+    if (zoom == 1) {
+        painter.drawImage(target.topLeft(), image, target);
+        return;
+    }
+    // The whole picture pixels that the target touches, drawn at their scaled place; the
+    // painter's clip keeps the draw inside the target.
+    const int x0 = std::max(0, static_cast<int>(std::floor(target.left() / zoom)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(target.top() / zoom)));
+    const int x1 = std::min(image.width(), static_cast<int>(std::ceil((target.right() + 1) / zoom)));
+    const int y1 = std::min(image.height(), static_cast<int>(std::ceil((target.bottom() + 1) / zoom)));
+    if (x0 >= x1 || y0 >= y1) return;
+    painter.save();
+    painter.setClipRect(target, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom < 1);
+    painter.drawImage(QRectF(x0 * zoom, y0 * zoom, (x1 - x0) * zoom, (y1 - y0) * zoom), image,
+                      QRectF(x0, y0, x1 - x0, y1 - y0));
+    painter.restore();
+}
+
+PictureView::PictureView(QWidget* parent) : QtPictureBox(parent) {}
+
+void PictureView::SetZoom(double zoom) {
+    zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
+    OnResized();
+    update();
+}
+
+void PictureView::SetBefore(std::optional<QImage> before, int splitColumn) {
+    before_ = std::move(before);
+    splitColumn_ = splitColumn;
+    update();
+}
+
+void PictureView::OnResized() {
+    const rt::Bitmap& image = Image();
+    setFixedSize(Scaled(image.Width(), zoom_), Scaled(image.Height(), zoom_));
+}
+
+void PictureView::RefreshArea(int x, int y, int width, int height) {
+    if (zoom_ == 1) {
+        QtPictureBox::RefreshArea(x, y, width, height);
+        return;
+    }
+    const int left = static_cast<int>(std::floor(x * zoom_));
+    const int top = static_cast<int>(std::floor(y * zoom_));
+    const int right = static_cast<int>(std::ceil((x + width) * zoom_));
+    const int bottom = static_cast<int>(std::ceil((y + height) * zoom_));
+    repaint(left, top, right - left, bottom - top);
+}
+
+void PictureView::paintEvent(QPaintEvent* event) {
+    const rt::Bitmap& image = Image();
+    if (image.Width() <= 0 || image.Height() <= 0) return;
+    QPainter painter(this);
+    const QRect target = event->rect();
+    if (!before_ || before_->size() != QSize(image.Width(), image.Height())) {
+        PaintZoomed(painter, ViewOf(image), zoom_, target);
+        return;
+    }
+    const int split = static_cast<int>(std::lround(splitColumn_ * zoom_));
+    const QRect left = target.intersected(QRect(0, 0, split, height()));
+    const QRect right = target.intersected(QRect(split, 0, width() - split, height()));
+    if (!left.isEmpty()) PaintZoomed(painter, *before_, zoom_, left);
+    if (!right.isEmpty()) PaintZoomed(painter, ViewOf(image), zoom_, right);
+    painter.setPen(QPen(Qt::white, 1));
+    painter.drawLine(split, target.top(), split, target.bottom());
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine));
+    painter.drawLine(split, target.top(), split, target.bottom());
+}
+
+void PictureView::mouseMoveEvent(QMouseEvent* event) {
+    QMouseEvent inPicture(event->type(), ToPicture(event->position()), event->scenePosition(),
+                          event->globalPosition(), event->button(), event->buttons(), event->modifiers());
+    QtPictureBox::mouseMoveEvent(&inPicture);
+}
+
+}  // namespace scintara::studio

@@ -1,0 +1,54 @@
+// The studio's picture control: the engine's control (it binds, draws and refreshes exactly as
+// the viewer's does) shown at a zoom. The zoom scales the persistent image for display only:
+// the widget measures the image's size times the zoom, paints the image scaled, maps mouse
+// positions back to picture pixels, and refreshes the part of the screen that a drawn area
+// covers. The engine's copies are never resampled.
+#pragma once
+
+#include <optional>
+
+#include <QImage>
+
+#include "runtime/qt/qt_picture_box.h"
+
+namespace scintara::studio {
+
+class PictureView : public rt::QtPictureBox {
+public:
+    explicit PictureView(QWidget* parent = nullptr);
+
+    double Zoom() const { return zoom_; }
+    // Sets the zoom (clamped to kMinZoom..kMaxZoom) and resizes the widget to the image times it.
+    void SetZoom(double zoom);
+
+    // A point of the widget in picture pixels (fractional), and the widget point of the
+    // middle of picture pixel `pixel`.
+    QPointF ToPicture(QPointF widgetPoint) const { return widgetPoint / zoom_; }
+    QPointF ToWidget(QPointF picturePoint) const { return picturePoint * zoom_; }
+
+    // Shows `before` (top-down, the image's size) left of picture column `splitColumn` and the
+    // persistent image right of it, with a line between; nothing shows the image alone.
+    void SetBefore(std::optional<QImage> before, int splitColumn);
+    bool ShowsBefore() const { return before_.has_value(); }
+
+    void RefreshArea(int x, int y, int width, int height) override;
+
+    static constexpr double kMinZoom = 1.0 / 64;
+    static constexpr double kMaxZoom = 32;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void OnResized() override;
+
+private:
+    double zoom_ = 1;
+    std::optional<QImage> before_;
+    int splitColumn_ = 0;
+};
+
+// Paints the part `target` (widget pixels) of `image` shown at `zoom`, scaled smoothly when
+// zoomed out and as sharp blocks of pixels when zoomed in.
+void PaintZoomed(QPainter& painter, const QImage& image, double zoom, const QRect& target);
+
+}  // namespace scintara::studio
