@@ -3,12 +3,15 @@
 #include "image/effects.h"
 
 #include <climits>
+#include <new>
 #include <type_traits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/colour_call_words.h"
 #include "engine/wave_table.h"
+#include "image/limits.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/magnifier/magnifier.h"
 #include "kernels/modes.h"
@@ -37,12 +40,30 @@ void CheckView(const BasicImageView<Byte>& view, const char* what) {
         Refuse(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
     if (view.width < 1 || view.height < 1)
         Refuse(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
-    // The kernels index a store of three copies with 32-bit sizes.
-    if (static_cast<std::uint64_t>(view.width) * static_cast<std::uint64_t>(view.height) > rt::kMaxPicturePixels)
-        Refuse(ImageErrorCode::BadSize, name + ": too large for the kernels' store");
+    // The kernels index a store of three copies with 32-bit sizes; an operator may set less.
+    const std::uint64_t pixels = static_cast<std::uint64_t>(view.width) * static_cast<std::uint64_t>(view.height);
+    if (pixels > MaxPixels())
+        Refuse(ImageErrorCode::BadSize, name + ": picture too large (" + std::to_string(view.width) + " x " +
+                                            std::to_string(view.height) + " = " + std::to_string(pixels) +
+                                            " pixels, at most " + std::to_string(MaxPixels()) + ")");
     if (view.pixels == nullptr) Refuse(ImageErrorCode::NullPixels, name + ": null pixel pointer");
     if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
         Refuse(ImageErrorCode::StrideTooSmall, name + ": stride shorter than one row of pixels");
+    if (!SpannedBytes(view))
+        Refuse(ImageErrorCode::BeyondMemory, name + ": rows reach past the end of the address space");
+}
+
+// Runs a call's working part; memory it cannot have (its store, a thread the system refuses)
+// is an ImageError, thrown before the target's pixels are written.
+template <class Work>
+void WithinMemory(Work&& work) {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        Refuse(ImageErrorCode::OutOfMemory, "out of memory");
+    } catch (const std::system_error& error) {
+        Refuse(ImageErrorCode::OutOfMemory, std::string("out of memory: ") + error.what());
+    }
 }
 
 void CheckPair(const ConstImageView& source, const ImageView& target) {
@@ -113,7 +134,7 @@ void InPlace(ImageView image, Call call) {
     KernelArgs args;
     args.Width = image.width;
     args.Height = image.height;
-    call(KernelViews{image.width, image.height, plane, {}}, args);
+    WithinMemory([&] { call(KernelViews{image.width, image.height, plane, {}}, args); });
 }
 
 // How a family treats alpha when source and target both have it.
@@ -135,20 +156,21 @@ void FromSource(ConstImageView source, ImageView target, AlphaRule rule, Call ca
     KernelArgs args;
     args.Width = target.width;
     args.Height = target.height;
-    const bool alpha = HasAlpha(source.format) && HasAlpha(target.format);
-    if (!alpha) {
+    WithinMemory([&] {
+        if (!HasAlpha(source.format) || !HasAlpha(target.format)) {
+            call(KernelViews{target.width, target.height, to, from}, args, false);
+            return;
+        }
+        // The source's alpha as a grey picture in the kernels' layout, made before anything is written.
+        const StagedSource alphaSource(AlphaPlane(from), to);
         call(KernelViews{target.width, target.height, to, from}, args, false);
-        return;
-    }
-    // The source's alpha as a grey picture in the kernels' layout, made before anything is written.
-    const StagedSource alphaSource(AlphaPlane(from), to);
-    call(KernelViews{target.width, target.height, to, from}, args, false);
-    const KernelViews alphaViews{target.width, target.height, AlphaPlane(to), alphaSource.View()};
-    switch (rule) {
-        case AlphaRule::Kept: CopyPixels(alphaViews); break;
-        case AlphaRule::Moved:
-        case AlphaRule::Mixed: call(alphaViews, args, true); break;
-    }
+        const KernelViews alphaViews{target.width, target.height, AlphaPlane(to), alphaSource.View()};
+        switch (rule) {
+            case AlphaRule::Kept: CopyPixels(alphaViews); break;
+            case AlphaRule::Moved:
+            case AlphaRule::Mixed: call(alphaViews, args, true); break;
+        }
+    });
 }
 
 void Palette(ImageView image, PaletteEffect effect, int amount, std::uint32_t noiseSeed) {
@@ -254,7 +276,9 @@ void Copy(ConstImageView source, ImageView target) {
         if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
         return plane;
     };
-    CopyPixels(KernelViews{target.width, target.height, allBytes(PlaneOf(target)), allBytes(PlaneOf(source))});
+    WithinMemory([&] {
+        CopyPixels(KernelViews{target.width, target.height, allBytes(PlaneOf(target)), allBytes(PlaneOf(source))});
+    });
 }
 
 void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias, Rgb outside,
