@@ -140,10 +140,8 @@ std::vector<const OperationInfo*> FunctionOperations() {
 std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) {
     std::vector<PythonParameter> parameters = {
         {.name = "image", .annotation = "Image",
-         .doc = "    image: a uint8 array of shape (H, W, 3) or (H, W, 4), in any strides. A 4th channel is\n"
-                "        alpha: colour and palette effects and the edge and relief effects keep it; the\n"
-                "        rotation, the magnifier, the row wave and the swirl move it with the pixels (what\n"
-                "        no pixel covers becomes transparent); the blur mixes it. Opaque stays opaque.\n"}};
+         .doc = "    image: a uint8 array of shape (H, W, 3) or (H, W, 4), in any strides; a 4th channel is\n"
+                "        alpha, kept, moved with the pixels or mixed as the colours are.\n"}};
     for (const ParameterInfo* p : ParametersAt(operation, kBufferDoor))
         parameters.push_back({.name = std::string(p->key), .annotation = Annotation(operation, *p, kBufferDoor),
                               .fallback = Default(*p, kBufferDoor),
@@ -158,8 +156,7 @@ std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) 
                           .doc = "    order: \"rgb\" (the default) or \"bgr\", the order of the channels in the array; colours\n"
                                  "        are given in the same order.\n"});
     parameters.push_back({.name = "alpha", .annotation = "bool", .fallback = "True", .keywordOnly = true,
-                          .doc = "    alpha: False to treat a 4th channel as a spare byte, as the engine does: kept as it\n"
-                                 "        is, except by the palette modes and the blur, which treat it as a fourth lane.\n"});
+                          .doc = "    alpha: False treats a 4th channel as the engine's spare byte instead.\n"});
     parameters.push_back({.name = "out", .annotation = "Optional[Image]", .fallback = "None", .keywordOnly = true,
                           .doc = "    out: an array of the image's shape and dtype to write the result into (it may be the\n"
                                  "        image itself), instead of a new one.\n"});
