@@ -7,12 +7,12 @@
 #include <type_traits>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "engine/colour_call_words.h"
-#include "engine/wave_table.h"
 #include "image/limits.h"
 #include "kernels/KernelArgs.h"
+#include "kernels/call_words.h"
 #include "kernels/magnifier/magnifier.h"
 #include "kernels/modes.h"
 #include "kernels/picture_view.h"
@@ -190,7 +190,7 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Colour);
     const std::int16_t level = Amount(amount);
     std::int16_t speckles = 0;
-    if (effect == ColourEffect::Speckle) {
+    if (ColourCallWordsOf(mode) == ColourCallWords::RandomPoint) {
         try {
             speckles = rt::Int16Mul(level, kSpecklesPerAmount);
         } catch (const rt::RuntimeError&) {
@@ -201,31 +201,27 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
         args.Level = level;
         args.Tint = colour.ColourValue();
         args.Mode = mode;
-        std::int32_t unread = 99;
-        const auto extra = reinterpret_cast<std::uintptr_t>(&unread);
         // One conversion for all the calls a speckle makes.
         const StagedTarget staged(views.target, FourthByte::Kept);
         const KernelViews kernelViews{views.canvasWidth, views.canvasHeight, staged.View(), {}};
-        switch (effect) {
-            case ColourEffect::Speckle: {
-                rt::RandomSource random(seed);
-                for (int i = 0; i < speckles; ++i) {
-                    const float x = random.Next();
-                    const float y = random.Next();
-                    ColorXKernelOn(kernelViews, args, FloatBits(x), FloatBits(y), extra);
-                }
-                break;
+        // What the colour calls take here: the count checked above, a random source started
+        // from `seed`, and the centre.
+        struct Door {
+            const KernelViews& views;
+            KernelArgs& args;
+            std::int16_t speckles;
+            rt::RandomSource random;
+            Point centre;
+            std::int32_t unread = 99;  // Extra's word, which the kernel does not read
+
+            std::int16_t Speckles() const { return speckles; }
+            float Random() { return random.Next(); }
+            std::pair<float, float> Centre() const { return {centre.x, centre.y}; }
+            void Call(std::uint32_t posX, std::uint32_t posY) {
+                ColorXKernelOn(views, args, posX, posY, reinterpret_cast<std::uintptr_t>(&unread));
             }
-            case ColourEffect::HorizontalLines:
-            case ColourEffect::VerticalLines:
-            case ColourEffect::DotGrid: ColorXKernelOn(kernelViews, args, kFixedPosX, kFixedPosY, extra); break;
-            case ColourEffect::GlowLens: {
-                const Point c = CentreOr(centre, args);
-                ColorXKernelOn(kernelViews, args, FloatBits(c.x), FloatBits(c.y), extra);
-                break;
-            }
-            default: ColorXKernelOn(kernelViews, args, FloatBits(kBlendStart), FloatBits(kBlendStep), extra); break;
-        }
+        } door{kernelViews, args, speckles, rt::RandomSource(seed), CentreOr(centre, args)};
+        MakeColourCalls(mode, door);
         staged.Store();
     });
 }
@@ -259,11 +255,7 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
             BlurAlphaOn(views, level);
             return;
         }
-        std::uintptr_t extra = kFixedExtra;
-        if (effect == PixelEffect::RowWave) {
-            if (waveTable.empty()) waveTable = BuildWaveTable(args.Width, args.Height, level);
-            extra = reinterpret_cast<std::uintptr_t>(waveTable.data());
-        }
+        const std::uintptr_t extra = PixelExtra(mode, args.Width, args.Height, level, waveTable);
         PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);
     });
 }
