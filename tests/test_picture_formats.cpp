@@ -201,7 +201,7 @@ TEST(PictureFormats, LoaderNamesTheProblem) {
         {"text", "just text\n", ErrorNumber::InvalidPicture, "Invalid picture (not a picture of a known format)"},
         {"psd", "8BPS\0\1" + std::string(40, '\0'), ErrorNumber::InvalidPicture, "unsupported picture format: psd"},
         {"huge", PngHeaderOnly(13400, 13400), ErrorNumber::OutOfMemory,
-         "picture too large (13400 x 13400, at most 178956970 pixels)"},
+         "picture too large (13400 x 13400 = 179560000 pixels, at most 178956970)"},
     };
     for (const Row& row : rows) {
         const Failure failure = FailureOf([&] { rt::LoadPictureBytes(row.bytes); });
