@@ -28,7 +28,7 @@ void MoveRow(const std::uint8_t* from, std::uint8_t* to, std::size_t n, PixelFor
         std::memcpy(to, from, 4 * n);
         return;
     }
-    const bool swap = format == PixelFormat::Rgbx || format == PixelFormat::Rgb;
+    const bool swap = format == PixelFormat::Rgbx || format == PixelFormat::Rgb || format == PixelFormat::Rgba;
     const std::size_t viewStep = BytesPerPixel(format);
     const std::size_t fromStep = IntoCopy ? viewStep : 4, toStep = IntoCopy ? 4 : viewStep;
     for (std::size_t i = 0; i < n; ++i, from += fromStep, to += toStep) {
@@ -45,7 +45,7 @@ void MoveRow(const std::uint8_t* from, std::uint8_t* to, std::size_t n, PixelFor
 
 void CheckPackable(const ConstImageView& view, const char* what) {
     const std::string name(what);
-    if (view.format > PixelFormat::Rgb || view.rows > RowOrder::BottomUp)
+    if (view.format > PixelFormat::Rgba || view.rows > RowOrder::BottomUp)
         throw ImageError(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
     if (view.width < 1 || view.height < 1) throw ImageError(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
     // One call's views are bounded as every call's are; the canvas they lie in is not.

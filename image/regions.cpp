@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "image/noise_seed.h"
@@ -16,9 +17,11 @@
 #include "kernels/canvas_place.h"
 #include "kernels/colour/colour_modes.h"
 #include "kernels/magnifier/magnifier.h"
-#include "kernels/palette/palette_noise.h"
+#include "kernels/picture_view.h"
+#include "kernels/pixel/pixel_alpha.h"
 #include "kernels/pixel/pixel_kernel.h"
 #include "kernels/rotation/rotation_paths.h"
+#include "kernels/staged_rows.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
 #include "runtime/random.h"
@@ -154,20 +157,12 @@ std::vector<std::int32_t> WaveRows(Canvas canvas, const Rect& wanted, std::int16
     return rows;
 }
 
-// What the 3 x 3 neighbourhood effects read: the rectangle and the neighbours of its pixels,
-// with room for the kernel's written range (edge detection writes from column and row 3 from
-// the bottom left), at least 3 x 3 where the canvas is, since the kernel writes nothing in a
-// smaller picture.
-Rect NeighbourhoodFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect) {
-    Rect read = effect == PixelEffect::EdgeDetect ? Grown(canvas, wanted, 2, 1, 1, 2) : Grown(canvas, wanted, 1, 1, 1, 1);
-    const auto widen = [](std::int32_t& at, std::int32_t& size, std::int32_t limit) {
-        if (size >= 3 || limit < 3) return;
-        at = std::min(at, limit - 3);
-        size = 3;
-    };
-    widen(read.x, read.width, canvas.width);
-    widen(read.y, read.height, canvas.height);
-    return read;
+// What the 3 x 3 neighbourhood effects read: the neighbours of the rectangle's pixels (the
+// horizontal and vertical blurs only those of their direction).
+Rect NeighbourhoodFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::int16_t level) {
+    if (effect == PixelEffect::Blur && level == 1) return Grown(canvas, wanted, 1, 0, 1, 0);
+    if (effect == PixelEffect::Blur && level == 2) return Grown(canvas, wanted, 0, 1, 0, 1);
+    return Grown(canvas, wanted, 1, 1, 1, 1);
 }
 
 Rect PixelFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::int16_t level) {
@@ -178,7 +173,7 @@ Rect PixelFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::
             return FromKernel(canvas, {static_cast<std::int64_t>(wanted.x) + 1, static_cast<std::int64_t>(wanted.x) + wanted.width, *low, *high});
         }
         case PixelEffect::Swirl: return FromKernel(canvas, SwirlFootprint(canvas.width, canvas.height, level, ToKernel(canvas, wanted)));
-        default: return NeighbourhoodFootprint(canvas, wanted, effect);
+        default: return NeighbourhoodFootprint(canvas, wanted, effect, level);
     }
 }
 
@@ -197,30 +192,90 @@ std::int32_t ZoomTenths(float factor) {
 
 // --- The families ------------------------------------------------------------------------
 
-// An in-place effect on the packed copy of `copyRect` (which the source view holds), whose
-// rectangle `wanted` goes to the target.
-template <class Run>
-void InPlaceRegion(const ConstImageView& source, const ImageView& target, const RegionCall& call, const Rect& copyRect,
-                   Run run) {
-    PackedCopy copy(copyRect.width, copyRect.height);
-    copy.Load(source, copyRect.x - call.source.x, copyRect.y - call.source.y);
-    run(copy, PlaceOf(call.canvas, copyRect, copyRect));
-    copy.Save(call.target.x - copyRect.x, call.target.y - copyRect.y, call.target.width, call.target.height, target, 0, 0);
+PixelLayout LayoutOf(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::Bgrx: return PixelLayout::Bgrx;
+        case PixelFormat::Rgbx: return PixelLayout::Rgbx;
+        case PixelFormat::Bgr: return PixelLayout::Bgr;
+        case PixelFormat::Rgb: return PixelLayout::Rgb;
+        case PixelFormat::Bgra: return PixelLayout::Bgra;
+        case PixelFormat::Rgba: return PixelLayout::Rgba;
+    }
+    return PixelLayout::Bgrx;
 }
 
-// A source-to-target effect: the source view's footprint and the target packed in turn.
+// A caller's view as the kernels' plane of the canvas rectangle `at`.
+template <class Byte>
+auto PlaneAt(const BasicImageView<Byte>& view, Canvas canvas, const Rect& at) {
+    using Raw = std::conditional_t<std::is_const_v<Byte>, const std::uint8_t, std::uint8_t>;
+    auto* first = static_cast<Raw*>(view.pixels);
+    const auto stride = static_cast<std::ptrdiff_t>(view.stride);
+    const bool bottomUp = view.rows == RowOrder::BottomUp;
+    Raw* bottom = bottomUp ? first : first + (view.height - 1) * stride;
+    const CopyPlace origin = OriginOf(canvas, at);
+    return BasicPlane<Raw>(bottom, bottomUp ? stride : -stride, origin.originX + 1, origin.originY + 1, view.width,
+                           view.height, LayoutOf(view.format));
+}
+
+// The views of a call on the caller's own pixels.
+KernelViews ViewsOf(const ConstImageView& source, const ImageView& target, const RegionCall& call) {
+    return {call.canvas.width, call.canvas.height, PlaneAt(target, call.canvas, call.target),
+            PlaneAt(source, call.canvas, call.source)};
+}
+
+// An in-place effect: the target takes all the bytes of the source's pixels in its rectangle,
+// alpha included, then the kernel runs on it in its place in the canvas.
 template <class Run>
-void SourceToTarget(const ConstImageView& source, const ImageView& target, const RegionCall& call, const Rect& footprint,
-                    Run run) {
-    const Rect read = footprint.Empty() ? Rect{call.source.x, call.source.y, 1, 1} : footprint;
-    PackedCopy from(read.width, read.height);
-    from.Load(source, read.x - call.source.x, read.y - call.source.y);
-    PackedCopy to(call.target.width, call.target.height);
-    to.Load(target, 0, 0);
-    RegionCopies copies{from.Pixels(), read.width, read.height, to.Pixels(), to.Width(), to.Height(),
-                        PlaceOf(call.canvas, call.target, read)};
-    run(copies);
-    to.Save(0, 0, to.Width(), to.Height(), target, 0, 0);
+void OnTarget(const ConstImageView& source, const ImageView& target, const RegionCall& call, Run run) {
+    const KernelViews views = ViewsOf(source, target, call);
+    const auto allBytes = [](auto plane) {
+        if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
+        if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
+        return plane;
+    };
+    CopyPixels(KernelViews{views.canvasWidth, views.canvasHeight, allBytes(views.target), allBytes(views.source)});
+    run(KernelViews{views.canvasWidth, views.canvasHeight, views.target, {}});
+}
+
+// How a source-to-target family gives the target's alpha when both views have it, as the whole
+// calls do: kept (each pixel keeps its own), moved (the alpha runs through the same kernel,
+// uncovered pixels transparent) or mixed (the blur's rounded mean).
+enum class AlphaRule { Kept, Moved, Mixed };
+
+template <class Plane>
+Plane AlphaPlane(Plane plane) {
+    plane.layout = PixelLayout::AlphaGrey;
+    return plane;
+}
+
+// A source-to-target effect on the caller's pixels: run(views, alphaPass) once for the colours
+// and, when both views have alpha, once more for it by `rule`.
+template <class Run>
+void FromSource(const ConstImageView& source, const ImageView& target, const RegionCall& call, AlphaRule rule, Run run) {
+    const KernelViews views = ViewsOf(source, target, call);
+    if (!HasAlpha(source.format) || !HasAlpha(target.format)) {
+        run(views, false);
+        return;
+    }
+    const StagedSource alphaSource(AlphaPlane(views.source), views.target);
+    run(views, false);
+    const KernelViews alphaViews{views.canvasWidth, views.canvasHeight, AlphaPlane(views.target), alphaSource.View()};
+    if (rule == AlphaRule::Kept)
+        CopyPixels(alphaViews);
+    else
+        run(alphaViews, true);
+}
+
+// Halo and the streaks: the packed copy of their footprint runs as a whole picture (it meets
+// the canvas's edges where their scan needs them), and the rectangle goes to the target.
+template <class Run>
+void OnFootprint(const ConstImageView& source, const ImageView& target, const RegionCall& call, const Rect& footprint,
+                 Run run) {
+    PackedCopy copy(footprint.width, footprint.height);
+    copy.Load(source, footprint.x - call.source.x, footprint.y - call.source.y);
+    const Plane plane(copy.Pixels() + 0, 4 * static_cast<std::ptrdiff_t>(copy.Width()), 1, 1, copy.Width(), copy.Height());
+    run(KernelViews{copy.Width(), copy.Height(), plane, {}});
+    copy.Save(call.target.x - footprint.x, call.target.y - footprint.y, call.target.width, call.target.height, target, 0, 0);
 }
 
 void PaletteRegion(ConstImageView source, ImageView target, const Placement& place, PaletteEffect effect, int amount,
@@ -229,21 +284,11 @@ void PaletteRegion(ConstImageView source, ImageView target, const Placement& pla
     const std::int16_t level = Amount(amount);
     const Rect wanted{place.targetX, place.targetY, target.width, target.height};
     const RegionCall call(source, target, place, wanted);
-    InPlaceRegion(source, target, call, wanted, [&](PackedCopy& copy, const CanvasPlace& at) {
-        if (effect != PaletteEffect::Noise) {
-            copy.RunInPlace([&](KernelArgs& args) {
-                args.Level = level;
-                args.Mode = mode;
-                PalKernel(&args, noiseSeed, kFixedPosY, kFixedExtra);
-            });
-            return;
-        }
-        // The draws follow the canvas's memory order: bottom row first, each row left to right.
-        const auto canvasWidth = static_cast<std::size_t>(at.width);
-        NoiseRows rows{copy.Pixels(), static_cast<std::size_t>(copy.Width()), static_cast<std::size_t>(copy.Height()),
-                       static_cast<std::size_t>(at.target.originY) * canvasWidth + static_cast<std::size_t>(at.target.originX),
-                       canvasWidth, canvasWidth * static_cast<std::size_t>(at.height)};
-        RunNoiseRows(rows, PalParams{level, noiseSeed}, ReplayNoisePlain);
+    OnTarget(source, target, call, [&](const KernelViews& views) {
+        KernelArgs args;
+        args.Level = level;
+        args.Mode = mode;
+        PalKernelOn(views, args, noiseSeed, kFixedPosY, kFixedExtra);
     });
 }
 
@@ -304,14 +349,16 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Colo
     CheckCanvas(place.canvas);
     const Rect footprint = Footprint(place.canvas, wanted, effect, amount);
     const RegionCall call(source, target, place, footprint);
-    InPlaceRegion(source, target, call, footprint, [&](PackedCopy& copy, const CanvasPlace& at) {
-        const colour::WorkingCopy working{copy.Pixels(), copy.Width(), copy.Height()};
-        // The calls the whole picture's effect makes, each run on the copy placed in the
-        // canvas; Halo and the streaks run on their copy as a whole picture, since it meets the
-        // canvas's edges where their scan needs them.
+    KernelArgs args;
+    args.Level = level;
+    args.Tint = colour.ColourValue();
+    args.Mode = mode;
+    const auto calls = [&](const KernelViews& views) {
+        // The calls the whole picture's effect makes: the count checked above, a random source
+        // started from `seed`, and the centre in the canvas.
         struct Door {
-            colour::ColourCall run;
-            std::int32_t mode;
+            const KernelViews& views;
+            KernelArgs& args;
             std::int16_t speckles;
             rt::RandomSource random;
             Point centre;
@@ -319,16 +366,14 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Colo
             std::int16_t Speckles() const { return speckles; }
             float Random() { return random.Next(); }
             std::pair<float, float> Centre() const { return {centre.x, centre.y}; }
-            void Call(std::uint32_t posX, std::uint32_t posY) {
-                run.posX = BitsFloat(posX);
-                run.posY = BitsFloat(posY);
-                colour::RunMode(run, mode);
-            }
-        } door{colour::WholeCopyCall(working, level, colour.ColourValue(), 0, 0), mode, speckles, rt::RandomSource(seed),
-               CentreOr(centre, place.canvas)};
-        if (!Spreads(effect)) door.run.place = at;
+            void Call(std::uint32_t posX, std::uint32_t posY) { ColorXKernelOn(views, args, posX, posY, 0); }
+        } door{views, args, speckles, rt::RandomSource(seed), CentreOr(centre, place.canvas)};
         MakeColourCalls(mode, door);
-    });
+    };
+    if (Spreads(effect))
+        OnFootprint(source, target, call, footprint, calls);
+    else
+        OnTarget(source, target, call, calls);
 }
 
 void Apply(ConstImageView source, ImageView target, const Placement& place, PaletteEffect effect, int amount) {
@@ -346,39 +391,23 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Pixe
     CheckCanvas(place.canvas);
     const Rect footprint = Footprint(place.canvas, wanted, effect, amount);
     const RegionCall call(source, target, place, footprint);
-    const std::int32_t tint = colour.ColourValue();
-    switch (effect) {
-        case PixelEffect::RowWave: {
-            const std::vector<std::int32_t> rows = WaveRows(place.canvas, wanted, level);
-            SourceToTarget(source, target, call, footprint, [&](const RegionCopies& copies) { RowWaveRegion(copies, rows.data()); });
+    // Pixels the canvas's call does not write keep the target's bytes.
+    const AlphaRule rule = effect == PixelEffect::Blur                                     ? AlphaRule::Mixed
+                           : effect == PixelEffect::RowWave || effect == PixelEffect::Swirl ? AlphaRule::Moved
+                                                                                            : AlphaRule::Kept;
+    std::vector<float> waveTable;
+    FromSource(source, target, call, rule, [&](const KernelViews& views, bool alphaPass) {
+        KernelArgs args;
+        args.Level = level;
+        args.Tint = alphaPass ? 0 : colour.ColourValue();
+        args.Mode = mode;
+        if (alphaPass && effect == PixelEffect::Blur) {
+            BlurAlphaOn(views, level);
             return;
         }
-        case PixelEffect::Swirl:
-            SourceToTarget(source, target, call, footprint, [&](const RegionCopies& copies) {
-                SwirlRegion(copies, level, ColourValue::FromWord(tint).ToPixel());
-            });
-            return;
-        default: break;
-    }
-    // The neighbourhood effects: the whole kernel on the footprint, whose written pixels inside
-    // the rectangle are those the canvas's call writes there (the footprint leaves room for the
-    // kernel's border); the target keeps its bytes elsewhere.
-    PixelRect written;
-    if (!NeighbourhoodWrites(effect, level, place.canvas.width, place.canvas.height, written)) return;
-    const Rect writtenRect = Intersection(wanted, FromKernel(place.canvas, {written.x0, written.x1, written.y0, written.y1}));
-    if (writtenRect.Empty()) return;
-    PackedCopy copy(footprint.width, footprint.height, PackedCopy::Backup);
-    copy.Load(source, footprint.x - call.source.x, footprint.y - call.source.y, PackedCopy::Backup);
-    // The kernel keeps the spare bytes of what it writes: those of the target.
-    copy.LoadRect(target, 0, 0, wanted.x - footprint.x, wanted.y - footprint.y, wanted.width, wanted.height);
-    copy.RunInPlace([&](KernelArgs& args) {
-        args.Level = level;
-        args.Tint = tint;
-        args.Mode = mode;
-        PixelKernel(&args, kFixedPosX, kFixedPosY, kFixedExtra);
+        const std::uintptr_t extra = PixelExtra(mode, place.canvas.width, place.canvas.height, level, waveTable);
+        PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);
     });
-    copy.Save(writtenRect.x - footprint.x, writtenRect.y - footprint.y, writtenRect.width, writtenRect.height, target,
-              writtenRect.x - wanted.x, writtenRect.y - wanted.y);
 }
 
 void Rotate(ConstImageView source, ImageView target, const Placement& place, int degrees, bool antiAlias, Rgb outside,
@@ -388,8 +417,12 @@ void Rotate(ConstImageView source, ImageView target, const Placement& place, int
     const Rect footprint = RotateFootprint(place.canvas, wanted, degrees, antiAlias, centre);
     const RegionCall call(source, target, place, footprint);
     const Point c = CentreOr(centre, place.canvas);
-    SourceToTarget(source, target, call, footprint, [&](const RegionCopies& copies) {
-        RotateRegion(copies, antiAlias, outside.ColourValue(), FloatBits(c.x), FloatBits(c.y), RotateTurn(degrees));
+    FromSource(source, target, call, AlphaRule::Moved, [&](const KernelViews& views, bool alphaPass) {
+        // Uncovered pixels take the outside colour, and no alpha.
+        KernelArgs args;
+        args.Tint = alphaPass ? 0 : outside.ColourValue();
+        args.Mode = static_cast<std::int32_t>(antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine);
+        RotateKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), RotateTurn(degrees));
     });
 }
 
@@ -401,8 +434,11 @@ void Magnify(ConstImageView source, ImageView target, const Placement& place, fl
     const RegionCall call(source, target, place, footprint);
     const Point c = CentreOr(centre, place.canvas);
     const auto tenths = static_cast<std::uint32_t>(ZoomTenths(factor));
-    SourceToTarget(source, target, call, footprint, [&](const RegionCopies& copies) {
-        MagnifyRegion(copies, antiAlias, outside.ColourValue(), FloatBits(c.x), FloatBits(c.y), tenths);
+    FromSource(source, target, call, AlphaRule::Moved, [&](const KernelViews& views, bool alphaPass) {
+        KernelArgs args;
+        args.Tint = alphaPass ? 0 : outside.ColourValue();
+        args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
+        MagnifyKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), tenths);
     });
 }
 

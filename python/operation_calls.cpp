@@ -196,20 +196,27 @@ void AddOperations(py::module_& module, py::object engine) {
     module.def(
         "_apply",
         [](const std::string& name, const py::object& value, const py::tuple& values, const std::string& order,
-           const py::object& out, const py::object& region, const py::object& canvas, const py::object& sourceOrigin) {
+           bool alpha, const py::object& out, const py::object& region, const py::object& canvas,
+           const py::object& sourceOrigin) {
             const OperationInfo& operation = Named(name);
             const py::array image = CheckImage(value, "image");
             const ChannelOrder channels = ParseOrder(order);
             const std::vector<image::OperationArgument> arguments = BufferArguments(operation, values, channels);
+            const image::PixelFormat format = FormatOf(image, channels, alpha);
             if (const std::optional<RegionRequest> request = RegionArguments(image, region, canvas, sourceOrigin))
-                return RunRegion(image, *request, out, channels,
+                return RunRegion(image, *request, out, format,
                                  [&](image::ConstImageView s, image::ImageView t, const image::Placement& p) {
                                      image::Apply(s, t, p, operation.id, arguments);
                                  });
-            return Run(image, out, channels,
-                       [&](image::ImageView view) { image::Apply(view, operation.id, arguments); });
+            const EffectKind kind = operation.id == Operation::PixelEffects                                ? EffectKind::FromSource
+                                    : operation.id == Operation::Rotate || operation.id == Operation::Magnify ? EffectKind::Covering
+                                                                                                            : EffectKind::OnTarget;
+            return Run(image, out, format, kind,
+                       [&](image::ConstImageView source, image::ImageView target) {
+                           image::Apply(source, target, operation.id, arguments);
+                       });
         },
-        py::arg("name"), py::arg("image"), py::arg("values"), py::arg("order"), py::arg("out"),
+        py::arg("name"), py::arg("image"), py::arg("values"), py::arg("order"), py::arg("alpha"), py::arg("out"),
         py::arg("region") = py::none(), py::arg("canvas") = py::none(), py::arg("source_origin") = py::none(),
         "Runs the operation called `name` on an image, or on one region of a larger picture; the\n"
         "module's functions call it.");

@@ -29,7 +29,7 @@ std::optional<RegionRequest> RegionArguments(const py::array& image, const py::o
 /// starts from the image's pixels where the image covers the region, and from 0 elsewhere.
 /// The effect runs with the GIL released.
 template <class Effect>
-py::array RunRegion(const py::array& image, const RegionRequest& request, const py::object& out, ChannelOrder order,
+py::array RunRegion(const py::array& image, const RegionRequest& request, const py::object& out, image::PixelFormat format,
                     Effect effect);
 
 /// (x, y, w, h) and (W, H) as a rectangle and a canvas; ValueError for anything else.
@@ -41,26 +41,30 @@ image::Canvas CanvasArgument(const py::object& canvas);
 py::array RegionTarget(const py::array& image, const RegionRequest& request, const py::object& out);
 
 template <class Effect>
-py::array RunRegion(const py::array& image, const RegionRequest& request, const py::object& out, ChannelOrder order,
+py::array RunRegion(const py::array& image, const RegionRequest& request, const py::object& out, image::PixelFormat format,
                     Effect effect) {
-    py::array source = image.writeable() ? image : CopyOf(image);
-    std::optional<image::ImageView> sourceView = ViewOf(source, order);
-    if (!sourceView) {
-        source = CopyOf(image);
-        sourceView = ViewOf(source, order);
-    }
     py::array target = RegionTarget(image, request, out);
-    std::optional<image::ImageView> targetView = ViewOf(target, order);
-    py::array packed = target;
-    if (!targetView) {
-        packed = CopyOf(target);
-        targetView = ViewOf(packed, order);
+    // Layouts the effects cannot address go through C-ordered copies.
+    std::optional<image::ConstImageView> source = ConstViewOf(image, format);
+    std::optional<image::ImageView> view = ViewOf(target, format);
+    py::array packedSource, packedTarget;
+    std::optional<StridedCopy> packIn, targetIn, targetOut;
+    if (!source) {
+        packedSource = EmptyLike(image);
+        packIn.emplace(image, packedSource);
+        source = ConstViewOf(packedSource, format);
     }
-    {
-        py::gil_scoped_release released;
-        effect(image::ConstImageView(*sourceView), *targetView, request.place);
+    if (!view) {
+        packedTarget = EmptyLike(target);
+        targetIn.emplace(target, packedTarget);
+        targetOut.emplace(packedTarget, target);
+        view = ViewOf(packedTarget, format);
     }
-    if (!packed.is(target)) Assign(target, packed);
+    py::gil_scoped_release released;
+    if (packIn) (*packIn)();
+    if (targetIn) (*targetIn)();
+    effect(*source, *view, request.place);
+    if (targetOut) (*targetOut)();
     return target;
 }
 

@@ -37,8 +37,12 @@ struct Picture {
     std::vector<std::uint8_t> bytes;
 
     Picture(std::int32_t w, std::int32_t h) : width(w), height(h), bytes(4 * static_cast<std::size_t>(w) * h) {}
-    ImageView View() { return ImageView(bytes.data(), width, height, 4 * static_cast<std::size_t>(width)); }
-    ConstImageView View() const { return ConstImageView(bytes.data(), width, height, 4 * static_cast<std::size_t>(width)); }
+    ImageView View(PixelFormat format = PixelFormat::Bgrx) {
+        return ImageView(bytes.data(), width, height, 4 * static_cast<std::size_t>(width), format);
+    }
+    ConstImageView View(PixelFormat format = PixelFormat::Bgrx) const {
+        return ConstImageView(bytes.data(), width, height, 4 * static_cast<std::size_t>(width), format);
+    }
     std::uint8_t* At(std::int32_t x, std::int32_t y) { return bytes.data() + 4 * (static_cast<std::size_t>(y) * width + x); }
     const std::uint8_t* At(std::int32_t x, std::int32_t y) const {
         return bytes.data() + 4 * (static_cast<std::size_t>(y) * width + x);
@@ -164,11 +168,12 @@ std::vector<Rect> Tiles(Canvas c, std::int32_t tileW, std::int32_t tileH) {
 
 // Stitches the effect's tiles, each from a source cut to its footprint, and counts the pixels
 // whose bytes differ from the whole call's.
-void ExpectStitchesIntoWholeCall(const Effect& effect, Canvas canvas, std::int32_t tileW, std::int32_t tileH) {
+void ExpectStitchesIntoWholeCall(const Effect& effect, Canvas canvas, std::int32_t tileW, std::int32_t tileH,
+                                 PixelFormat format = PixelFormat::Bgrx) {
     const Picture source = Noisy(canvas.width, canvas.height, 11);
     const Picture targetBefore = Noisy(canvas.width, canvas.height, 12);
     Picture whole = effect.inPlace ? source : targetBefore;
-    effect.whole(source.View(), whole.View());
+    effect.whole(source.View(format), whole.View(format));
 
     std::size_t differing = 0;
     std::string first;
@@ -177,7 +182,7 @@ void ExpectStitchesIntoWholeCall(const Effect& effect, Canvas canvas, std::int32
         if (read.Empty()) read = {0, 0, 1, 1};
         const Picture cut = source.Cut(read);
         Picture out = targetBefore.Cut(tile);
-        effect.region(cut.View(), out.View(), Placement{canvas, tile.x, tile.y, read.x, read.y});
+        effect.region(cut.View(format), out.View(format), Placement{canvas, tile.x, tile.y, read.x, read.y});
         for (std::int32_t y = 0; y < tile.height; ++y)
             for (std::int32_t x = 0; x < tile.width; ++x)
                 if (std::memcmp(out.At(x, y), whole.At(tile.x + x, tile.y + y), 4) != 0) {
@@ -204,6 +209,12 @@ TEST(Regions, SingleRowsColumnsAndPixelsStitchIntoTheWholeCall) {
         ExpectStitchesIntoWholeCall(effect, canvas, 1, canvas.height);
         ExpectStitchesIntoWholeCall(effect, canvas, 5, 3);
     }
+}
+
+// With alpha the rule of the whole call holds in every tile: moved with the pixels, mixed by
+// the blur, kept by the others.
+TEST(Regions, TilesOfPicturesWithAlphaStitchIntoTheWholeCall) {
+    for (const Effect& effect : Effects()) ExpectStitchesIntoWholeCall(effect, {53, 41}, 5, 3, PixelFormat::Bgra);
 }
 
 TEST(Regions, TinyCanvasesStitchIntoTheWholeCall) {
@@ -255,7 +266,7 @@ TEST(Regions, RefusesASourceThatDoesNotHoldTheFootprintAndViewsOutsideTheCanvas)
     EXPECT_THROW(blur({{0, 40}, 0, 0, 0, 0}, source.View()), image::ImageError);
     EXPECT_NO_THROW(blur({canvas, 5, 5, 0, 0}, source.View()));
     EXPECT_EQ(image::Footprint(canvas, {5, 5, 10, 10}, PixelEffect::Blur, 8), (Rect{4, 4, 12, 12}));
-    EXPECT_EQ(image::Footprint(canvas, {0, 0, 10, 10}, PixelEffect::EdgeDetect), (Rect{0, 0, 11, 12}));
+    EXPECT_EQ(image::Footprint(canvas, {0, 0, 10, 10}, PixelEffect::EdgeDetect), (Rect{0, 0, 11, 11}));
 }
 
 // A canvas far beyond one store: the rectangle of its whole call is worked out in canvas

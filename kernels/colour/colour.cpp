@@ -5,6 +5,7 @@
 #include "kernels/KernelArgs.h"
 #include "kernels/dispatch.h"
 #include "kernels/colour/colour_modes.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -116,6 +117,27 @@ std::uint32_t ColorXKernel(const KernelArgs* args, std::uint32_t PosX, std::uint
         colour::WorkingCopy{record.Pixels + 4 * pixelsPerCopy, record.Width, record.Height},
         record.Level, record.Tint, BitsFloat(PosX), BitsFloat(PosY));
     colour::RunMode(call, record.Mode);
+    return 0;
+}
+
+// The modes scan in place in an order of their own (halos and streaks spread what they paint),
+// so a target in another layout is converted whole, in bands on the pool, and back. Speckles,
+// lines, the grid and the lens are placed in the canvas, so their target may be any rectangle
+// of it; halos and streaks need a target that covers the whole canvas, and do nothing on any
+// other.
+std::uint32_t ColorXKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
+                             std::uintptr_t) {
+    const Plane& target = views.target;
+    const bool whole = target.x == 1 && target.y == 1 && target.width == views.canvasWidth &&
+                       target.height == views.canvasHeight;
+    if (target.Empty() || (!whole && ColourCallWordsOf(args.Mode) == ColourCallWords::Blend)) return 0;
+    const StagedTarget staged(target, FourthByte::Kept);
+    const Plane& copy = staged.View();
+    colour::ColourCall call = colour::WholeCopyCall(colour::WorkingCopy{copy.origin, copy.width, copy.height, copy.rowStep},
+                                                    args.Level, args.Tint, BitsFloat(PosX), BitsFloat(PosY));
+    call.place = {views.canvasWidth, views.canvasHeight, {target.x - 1, target.y - 1}, {}};
+    colour::RunMode(call, args.Mode);
+    staged.Store();
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "kernels/magnifier/magnifier_plan.h"
 #include "kernels/magnifier/magnifier_rows.h"
 #include "kernels/magnifier/magnifier_workspace.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -26,21 +27,22 @@ namespace {
 
 using namespace zoom;
 
-// The two copies the kernel touches, addressed by 0-based row, and where they lie on the
-// canvas's two axes.
+// The two planes the kernel touches (in the kernels' layout) and where they lie on the canvas's
+// axes: positions are worked out in canvas coordinates and addressed in the planes, so a target
+// that is one rectangle of the canvas gets the whole call's bytes there.
 struct ZoomPicture {
-    const std::uint8_t* source;  // copy 3
-    std::uint8_t* dest;          // copy 2
-    std::int32_t width, height;  // the destination's
-    std::uint32_t tint;          // the record's Tint as a pixel word
+    ConstPlane source;
+    Plane dest;
+    std::int32_t width;  // the destination's columns
+    std::uint32_t tint;  // the record's Tint as a pixel word
     Axis columns, rows;
 
-    const std::uint8_t* SourceRow(std::int32_t row) const {
-        return source + 4 * static_cast<std::size_t>(row) * static_cast<std::size_t>(columns.sourceSize);
-    }
-    std::uint8_t* DestRow(std::int32_t row) const {
-        return dest + 4 * static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-    }
+    // Source row `index` (0-based in the source plane) and destination canvas row y, each at
+    // the plane's first column.
+    const std::uint8_t* SourceRow(std::int32_t index) const { return source.At(source.x, source.y + index); }
+    std::uint8_t* DestRow(std::int32_t y) const { return dest.At(dest.x, y); }
+    // The destination index of canvas row y on the row axis.
+    std::int32_t DestIndex(std::int32_t y) const { return y - 1 - rows.destOrigin; }
 };
 
 // Destination rows first..last (1-based from the bottom) that one thread writes.
@@ -55,8 +57,8 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
     NearestColumns columns = workspace.Nearest();
     PlanNearestColumns(g, pic.columns, first, count, columns);
     for (std::int32_t y = band.first; y <= band.last; ++y) {
-        std::uint8_t* dest = pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first);
-        const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, y - 1);
+        std::uint8_t* dest = pic.DestRow(y) + 4 * static_cast<std::size_t>(first);
+        const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sourceRow < 0)
             rows.fillTint(dest, count, pic.tint);
         else
@@ -109,9 +111,9 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
     SmoothColumns columns = workspace.Smooth();
     PlanSmoothColumns(g, pic.columns, first, count, columns);
     BlendedRowPair pair(pic, columns, rows, workspace);
-    auto destAt = [&](std::int32_t y) { return pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first); };
+    auto destAt = [&](std::int32_t y) { return pic.DestRow(y) + 4 * static_cast<std::size_t>(first); };
     for (std::int32_t y = band.first; y <= band.last;) {
-        const SmoothSample sample = SmoothOnAxis(g.centreY, g.inverse, pic.rows, y - 1);
+        const SmoothSample sample = SmoothOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sample.index < 0) {
             rows.fillTint(destAt(y++), count, pic.tint);
             continue;
@@ -121,7 +123,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
         int targetCount = 0;
         targets[targetCount++] = {static_cast<double>(sample.weight), destAt(y++)};
         for (; targetCount < kMaxBlendTargets && y <= band.last; ++y) {
-            const SmoothSample next = SmoothOnAxis(g.centreY, g.inverse, pic.rows, y - 1);
+            const SmoothSample next = SmoothOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
             if (next.index != sample.index) break;
             targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
         }
@@ -130,38 +132,63 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
     }
 }
 
-// Every destination pixel of `pic`, whose source rectangle the geometry `g` reads.
-void ZoomPasses(const ZoomPicture& pic, const ZoomGeometry& g, bool smooth, const ZoomRows& rows, ZoomMemory memory) {
-    const std::int32_t width = pic.width;
-    // Each destination row depends on its own source rows alone, so bands of rows split
-    // freely; each band plans its columns in a workspace of its own.
-    ForEachFineBand(pic.height, static_cast<std::size_t>(width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
-        const RowBand band{firstRow + 1, lastRow};
-        const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
-        for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
-            const std::int32_t count = std::min(workspace.Columns(), width - first);
-            if (smooth)
-                ZoomSmoothPass(pic, g, first, count, band, rows, workspace);
-            else
-                ZoomNearestPass(pic, g, first, count, band, rows, workspace);
-        }
-    }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
-}
-
-std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
+std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
                          std::uintptr_t Extra, const ZoomRows& rows, ZoomMemory memory) {
-    const std::int32_t width = args.Width;
-    const std::int32_t height = args.Height;
+    const std::int32_t width = views.canvasWidth;
+    const std::int32_t height = views.canvasHeight;
     const bool smooth = args.Mode == static_cast<std::int32_t>(ZoomMode::SmoothZoom);
     if (!smooth && args.Mode != static_cast<std::int32_t>(ZoomMode::NearestZoom)) return 0;
-    if (width <= 0 || height <= 0 || args.Pixels == nullptr) return 0;
+    if (width <= 0 || height <= 0 || views.target.Empty() || views.source.Empty()) return 0;
 
-    const std::size_t copyBytes = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const ZoomPicture pic{args.Pixels + 2 * copyBytes, args.Pixels + copyBytes, width, height,
-                          ColourValue::FromWord(args.Tint).ToPixel().bits, Axis::Whole(width), Axis::Whole(height)};
+    const StagedSource source(views.source, views.target);
+    const ConstPlane& from = source.View();
+    const Plane& to = views.target;
+    const ZoomPicture pic{from, to, to.width, ColourValue::FromWord(args.Tint).ToPixel().bits,
+                          {width, to.x - 1, from.x - 1, from.width}, {height, to.y - 1, from.y - 1, from.height}};
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
-    ZoomPasses(pic, MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths), smooth, rows, memory);
+    const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
+
+    // Each destination row depends on its own source rows alone, so bands of rows split
+    // freely; each band plans its columns in a workspace of its own, and a target in another
+    // layout is converted band by band.
+    const Plane& target = views.target;
+    ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
+        const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
+        ForEachStagedChunk(target, target.y + firstRow, target.y + lastRow - 1, FourthByte::Kept, [&](const Plane& staged) {
+            ZoomPicture chunk = pic;
+            chunk.dest = staged;
+            const RowBand band{staged.y, staged.Top()};
+            for (std::int32_t first = 0; first < target.width; first += workspace.Columns()) {
+                const std::int32_t count = std::min(workspace.Columns(), target.width - first);
+                if (smooth)
+                    ZoomSmoothPass(chunk, g, first, count, band, rows, workspace);
+                else
+                    ZoomNearestPass(chunk, g, first, count, band, rows, workspace);
+            }
+        });
+    }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
     return 0;
+}
+
+std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra,
+                         const ZoomRows& rows, ZoomMemory memory) {
+    if (args.Width <= 0 || args.Height <= 0 || args.Pixels == nullptr) return 0;
+    return RunMagnify(StoreViews(args, 2, 3), args, PosX, PosY, Extra, rows, memory);
+}
+
+// The source indices (0-based canvas coordinates) that destinations first..last read on one
+// axis, or an empty span (low > high).
+void AxisFootprint(float centre, float inverse, std::int32_t size, bool smooth, std::int64_t first, std::int64_t last,
+                   std::int64_t& low, std::int64_t& high) {
+    const Axis axis = Axis::Whole(size);
+    low = INT64_MAX, high = INT64_MIN;
+    for (std::int64_t d = first; d <= last; ++d) {
+        const auto dest = static_cast<std::int32_t>(d - 1);
+        const std::int32_t index = smooth ? SmoothOnAxis(centre, inverse, axis, dest).index : NearestOnAxis(centre, inverse, axis, dest);
+        if (index < 0) continue;
+        low = std::min<std::int64_t>(low, index);
+        high = std::max<std::int64_t>(high, index + (smooth ? 1 : 0));
+    }
 }
 
 ZoomRows MakeZoomRows(CpuPath path) {
@@ -179,37 +206,6 @@ std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_
     return RunMagnify(*args, PosX, PosY, Extra, RowsFor(path), memory);
 }
 
-void MagnifyRegion(const RegionCopies& copies, bool smooth, std::int32_t tint, std::uint32_t PosX,
-                   std::uint32_t PosY, std::uintptr_t Extra) {
-    static const ZoomRows& fastest = RowsFor(BestPath());
-    const CanvasPlace& place = copies.place;
-    const ZoomPicture pic{copies.source, copies.target, copies.targetWidth, copies.targetHeight,
-                          ColourValue::FromWord(tint).ToPixel().bits,
-                          {place.width, place.target.originX, place.source.originX, copies.sourceWidth},
-                          {place.height, place.target.originY, place.source.originY, copies.sourceHeight}};
-    const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
-    ZoomPasses(pic, MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), place.height, zoomTenths), smooth, fastest, ZoomMemory::Heap);
-}
-
-namespace {
-
-// The source indices (0-based canvas coordinates) that destinations first..last read on one
-// axis, or an empty span (low > high).
-void AxisFootprint(float centre, float inverse, std::int32_t size, bool smooth, std::int64_t first, std::int64_t last,
-                   std::int64_t& low, std::int64_t& high) {
-    const Axis axis = Axis::Whole(size);
-    low = INT64_MAX, high = INT64_MIN;
-    for (std::int64_t d = first; d <= last; ++d) {
-        const auto dest = static_cast<std::int32_t>(d - 1);
-        const std::int32_t index = smooth ? SmoothOnAxis(centre, inverse, axis, dest).index : NearestOnAxis(centre, inverse, axis, dest);
-        if (index < 0) continue;
-        low = std::min<std::int64_t>(low, index);
-        high = std::max<std::int64_t>(high, index + (smooth ? 1 : 0));
-    }
-}
-
-}  // namespace
-
 CanvasRect MagnifyFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, bool smooth, std::uint32_t PosX,
                             std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted) {
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
@@ -225,6 +221,17 @@ std::uint32_t MagnifyKernel(const KernelArgs* args, std::uint32_t PosX, std::uin
                             std::uintptr_t Extra) {
     static const ZoomRows& fastest = RowsFor(BestPath());
     return RunMagnify(*args, PosX, PosY, Extra, fastest, ZoomMemory::Heap);
+}
+
+std::uint32_t MagnifyKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra) {
+    static const ZoomRows& fastest = RowsFor(BestPath());
+    return RunMagnify(views, args, PosX, PosY, Extra, fastest, ZoomMemory::Heap);
+}
+
+std::uint32_t MagnifyKernelOn(CpuPath path, const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory) {
+    return RunMagnify(views, args, PosX, PosY, Extra, RowsFor(path), memory);
 }
 
 }  // namespace scintara

@@ -6,6 +6,7 @@
 #include "kernels/KernelArgs.h"
 #include "kernels/canvas_place.h"
 #include "kernels/cpu.h"
+#include "kernels/picture_view.h"
 
 namespace scintara {
 
@@ -21,12 +22,9 @@ enum class ZoomMemory { Heap, StackStrips };
 std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra,
                               ZoomMemory memory = ZoomMemory::Heap);
-
-// One rectangle of a canvas's zoom (call words as MagnifyKernel takes them, the tint as a
-// colour value): every target pixel gets what the whole canvas's call writes there. The source
-// copy must hold MagnifyFootprint's rectangle; samples it does not hold take the tint.
-void MagnifyRegion(const RegionCopies& copies, bool smooth, std::int32_t tint, std::uint32_t PosX,
-                   std::uint32_t PosY, std::uintptr_t Extra);
+// The same over views (MagnifyKernelOn with a chosen path and memory).
+std::uint32_t MagnifyKernelOn(CpuPath path, const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory = ZoomMemory::Heap);
 
 // The canvas rectangle (1-based, inclusive, from the bottom left) of every source pixel that
 // target pixels x0..x1 of rows y0..y1 read; x0 > x1 when they read none.
