@@ -50,6 +50,7 @@ std::vector<std::uint32_t> EncodeChunk(const std::uint32_t* before, const std::u
     }
     if (!changed) return {};
     AddLiterals(runs, before, after, literalsFrom, last);
+    runs.shrink_to_fit();  // kept for as long as the step: only what it holds counts
     return runs;
 }
 

@@ -1,0 +1,77 @@
+// The studio's own work around the engine: a step of its history undone and redone, against a
+// memcpy of one copy (it should stay under three), and the fitted draw of a large picture,
+// which must take under 16 ms for 60 frames per second.
+#include <QImage>
+#include <QPainter>
+
+#include "app/edit_history.h"
+#include "app/picture_view.h"
+#include "bench_support.h"
+
+namespace scintara::bench {
+namespace {
+
+std::vector<std::uint8_t> Pixels(PictureSize size) {
+    std::vector<std::uint8_t> bytes(size.Pixels() * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+    return bytes;
+}
+
+// One step of `change` recorded, then undone and redone once per iteration.
+template <class Change>
+void UndoRedo(benchmark::State& state, Change change) {
+    const PictureSize size = SizeOf(state);
+    const std::vector<std::uint8_t> before = Pixels(size);
+    std::vector<std::uint8_t> picture = before;
+    change(picture);
+    studio::EditHistory history;
+    history.Record("step", before, picture);
+    RunAgainstMemcpy(state, size, [&] {
+        history.Undo(picture);
+        history.Redo(picture);
+    });
+    state.counters["step_bytes_per_px"] = static_cast<double>(history.Bytes()) / static_cast<double>(size.Pixels());
+}
+
+// Every colour byte inverted: one repeated difference.
+void BM_StudioUndoRedoInvert(benchmark::State& state) {
+    UndoRedo(state, [](std::vector<std::uint8_t>& p) {
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (i % 4 != 3) p[i] ^= 0xFF;
+    });
+}
+// Every pixel changed differently (a blur or noise): the whole difference is literal words.
+void BM_StudioUndoRedoEveryPixel(benchmark::State& state) {
+    UndoRedo(state, [](std::vector<std::uint8_t>& p) {
+        for (std::size_t i = 0; i < p.size(); ++i) p[i] = static_cast<std::uint8_t>(p[i] + 1 + (i * 7 >> 5) % 5);
+    });
+}
+// 2000 single pixels (speckle): a few runs in most chunks.
+void BM_StudioUndoRedoSpeckle(benchmark::State& state) {
+    UndoRedo(state, [](std::vector<std::uint8_t>& p) {
+        for (std::size_t n = 0; n < 2000; ++n) p[(n * 2654435761u % (p.size() / 4)) * 4] ^= 0x5A;
+    });
+}
+
+// The whole picture drawn fitted into a 1000 x 750 view (a quarter of 4000 x 3000), as one
+// repaint of the studio's picture does.
+void BM_StudioFittedDraw(benchmark::State& state) {
+    const PictureSize size = SizeOf(state);
+    const std::vector<std::uint8_t> bytes = Pixels(size);
+    const QImage image(bytes.data(), size.width, size.height, size.width * 4, QImage::Format_RGB32);
+    const double zoom = std::min(1000.0 / size.width, 750.0 / size.height);
+    QImage view(static_cast<int>(size.width * zoom), static_cast<int>(size.height * zoom), QImage::Format_RGB32);
+    RunAgainstMemcpy(state, size, [&] {
+        QPainter painter(&view);
+        studio::PaintZoomed(painter, image, zoom, view.rect());
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_StudioUndoRedoInvert)->Apply(PictureSizes);
+BENCHMARK(BM_StudioUndoRedoEveryPixel)->Apply(PictureSizes);
+BENCHMARK(BM_StudioUndoRedoSpeckle)->Apply(PictureSizes);
+BENCHMARK(BM_StudioFittedDraw)->Apply(PictureSizes);
+
+}  // namespace scintara::bench
