@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QUrl>
+#include <QWheelEvent>
 #include <QSpinBox>
 #include <QTest>
 
@@ -409,6 +410,100 @@ TEST_F(StudioWindowTest, ClosingWithAnUnsavedChangeAsks) {
             EXPECT_TRUE(std::filesystem::exists(*row.saveAs + ".png"));
         }
     }
+}
+
+// A picture larger than the window, fitted: the zoom maps clicks, the lens and the cross-hair to
+// picture pixels, and Ctrl+wheel zooms about the pointer.
+TEST_F(StudioWindowTest, AtAnyZoomClicksAndTheLensLandOnPicturePixels) {
+    TempFolder folder;
+    const std::string path = folder.Write("large.png", scintara::testing::EncodePattern(2400, 1800, "png"));
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(path)));
+    PictureView& view = window->Picture();
+    const double zoom = view.Zoom();
+    ASSERT_LT(zoom, 0.5);
+    EXPECT_EQ(view.size(), QSize(static_cast<int>(std::lround(2400 * zoom)), static_cast<int>(std::lround(1800 * zoom))));
+
+    Trigger("magnifier.magnify");
+    const QPoint click(101, 77);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, click);
+    const float x = std::floor(static_cast<float>(click.x() / zoom)), y = std::floor(static_cast<float>(click.y() / zoom));
+    EXPECT_EQ(window->Picture().findChild<Crosshair*>()->Centre(), QPoint(static_cast<int>(x), static_cast<int>(y)));
+    Click("apply");
+    const std::vector<std::uint8_t> magnified = WorkingCopy();
+    Trigger("undo");
+    {
+        const auto direct = Direct(rt::LoadPictureFile(path));
+        EffectCall call;
+        call.method = EffectMethod::Magnify;
+        call.centreX = x;
+        call.centreY = y;
+        studio::Run(direct->engine, call);
+        const std::size_t size = direct->engine.Store().size() / 3;
+        EXPECT_EQ(magnified, std::vector<std::uint8_t>(direct->engine.Store().begin() + size,
+                                                       direct->engine.Store().begin() + 2 * size));
+    }
+
+    Trigger("lens");
+    QTest::mouseMove(&view, QPoint(60, 50));
+    {
+        const auto direct = Direct(rt::LoadPictureFile(path));
+        direct->engine.UndoLastDontDraw();
+        direct->engine.AutoDraw(rt::kFalse);
+        direct->engine.ASM_ColorXEffects(9, 0, 5, rt::Value(static_cast<float>(60 / zoom)), rt::Value(static_cast<float>(50 / zoom)));
+        direct->engine.AutoDraw(rt::kTrue);
+        EXPECT_EQ(WorkingCopy(), std::vector<std::uint8_t>(direct->engine.Store().begin() + Store().size() / 3,
+                                                           direct->engine.Store().begin() + 2 * Store().size() / 3));
+    }
+    Trigger("lens");
+
+    // Ctrl+wheel: one step in, the picture point under the pointer stays under it.
+    QWidget* viewport = window->findChild<QScrollArea*>("scroll")->viewport();
+    const QPointF pointer(150, 120);
+    const QPointF before = view.ToPicture(view.mapFrom(viewport, pointer));
+    QWheelEvent wheel(pointer, viewport->mapToGlobal(pointer), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_GT(view.Zoom(), zoom);
+    EXPECT_FALSE(window->Fitted());
+    const QPointF after = view.ToPicture(view.mapFrom(viewport, pointer));
+    EXPECT_NEAR(after.x(), before.x(), 1 / view.Zoom());
+    EXPECT_NEAR(after.y(), before.y(), 1 / view.Zoom());
+}
+
+TEST_F(StudioWindowTest, CompareShowsThePictureBeforeTheEffectLeftOfTheMiddle) {
+    ASSERT_EQ(window->Picture().Zoom(), 1.0);
+    const QImage photo = window->Picture().grab().toImage();
+    Trigger("palette.invert");
+    QAction* compare = window->findChild<QAction*>("compare");
+    ASSERT_TRUE(compare->isEnabled());
+    compare->trigger();
+    const QImage split = window->Picture().grab().toImage();
+    for (const QPoint at : {QPoint(20, 300), QPoint(200, 40)}) EXPECT_EQ(split.pixel(at), photo.pixel(at));
+    for (const QPoint at : {QPoint(300, 300), QPoint(450, 600)})
+        EXPECT_EQ(split.pixel(at) & 0xFFFFFF, ~photo.pixel(at) & 0xFFFFFF);
+    Click("apply");
+    EXPECT_FALSE(compare->isEnabled());
+    EXPECT_FALSE(window->Picture().ShowsBefore());
+}
+
+// The history's budget: the oldest steps go, and the status bar says so.
+TEST(StudioWindowBudget, DropsTheOldestStepsAndSaysSo) {
+    rt::HeadlessHost host;
+    host.loadPicture = rt::LoadPictureFile;
+    rt::ScopedHost scope(host);
+    rt::ScriptedDialogs dialogs;
+    rt::ScopedDialogs dialogScope(dialogs);
+    StudioWindow window(QString(), 3 << 20);  // about two steps that change every pixel of the photograph
+    for (const char* step : {"pixel.blur", "palette.noise", "pixel.relief", "palette.invert"}) {
+        window.findChild<QAction*>(step)->trigger();
+        QTest::mouseClick(window.Panel()->findChild<QAbstractButton*>("apply"), Qt::LeftButton);
+    }
+    EXPECT_GT(window.History().Dropped(), 0u);
+    EXPECT_LE(window.History().Bytes(), window.History().Budget());
+    EXPECT_EQ(window.History().Names().back(), "Invert");
+    EXPECT_EQ(window.findChild<QLabel*>("history")->text(),
+              QString("%1 oldest steps dropped to stay within 3 MB").arg(window.History().Dropped()));
+    window.SetSaveQuestion([] { return QMessageBox::Discard; });
 }
 
 // On a 24-bit screen the binding fails: every command then shows the engine's guard message or
