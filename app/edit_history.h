@@ -1,12 +1,12 @@
 // The studio's history of edits: many steps of undo and redo over the engine's working copy,
 // beside the engine's own one-level history (which previews use and which stays as it is).
 //
-// A step keeps only the difference between the picture before and after it: the words that
-// changed, as the exclusive-or of before and after, so that applying it once turns one state
-// into the other and applying it again turns it back. The difference is cut into chunks, and
-// each chunk into runs of one repeated word (unchanged pixels, a constant change such as an
-// inversion) and runs of literal words, so that a local edit or a uniform one costs a few
-// bytes and undoing it touches only what changed. Chunks are independent, so they are made and
+// A step keeps only the difference between the picture before and after it. The difference is
+// cut into chunks of words, each held as the exclusive-or of before and after (an inversion
+// is one word repeated) or as after minus before byte by byte (so is a brightening), whichever
+// is smaller, and as runs of one repeated word (unchanged pixels, a uniform change) and runs of
+// literal words, so that a local edit or a uniform one costs a few bytes and undoing it
+// touches only what changed. Chunks are independent, so they are made and
 // applied in bands on the pool's threads.
 //
 // The steps together stay within a memory budget: when a new step would pass it, the oldest
@@ -29,9 +29,10 @@ public:
     // a multiple of 4 bytes).
     PictureDifference(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
 
-    // Turns a picture that equals one side into the other side; a picture of another size is
-    // left as it is.
-    void ApplyTo(std::span<std::uint8_t> picture) const;
+    // Turns a picture that equals `before` into `after`, and one that equals `after` into
+    // `before`; a picture of another size is left as it is.
+    void Redo(std::span<std::uint8_t> picture) const;
+    void Undo(std::span<std::uint8_t> picture) const;
 
     bool Empty() const { return chunks_.empty(); }
     // The memory the difference holds.
@@ -39,9 +40,12 @@ public:
 
 private:
     struct Chunk {
-        std::size_t firstWord;
+        std::size_t firstWord = 0;
         std::vector<std::uint32_t> runs;  // see edit_history.cpp
+        bool sum = false;                 // byte-wise differences; else exclusive-ors
     };
+    template <bool kForward>
+    void Apply(std::span<std::uint8_t> picture) const;
     std::size_t words_ = 0;
     std::vector<Chunk> chunks_;  // only the chunks with a change, in order
 };

@@ -5,8 +5,10 @@
 #include <QPainter>
 
 #include "app/edit_history.h"
+#include "app/effect_call.h"
 #include "app/picture_view.h"
 #include "bench_support.h"
+#include "runtime/qt/picture_files.h"
 
 namespace scintara::bench {
 namespace {
@@ -53,6 +55,47 @@ void BM_StudioUndoRedoSpeckle(benchmark::State& state) {
     });
 }
 
+// A step of the studio recorded from the engine's copies, on the viewer's photograph enlarged
+// to the benchmark's size (a smooth picture, as photographs are): the time to make the step's
+// difference, and its memory per pixel (step_bytes_per_px; 50 steps of 12 Mpx fit the default
+// 1 GiB at up to 1.79 bytes per pixel).
+void RecordStep(benchmark::State& state, studio::EffectMethod method, std::int32_t mode, std::int16_t amount) {
+    const PictureSize size = SizeOf(state);
+    const rt::Picture photo = rt::LoadPictureFile(SCINTARA_SOURCE_DIR "/app/photo.jpg");
+    const QImage enlarged = QImage(reinterpret_cast<const uchar*>(photo.pixels.data()), photo.width, photo.height,
+                                   photo.width * 4, QImage::Format_ARGB32)
+                                .scaled(size.width, size.height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    rt::HeadlessHost host;
+    rt::ScopedHost scope(host);
+    rt::HeadlessWindow window;
+    rt::HeadlessPictureBox box(window);
+    std::vector<std::uint32_t> pixels(size.Pixels());
+    for (int y = 0; y < size.height; ++y)
+        std::memcpy(&pixels[static_cast<std::size_t>(y) * size.width], enlarged.constScanLine(y), size.width * 4u);
+    box.SetPicture(rt::Picture(size.width, size.height, std::move(pixels)));
+    clsASMpic engine;
+    engine.PictureBox(box);
+    studio::EffectCall call;
+    call.method = method;
+    call.mode = mode;
+    call.amount = amount;
+    call.angle = 30;
+    if (method == studio::EffectMethod::ColorX) call.colour = 0;
+    studio::Run(engine, call);
+    const std::size_t copy = engine.Store().size() / 3;
+    const std::span<const std::uint8_t> before(engine.Store().data() + 2 * copy, copy);
+    const std::span<const std::uint8_t> after(engine.Store().data() + copy, copy);
+    std::size_t bytes = 0;
+    RunAgainstMemcpy(state, size, [&] { bytes = studio::PictureDifference(before, after).Bytes(); });
+    state.counters["step_bytes_per_px"] = static_cast<double>(bytes) / static_cast<double>(size.Pixels());
+}
+
+void BM_StudioStepBrighten(benchmark::State& state) { RecordStep(state, studio::EffectMethod::Pal, 6, 40); }
+void BM_StudioStepInvert(benchmark::State& state) { RecordStep(state, studio::EffectMethod::Pal, 11, 1); }
+void BM_StudioStepSpeckle(benchmark::State& state) { RecordStep(state, studio::EffectMethod::ColorX, 0, 5); }
+void BM_StudioStepBlur(benchmark::State& state) { RecordStep(state, studio::EffectMethod::Pixel, 0, 8); }
+void BM_StudioStepRotate(benchmark::State& state) { RecordStep(state, studio::EffectMethod::Rotate, 0, 1); }
+
 // The whole picture drawn fitted into a 1000 x 750 view (a quarter of 4000 x 3000), as one
 // repaint of the studio's picture does.
 void BM_StudioFittedDraw(benchmark::State& state) {
@@ -73,5 +116,10 @@ BENCHMARK(BM_StudioUndoRedoInvert)->Apply(PictureSizes);
 BENCHMARK(BM_StudioUndoRedoEveryPixel)->Apply(PictureSizes);
 BENCHMARK(BM_StudioUndoRedoSpeckle)->Apply(PictureSizes);
 BENCHMARK(BM_StudioFittedDraw)->Apply(PictureSizes);
+BENCHMARK(BM_StudioStepBrighten)->Apply(PictureSizes);
+BENCHMARK(BM_StudioStepInvert)->Apply(PictureSizes);
+BENCHMARK(BM_StudioStepSpeckle)->Apply(PictureSizes);
+BENCHMARK(BM_StudioStepBlur)->Apply(PictureSizes);
+BENCHMARK(BM_StudioStepRotate)->Apply(PictureSizes);
 
 }  // namespace scintara::bench
