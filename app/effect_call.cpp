@@ -1,93 +1,77 @@
 #include "app/effect_call.h"
 
+#include <stdexcept>
+
 #include "engine/clsASMpic.h"
+#include "engine/operation_call.h"
 
 namespace scintara::studio {
 
-namespace {
-
-constexpr std::int16_t Flag(bool on) { return on ? rt::kTrue : rt::kFalse; }
-
-std::optional<rt::Value> Centre(const std::optional<float>& value) {
-    if (!value) return std::nullopt;
-    return rt::Value(*value);
+std::optional<double>& EffectCall::operator[](std::string_view name) {
+    const std::optional<std::size_t> position = EnginePosition(Info(), name);
+    if (!position || *position >= values.size())
+        throw std::logic_error(std::string(Info().method) + " has no argument " + std::string(name));
+    return values[*position];
 }
 
-}  // namespace
-
-ParameterSet ParametersOf(EffectMethod method) {
-    switch (method) {
-        case EffectMethod::ColorX: return {.amount = true, .colour = true, .centre = true};
-        case EffectMethod::Pal: return {.amount = true, .colour = true};
-        case EffectMethod::IncrementalPal: return {.amount = true};
-        case EffectMethod::Pixel: return {.amount = true, .colour = true};
-        case EffectMethod::Rotate:
-            return {.colour = true, .angle = true, .antiAlias = true, .sourcePic = true, .centre = true};
-        case EffectMethod::Magnify:
-            return {.colour = true, .factor = true, .antiAlias = true, .centre = true};
-    }
-    return {};
+const std::optional<double>& EffectCall::operator[](std::string_view name) const {
+    return (*const_cast<EffectCall*>(this))[name];
 }
 
-std::optional<ModeFamily> ModeFamilyOf(EffectMethod method) {
-    switch (method) {
-        case EffectMethod::ColorX: return ModeFamily::Colour;
-        case EffectMethod::Pal:
-        case EffectMethod::IncrementalPal: return ModeFamily::Palette;
-        case EffectMethod::Pixel: return ModeFamily::Pixel;
-        case EffectMethod::Rotate:
-        case EffectMethod::Magnify: return std::nullopt;
-    }
-    return std::nullopt;
+std::int32_t EffectCall::Mode() const {
+    if (!Info().family || values.empty() || !values[0]) return -1;
+    return static_cast<std::int32_t>(*values[0]);
 }
 
-const char* MethodName(EffectMethod method) {
-    switch (method) {
-        case EffectMethod::ColorX: return "ASM_ColorXEffects";
-        case EffectMethod::Pal: return "ASM_PalEffects";
-        case EffectMethod::IncrementalPal: return "ASM_IncrementalPalEffects";
-        case EffectMethod::Pixel: return "ASM_PixelEffects";
-        case EffectMethod::Rotate: return "ASM_Rotate";
-        case EffectMethod::Magnify: return "ASM_Magnify";
+EffectCall StartingCall(Operation operation, std::int32_t mode) {
+    EffectCall call;
+    call.operation = operation;
+    for (const ParameterInfo* parameter : ParametersAt(OperationOf(operation), kEngineDoor)) {
+        switch (parameter->kind) {
+            case ParameterKind::Mode: call.values.emplace_back(mode); break;
+            case ParameterKind::Point: call.values.resize(call.values.size() + 2); break;
+            case ParameterKind::Colour:
+                if (parameter->fallback < 0) call.values.emplace_back();
+                else call.values.emplace_back(parameter->fallback);
+                break;
+            default: call.values.emplace_back(parameter->start.value_or(parameter->fallback)); break;
+        }
     }
-    return "";
+    return call;
+}
+
+bool Shows(const EffectCall& call, const ParameterInfo& parameter) {
+    return parameter.kind != ParameterKind::Mode && (!call.Info().family || parameter.ReadBy(call.Mode()));
 }
 
 std::string Describe(const EffectCall& call) {
-    std::string text = MethodName(call.method);
-    if (const std::optional<ModeFamily> family = ModeFamilyOf(call.method)) {
-        const std::optional<ModeInfo> mode = ModeByNumber(*family, call.mode);
+    std::string text(call.Info().method);
+    if (const std::optional<ModeFamily> family = call.Info().family) {
+        const std::optional<ModeInfo> mode = ModeByNumber(*family, call.Mode());
         text += ' ';
-        text += mode ? std::string(mode->name) : std::to_string(call.mode);
+        text += mode ? std::string(mode->name) : std::to_string(call.Mode());
     }
     return text;
 }
 
 void Run(clsASMpic& engine, const EffectCall& call) {
-    const std::int32_t colour = call.colour.value_or(-1);
-    switch (call.method) {
-        case EffectMethod::ColorX: {
-            const rt::PictureControl* control = engine.PictureBox();
-            const std::int32_t colorX = call.colour ? *call.colour
-                                        : control != nullptr
-                                            ? static_cast<std::int32_t>(control->BackColor())
-                                            : 0;
-            engine.ASM_ColorXEffects(call.mode, colorX, call.amount, Centre(call.centreX),
-                                     Centre(call.centreY));
-            break;
+    std::vector<std::optional<rt::Value>> arguments;
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(call.Info(), kEngineDoor)) {
+        for (int axis = 0; axis < (parameter->kind == ParameterKind::Point ? 2 : 1); ++axis, ++position) {
+            const std::optional<double> value = position < call.values.size() ? call.values[position] : std::nullopt;
+            if (value) {
+                arguments.emplace_back(*value);
+            } else if (parameter->kind == ParameterKind::Colour && parameter->RequiredAt(kEngineDoor)) {
+                const rt::PictureControl* control = engine.PictureBox();
+                arguments.emplace_back(
+                    control != nullptr ? static_cast<double>(static_cast<std::int32_t>(control->BackColor())) : 0.0);
+            } else {
+                arguments.emplace_back();
+            }
         }
-        case EffectMethod::Pal: engine.ASM_PalEffects(call.mode, call.amount, colour); break;
-        case EffectMethod::IncrementalPal: engine.ASM_IncrementalPalEffects(call.mode, call.amount); break;
-        case EffectMethod::Pixel: engine.ASM_PixelEffects(call.mode, call.amount, colour); break;
-        case EffectMethod::Rotate:
-            engine.ASM_Rotate(call.angle, Flag(call.antiAlias), Flag(call.sourcePic), colour,
-                              Centre(call.centreX), Centre(call.centreY));
-            break;
-        case EffectMethod::Magnify:
-            engine.ASM_Magnify(call.factor, Centre(call.centreX), Centre(call.centreY),
-                               Flag(call.antiAlias), colour);
-            break;
     }
+    Invoke(engine, call.operation, arguments);
 }
 
 }  // namespace scintara::studio

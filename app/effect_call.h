@@ -1,13 +1,15 @@
-// One call of an engine effect method as the studio makes it: which method, and the values of
-// every parameter the studio can set. Kept free of Qt so that tests and benchmarks make the
-// same calls as the window.
+// One call of an engine effect method as the studio makes it: the operation and the value of
+// each of its engine arguments, as the registry (kernels/operations.h) describes them. Kept
+// free of Qt so that tests and benchmarks make the same calls as the window.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "kernels/modes.h"
+#include "kernels/operations.h"
 
 namespace scintara {
 class clsASMpic;
@@ -15,48 +17,34 @@ class clsASMpic;
 
 namespace scintara::studio {
 
-enum class EffectMethod { ColorX, Pal, IncrementalPal, Pixel, Rotate, Magnify };
-
-// The parameters a method takes, so that the parameter panel shows those and no others.
-struct ParameterSet {
-    bool amount = false;
-    bool colour = false;
-    bool angle = false;
-    bool factor = false;
-    bool antiAlias = false;
-    bool sourcePic = false;
-    bool centre = false;
-};
-
 struct EffectCall {
-    EffectMethod method = EffectMethod::Pal;
-    std::int32_t mode = 0;  // OpCode, for the methods that take one
-    std::int16_t amount = 1;
-    // 0x00BBGGRR; nothing stands for the control's background colour.
-    std::optional<std::int32_t> colour;
-    std::int16_t angle = 0;
-    float factor = 20;  // tenths: 20 zooms 2x
-    bool antiAlias = false;
-    bool sourcePic = false;  // the studio rotates the edited picture unless asked otherwise
-    // In control pixels; nothing leaves the engine's default, the middle of the picture.
-    std::optional<float> centreX, centreY;
+    Operation operation = Operation::PaletteEffects;
+    // The engine's arguments by position (a point's x and y are two). Nothing stands for the
+    // engine's own default: a colour's is the control's background, a point's the middle.
+    // Flags are the engine's booleans, -1 and 0.
+    std::vector<std::optional<double>> values;
+
+    // The argument called `name` ("Amount", "centerX"); a name the operation lacks is a fault.
+    std::optional<double>& operator[](std::string_view name);
+    const std::optional<double>& operator[](std::string_view name) const;
+    // The OpCode, or -1 for an operation without modes.
+    std::int32_t Mode() const;
+    const OperationInfo& Info() const { return OperationOf(operation); }
 };
 
-ParameterSet ParametersOf(EffectMethod method);
+// The call the studio starts an operation with: `mode`, and every other argument at the
+// registry's start or default (the background for an optional colour, the middle for a point).
+EffectCall StartingCall(Operation operation, std::int32_t mode = 0);
 
-// The family whose mode table names the method's modes; nothing for rotation and the
-// magnifier, which take no mode number.
-std::optional<ModeFamily> ModeFamilyOf(EffectMethod method);
-
-// The engine method's name, e.g. "ASM_PalEffects".
-const char* MethodName(EffectMethod method);
+// Whether the panel shows `parameter` for `call`: it is no OpCode, and the call's mode reads it.
+bool Shows(const EffectCall& call, const ParameterInfo& parameter);
 
 // A short text for the status bar: the method and the mode's name, e.g. "ASM_PalEffects invert".
 std::string Describe(const EffectCall& call);
 
-// Makes the call on `engine`. The background colour reaches ASM_ColorXEffects, which takes no
-// default, as the bound control's BackColor; the other methods get -1 for it. Engine errors
-// pass to the caller.
+// Makes the call on `engine` through the registry's invoker. A colour that the method requires
+// (ASM_ColorXEffects' colorX) but the call leaves to the background reaches it as the bound
+// control's BackColor. Engine errors pass to the caller.
 void Run(clsASMpic& engine, const EffectCall& call);
 
 }  // namespace scintara::studio

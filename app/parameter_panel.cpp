@@ -1,5 +1,8 @@
 #include "app/parameter_panel.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
@@ -12,44 +15,48 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "runtime/conversions.h"
+
 namespace scintara::studio {
 
 namespace {
 
-// Spin boxes take every value the engine accepts (so that an overflowing value can be tried);
-// sliders cover the useful part.
-constexpr int kInt16Min = -32768;
-constexpr int kInt16Max = 32767;
-constexpr double kFactorLimit = 1e6;
+QString Text(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<int>(text.size())); }
 
-int AmountSliderMax(EffectMethod method) {
-    return method == EffectMethod::Pal || method == EffectMethod::IncrementalPal ? 255 : 50;
+// The object name of a parameter's control: "Amount" becomes "amount".
+QString ObjectName(const ParameterInfo& parameter) {
+    QString name = Text(parameter.name);
+    if (!name.isEmpty()) name[0] = name[0].toLower();
+    return name;
 }
 
-QSlider* MakeSlider(const char* name, int minimum, int maximum) {
-    auto* slider = new QSlider(Qt::Horizontal);
-    slider->setObjectName(name);
-    slider->setRange(minimum, maximum);
-    return slider;
+QString ToolTip(const ParameterInfo& parameter) {
+    QString tip = Text(parameter.description);
+    if (!parameter.unit.empty()) tip += QStringLiteral(" (%1)").arg(Text(parameter.unit));
+    return tip;
 }
 
-// A spin box and slider that follow each other; `onValue` gets the spin box's value.
+// The slider of a number counts tenths: the engine's zoom does.
+constexpr int kSteps = 10;
+
+// A spin box and slider that follow each other; the slider holds the value times `scale`, and
+// `onValue` gets the spin box's value.
 template <class Spin, class OnValue>
-QWidget* Paired(Spin* spin, QSlider* slider, OnValue onValue) {
+QWidget* Paired(Spin* spin, QSlider* slider, int scale, OnValue onValue) {
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(spin);
     layout->addWidget(slider, 1);
-    slider->setValue(static_cast<int>(spin->value()));
-    QObject::connect(slider, &QSlider::valueChanged, spin, [spin](int value) { spin->setValue(value); });
+    slider->setValue(static_cast<int>(spin->value() * scale));
+    QObject::connect(slider, &QSlider::valueChanged, spin,
+                     [spin, scale](int value) { spin->setValue(static_cast<double>(value) / scale); });
     using Value = decltype(spin->value());
-    QObject::connect(spin, qOverload<Value>(&Spin::valueChanged), slider,
-                     [slider, onValue](Value value) {
-                         const QSignalBlocker quiet(slider);
-                         slider->setValue(static_cast<int>(value));
-                         onValue(value);
-                     });
+    QObject::connect(spin, qOverload<Value>(&Spin::valueChanged), slider, [slider, scale, onValue](Value value) {
+        const QSignalBlocker quiet(slider);
+        slider->setValue(static_cast<int>(value * scale));
+        onValue(static_cast<double>(value));
+    });
     return row;
 }
 
@@ -69,26 +76,27 @@ ParameterPanel::ParameterPanel(const EffectCall& call, Callbacks callbacks, QWid
     auto* title = new QLabel(QString::fromStdString(Describe(call_)));
     title->setObjectName("title");
     outer->addWidget(title);
-    if (const auto family = ModeFamilyOf(call_.method))
-        if (const auto mode = ModeByNumber(*family, call_.mode)) {
-            auto* summary = new QLabel(QString::fromUtf8(mode->summary.data(), static_cast<int>(mode->summary.size())));
-            summary->setWordWrap(true);
-            outer->addWidget(summary);
-        }
+    const std::optional<ModeFamily> family = call_.Info().family;
+    const std::optional<ModeInfo> mode = family ? ModeByNumber(*family, call_.Mode()) : std::nullopt;
+    auto* summary = new QLabel(Text(mode ? mode->summary : call_.Info().summary));
+    summary->setWordWrap(true);
+    outer->addWidget(summary);
 
     auto* form = new QFormLayout;
     outer->addLayout(form);
-    const ParameterSet set = ParametersOf(call_.method);
-    if (set.amount) AddAmount(*form);
-    if (set.angle) AddAngle(*form);
-    if (set.factor) AddFactor(*form);
-    AddFlags(*form, set);
-    if (set.colour) AddColour(*form);
-    if (set.centre) {
-        centreLabel_ = new QLabel;
-        centreLabel_->setObjectName("centre");
-        form->addRow("Centre", centreLabel_);
-        ShowCentre();
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(call_.Info(), kEngineDoor)) {
+        if (Shows(call_, *parameter)) {
+            switch (parameter->kind) {
+                case ParameterKind::Whole:
+                case ParameterKind::Number: AddNumber(*form, *parameter, position); break;
+                case ParameterKind::Flag: AddFlag(*form, *parameter, position); break;
+                case ParameterKind::Colour: AddColour(*form, *parameter, position); break;
+                case ParameterKind::Point: AddCentre(*form, *parameter, position); break;
+                case ParameterKind::Mode: break;
+            }
+        }
+        position += parameter->kind == ParameterKind::Point ? 2 : 1;
     }
 
     auto* buttons = new QDialogButtonBox;
@@ -102,60 +110,56 @@ ParameterPanel::ParameterPanel(const EffectCall& call, Callbacks callbacks, QWid
     outer->addStretch(1);
 }
 
-void ParameterPanel::AddAmount(QFormLayout& form) {
-    auto* spin = new QSpinBox;
-    spin->setObjectName("amount");
-    spin->setRange(kInt16Min, kInt16Max);
-    spin->setValue(call_.amount);
-    form.addRow("Amount", Paired(spin, MakeSlider("amountSlider", 0, AmountSliderMax(call_.method)),
-                                 [this](int value) {
-                                     call_.amount = static_cast<std::int16_t>(value);
-                                     Changed();
-                                 }));
-}
-
-void ParameterPanel::AddAngle(QFormLayout& form) {
-    auto* spin = new QSpinBox;
-    spin->setObjectName("angle");
-    spin->setRange(kInt16Min, kInt16Max);
-    spin->setSuffix(QStringLiteral("°"));
-    spin->setValue(call_.angle);
-    form.addRow("Angle", Paired(spin, MakeSlider("angleSlider", -360, 360), [this](int value) {
-                    call_.angle = static_cast<std::int16_t>(value);
-                    Changed();
-                }));
-}
-
-void ParameterPanel::AddFactor(QFormLayout& form) {
-    auto* spin = new QDoubleSpinBox;
-    spin->setObjectName("factor");
-    spin->setRange(-kFactorLimit, kFactorLimit);
-    spin->setDecimals(1);
-    spin->setValue(call_.factor);
-    spin->setToolTip("Zoom in tenths: 20 doubles the size");
-    form.addRow("Factor", Paired(spin, MakeSlider("factorSlider", 1, 200), [this](double value) {
-                    call_.factor = static_cast<float>(value);
-                    Changed();
-                }));
-}
-
-void ParameterPanel::AddFlags(QFormLayout& form, const ParameterSet& set) {
-    auto addFlag = [&](bool shown, const char* name, const char* text, bool& flag) {
-        if (!shown) return;
-        auto* box = new QCheckBox(text);
-        box->setObjectName(name);
-        box->setChecked(flag);
-        connect(box, &QCheckBox::toggled, this, [this, &flag](bool on) {
-            flag = on;
-            Changed();
-        });
-        form.addRow(box);
+// Spin boxes take every value the engine accepts (so that an overflowing value can be tried);
+// sliders cover the useful part.
+void ParameterPanel::AddNumber(QFormLayout& form, const ParameterInfo& parameter, std::size_t position) {
+    const double value = call_.values[position].value_or(parameter.fallback);
+    auto onValue = [this, position](double changed) {
+        call_.values[position] = changed;
+        Changed();
     };
-    addFlag(set.antiAlias, "antiAlias", "&Smooth (AntiAlias)", call_.antiAlias);
-    addFlag(set.sourcePic, "sourcePic", "From the &original (SourcePic)", call_.sourcePic);
+    const bool whole = parameter.kind == ParameterKind::Whole;
+    const int scale = whole ? 1 : kSteps;
+    auto* slider = new QSlider(Qt::Horizontal);
+    slider->setObjectName(ObjectName(parameter) + "Slider");
+    slider->setRange(static_cast<int>(parameter.sliderMinimum * scale), static_cast<int>(parameter.sliderMaximum * scale));
+    slider->setToolTip(ToolTip(parameter));
+    QWidget* row = nullptr;
+    if (whole) {
+        auto* spin = new QSpinBox;
+        spin->setRange(static_cast<int>(std::max<double>(parameter.minimum, INT_MIN)),
+                       static_cast<int>(std::min<double>(parameter.maximum, INT_MAX)));
+        spin->setValue(static_cast<int>(value));
+        if (parameter.unit == "degrees") spin->setSuffix(QStringLiteral("°"));
+        spin->setObjectName(ObjectName(parameter));
+        spin->setToolTip(ToolTip(parameter));
+        row = Paired(spin, slider, scale, onValue);
+    } else {
+        auto* spin = new QDoubleSpinBox;
+        spin->setRange(parameter.minimum, parameter.maximum);
+        spin->setDecimals(1);  // the engine's zoom counts in tenths
+        spin->setValue(value);
+        spin->setObjectName(ObjectName(parameter));
+        spin->setToolTip(ToolTip(parameter));
+        row = Paired(spin, slider, scale, onValue);
+    }
+    form.addRow(Text(parameter.label), row);
 }
 
-void ParameterPanel::AddColour(QFormLayout& form) {
+void ParameterPanel::AddFlag(QFormLayout& form, const ParameterInfo& parameter, std::size_t position) {
+    auto* box = new QCheckBox(Text(parameter.label));
+    box->setObjectName(ObjectName(parameter));
+    box->setToolTip(ToolTip(parameter));
+    box->setChecked(call_.values[position].value_or(parameter.fallback) != 0);
+    connect(box, &QCheckBox::toggled, this, [this, position](bool on) {
+        call_.values[position] = on ? rt::kTrue : rt::kFalse;
+        Changed();
+    });
+    form.addRow(box);
+}
+
+void ParameterPanel::AddColour(QFormLayout& form, const ParameterInfo& parameter, std::size_t position) {
+    colourPosition_ = position;
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -163,52 +167,72 @@ void ParameterPanel::AddColour(QFormLayout& form) {
     colourSwatch_->setMinimumWidth(64);
     auto* choose = new QPushButton("C&hoose...");
     choose->setObjectName("colour");
+    choose->setToolTip(ToolTip(parameter));
     auto* background = new QCheckBox("&Background");
     background->setObjectName("background");
-    background->setChecked(!call_.colour);
+    background->setChecked(!call_.values[position]);
     layout->addWidget(colourSwatch_);
     layout->addWidget(choose);
     layout->addWidget(background);
-    form.addRow("Colour", row);
+    form.addRow(Text(parameter.label), row);
     ShowColour();
     connect(choose, &QPushButton::clicked, this, [this, background] {
         const std::optional<std::int32_t> chosen = callbacks_.chooseColour();
         if (!chosen) return;
-        call_.colour = *chosen;
+        call_.values[colourPosition_] = *chosen;
         const QSignalBlocker quiet(background);
         background->setChecked(false);
         ShowColour();
         Changed();
     });
     connect(background, &QCheckBox::toggled, this, [this](bool on) {
-        call_.colour = on ? std::nullopt : std::optional<std::int32_t>(call_.colour.value_or(0));
+        std::optional<double>& colour = call_.values[colourPosition_];
+        colour = on ? std::nullopt : std::optional<double>(colour.value_or(0));
         ShowColour();
         Changed();
     });
 }
 
+void ParameterPanel::AddCentre(QFormLayout& form, const ParameterInfo& parameter, std::size_t position) {
+    centrePosition_ = position;
+    centreLabel_ = new QLabel;
+    centreLabel_->setObjectName("centre");
+    centreLabel_->setToolTip(ToolTip(parameter) + " (click the picture)");
+    form.addRow(Text(parameter.label), centreLabel_);
+    ShowCentre();
+}
+
 void ParameterPanel::ShowColour() {
-    if (!call_.colour) {
+    const std::optional<double> colour = call_.values[colourPosition_];
+    if (!colour) {
         colourSwatch_->setText("background");
         colourSwatch_->setStyleSheet({});
         return;
     }
-    const QString text = ColourText(*call_.colour);
+    const QString text = ColourText(static_cast<std::int32_t>(*colour));
     colourSwatch_->setText(text);
     colourSwatch_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid black; background: %1; }").arg(text));
 }
 
 void ParameterPanel::SetCentre(float x, float y) {
-    call_.centreX = x;
-    call_.centreY = y;
+    if (!TakesCentre()) return;
+    call_.values[centrePosition_] = x;
+    call_.values[centrePosition_ + 1] = y;
     ShowCentre();
     Changed();
 }
 
+std::optional<std::pair<float, float>> ParameterPanel::Centre() const {
+    if (!TakesCentre() || !call_.values[centrePosition_]) return std::nullopt;
+    return std::pair<float, float>(static_cast<float>(*call_.values[centrePosition_]),
+                                   static_cast<float>(call_.values[centrePosition_ + 1].value_or(0)));
+}
+
 void ParameterPanel::ShowCentre() {
     if (centreLabel_ == nullptr) return;
-    centreLabel_->setText(call_.centreX ? QStringLiteral("%1, %2").arg(*call_.centreX).arg(*call_.centreY)
-                                        : QStringLiteral("the middle (click the picture)"));
+    const std::optional<std::pair<float, float>> centre = Centre();
+    centreLabel_->setText(centre ? QStringLiteral("%1, %2").arg(centre->first).arg(centre->second)
+                                 : QStringLiteral("the middle (click the picture)"));
 }
 
 void ParameterPanel::Changed() {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -64,13 +65,13 @@ QString MenuText(std::string_view name) {
 
 // What the history and the status bar call an effect: its menu text.
 QString StepName(const EffectCall& call) {
-    if (const std::optional<ModeFamily> family = ModeFamilyOf(call.method))
-        if (const std::optional<ModeInfo> mode = ModeByNumber(*family, call.mode)) return MenuText(mode->name);
-    switch (call.method) {
-        case EffectMethod::Rotate: return "Rotate";
-        case EffectMethod::Magnify: return "Magnify";
-        default: return "Effect";
+    const OperationInfo& operation = call.Info();
+    if (!operation.family) {  // "&Rotate..." shows as "Rotate"
+        QString label = QString::fromUtf8(operation.label.data(), static_cast<int>(operation.label.size()));
+        return label.remove('&').remove(QStringLiteral("..."));
     }
+    if (const std::optional<ModeInfo> mode = ModeByNumber(*operation.family, call.Mode())) return MenuText(mode->name);
+    return "Effect";
 }
 
 QStringList DroppedFiles(const QMimeData* data) {
@@ -254,15 +255,12 @@ void StudioWindow::BuildViewMenu() {
     connect(compare_, &QAction::toggled, this, [this](bool on) { SetCompare(on); });
 }
 
-QMenu* StudioWindow::ModeMenu(const QString& title, const char* prefix, EffectMethod method) {
+QMenu* StudioWindow::ModeMenu(const QString& title, const OperationInfo& operation) {
     auto* menu = new QMenu(title, this);
-    for (const ModeInfo& mode : ModesOf(*ModeFamilyOf(method))) {
-        QAction* action = menu->addAction(MenuText(mode.name), this, [this, method, number = mode.number] {
-            EffectCall call;
-            call.method = method;
-            call.mode = number;
-            if (method == EffectMethod::ColorX) call.colour = 0;  // the method takes no default
-            ChooseEffect(call);
+    const QString prefix = QString::fromUtf8(operation.name.data(), static_cast<int>(operation.name.size()));
+    for (const ModeInfo& mode : ModesOf(*operation.family)) {
+        QAction* action = menu->addAction(MenuText(mode.name), this, [this, id = operation.id, number = mode.number] {
+            ChooseEffect(StartingCall(id, number));
         });
         action->setObjectName(QString("%1.%2").arg(prefix).arg(QString::fromUtf8(mode.name.data(), static_cast<int>(mode.name.size()))));
         action->setStatusTip(QString::fromUtf8(mode.summary.data(), static_cast<int>(mode.summary.size())));
@@ -270,23 +268,35 @@ QMenu* StudioWindow::ModeMenu(const QString& title, const char* prefix, EffectMe
     return menu;
 }
 
+// One menu per group of operations, in the registry's order: the first operation of a group
+// with modes fills the menu with them, later ones add a submenu of theirs; an operation
+// without modes is one item, named "group.name".
 void StudioWindow::BuildEffectMenus() {
-    menuBar()->addMenu(ModeMenu("&Colour", "colour", EffectMethod::ColorX));
-    QMenu* palette = ModeMenu("&Palette", "palette", EffectMethod::Pal);
-    palette->addSeparator();
-    palette->addMenu(ModeMenu("&Incremental", "incremental", EffectMethod::IncrementalPal));
-    menuBar()->addMenu(palette);
-    menuBar()->addMenu(ModeMenu("Pi&xel", "pixel", EffectMethod::Pixel));
-    auto addSingle = [this](const QString& title, const QString& item, const char* name, EffectMethod method) {
-        QMenu* menu = menuBar()->addMenu(title);
-        menu->addAction(item, this, [this, method] {
-            EffectCall call;
-            call.method = method;
-            ChooseEffect(call);
-        })->setObjectName(name);
-    };
-    addSingle("&Rotation", "&Rotate...", "rotation.rotate", EffectMethod::Rotate);
-    addSingle("&Magnifier", "&Magnify...", "magnifier.magnify", EffectMethod::Magnify);
+    auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); };
+    std::vector<std::pair<std::string_view, QMenu*>> menus;
+    for (const OperationInfo& operation : Operations()) {
+        auto found = std::find_if(menus.begin(), menus.end(), [&](const auto& m) { return m.first == operation.group; });
+        QMenu* menu = found != menus.end() ? found->second : nullptr;
+        if (operation.family && menu == nullptr) {
+            menu = ModeMenu(text(operation.menu), operation);
+            menuBar()->addMenu(menu);
+            menus.emplace_back(operation.group, menu);
+            continue;
+        }
+        if (menu == nullptr) {
+            menu = menuBar()->addMenu(text(operation.menu));
+            menus.emplace_back(operation.group, menu);
+        } else {
+            menu->addSeparator();
+        }
+        if (operation.family) {
+            menu->addMenu(ModeMenu(text(operation.label), operation));
+            continue;
+        }
+        QAction* item = menu->addAction(text(operation.label), this, [this, id = operation.id] { ChooseEffect(StartingCall(id)); });
+        item->setObjectName(text(operation.group) + "." + text(operation.name));
+        item->setStatusTip(text(operation.summary));
+    }
 }
 
 void StudioWindow::BuildToolsMenu() {
@@ -557,8 +567,16 @@ void StudioWindow::SetLens(bool on) {
     }
 }
 
+// A move repaints the picture and nothing else: the status bar keeps "Lens on" while the lens
+// works, and only a failure changes it.
 void StudioWindow::LensMove(float x, float y) {
-    if (!Timed("Lens", [&] { viewer::RunLensMove(*engine_, *picture_, x, y); })) lens_->setChecked(false);
+    try {
+        viewer::RunLensMove(*engine_, *picture_, x, y);
+    } catch (const std::exception& error) {
+        ShowError(QString("Lens: ") + error.what());
+        operationLabel_->setText("Lens failed");
+        lens_->setChecked(false);
+    }
 }
 
 // ---- effects
@@ -630,14 +648,14 @@ void StudioWindow::ClosePanel() {
 }
 
 void StudioWindow::ShowCentre() {
-    if (panel_ == nullptr || !ParametersOf(panel_->Call().method).centre) {
+    if (panel_ == nullptr || !panel_->TakesCentre()) {
         crosshair_->hide();
         return;
     }
-    const EffectCall& call = panel_->Call();
     // Without a chosen centre the engine takes width \ 2 and height \ 2.
-    const QPoint centre = call.centreX ? QPoint(static_cast<int>(*call.centreX), static_cast<int>(*call.centreY))
-                                       : QPoint(engine_->Width() / 2, engine_->Height() / 2);
+    const std::optional<std::pair<float, float>> chosen = panel_->Centre();
+    const QPoint centre = chosen ? QPoint(static_cast<int>(chosen->first), static_cast<int>(chosen->second))
+                                 : QPoint(engine_->Width() / 2, engine_->Height() / 2);
     crosshair_->ShowAt(centre, picture_->Zoom());
 }
 
@@ -734,7 +752,7 @@ bool StudioWindow::eventFilter(QObject* watched, QEvent* event) {
             picture_->setCursor(Qt::ClosedHandCursor);
             return true;
         }
-        if (press->button() == Qt::LeftButton && panel_ != nullptr && ParametersOf(panel_->Call().method).centre) {
+        if (press->button() == Qt::LeftButton && panel_ != nullptr && panel_->TakesCentre()) {
             const QPointF at = picture_->ToPicture(press->position());
             panel_->SetCentre(static_cast<float>(std::floor(at.x())), static_cast<float>(std::floor(at.y())));
             return true;

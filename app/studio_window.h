@@ -90,7 +90,8 @@ private:
     void BuildViewMenu();
     void BuildEffectMenus();
     void BuildToolsMenu();
-    QMenu* ModeMenu(const QString& title, const char* prefix, EffectMethod method);
+    // A menu of the operation's modes, each action named "name.mode".
+    QMenu* ModeMenu(const QString& title, const OperationInfo& operation);
     void RebuildRecentMenu();
     void RebuildHistoryMenu();
     void AddRecent(const QString& path);

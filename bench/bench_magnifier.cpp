@@ -1,7 +1,8 @@
 // Magnifier speed: both zoom modes at 2.0 about the picture's middle, on the AVX2 and the plain
-// path, beside a plain memcpy of one copy. Where OpenCV is installed, its single-threaded
-// warpAffine does the same zoom on the same 8-bit 4-channel picture, as rows of its own and as
-// x_opencv on ours.
+// path, beside a plain memcpy of one copy. Where OpenCV is installed, its warpAffine does the
+// same zoom on the same 8-bit 4-channel picture, as rows of its own and as x_opencv on ours;
+// the smooth rows also stand beside cv::resize of the middle quarter to the whole picture
+// (x_resize), the same output from the same source pixels by OpenCV's fastest bilinear path.
 #include "bench_store.h"
 #include "kernels/magnifier/magnifier.h"
 #include "memcpy_baseline.h"
@@ -27,6 +28,16 @@ void OpenCvZoom(BenchStore& store, ZoomMode mode) {
                    cv::Scalar(0x80, 0x60, 0x40, 0));
 }
 
+// cv::resize of the picture's middle half in each direction, copy 3, into the whole of copy 2:
+// the bilinear zoom 2 without the outside tint, which resize never needs.
+void OpenCvResize(BenchStore& store) {
+    const int width = store.args.Width, height = store.args.Height;
+    cv::Mat source(height, width, CV_8UC4, store.Copy(3));
+    cv::Mat dest(height, width, CV_8UC4, store.Copy(2));
+    const cv::Rect middle(width / 4, height / 4, width / 2, height / 2);
+    cv::resize(source(middle), dest, dest.size(), 0, 0, cv::INTER_LINEAR);
+}
+
 const char* OpenCvName(ZoomMode mode) {
     return mode == ZoomMode::SmoothZoom ? "warpAffine/INTER_LINEAR" : "warpAffine/INTER_NEAREST";
 }
@@ -35,6 +46,12 @@ void BM_OpenCvWarpAffine(benchmark::State& state, ZoomMode mode) {
     const PictureSize size = SizeOf(state);
     BenchStore store(size);
     RunOpenCvAgainstMemcpy(state, size, [&] { OpenCvZoom(store, mode); });
+}
+
+void BM_OpenCvResize(benchmark::State& state) {
+    const PictureSize size = SizeOf(state);
+    BenchStore store(size);
+    RunOpenCvAgainstMemcpy(state, size, [&] { OpenCvResize(store); });
 }
 #endif
 
@@ -51,6 +68,8 @@ void BM_Zoom(benchmark::State& state, ZoomMode mode, CpuPath path) {
     const double ours = RunAgainstMemcpy(state, size, [&] { MagnifyKernelOn(path, &store.args, cx, cy, kTenths); });
 #ifdef SCINTARA_HAVE_OPENCV
     CompareWithOpenCv(state, size, ours, OpenCvName(mode), [&] { OpenCvZoom(store, mode); });
+    if (mode == ZoomMode::SmoothZoom)
+        CompareWithOpenCv(state, size, ours, "resize/INTER_LINEAR", [&] { OpenCvResize(store); }, "resize");
 #else
     (void)ours;
 #endif
@@ -63,6 +82,7 @@ BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom_plain, ZoomMode::SmoothZoom, CpuPath::Plai
 #ifdef SCINTARA_HAVE_OPENCV
 BENCHMARK_CAPTURE(BM_OpenCvWarpAffine, INTER_NEAREST, ZoomMode::NearestZoom)->Apply(PictureSizes);
 BENCHMARK_CAPTURE(BM_OpenCvWarpAffine, INTER_LINEAR, ZoomMode::SmoothZoom)->Apply(PictureSizes);
+BENCHMARK(BM_OpenCvResize)->Apply(PictureSizes);
 #endif
 
 }  // namespace

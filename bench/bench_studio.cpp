@@ -7,11 +7,9 @@
 namespace scintara::bench {
 namespace {
 
-studio::EffectCall Call(studio::EffectMethod method, std::int32_t mode, std::int16_t amount) {
-    studio::EffectCall call;
-    call.method = method;
-    call.mode = mode;
-    call.amount = amount;
+studio::EffectCall Call(Operation operation, std::int32_t mode, std::int16_t amount) {
+    studio::EffectCall call = studio::StartingCall(operation, mode);
+    call["Amount"] = amount;
     return call;
 }
 
@@ -33,20 +31,18 @@ void PreviewStep(benchmark::State& state, const studio::EffectCall& call) {
 }
 
 void BM_StudioPreviewBrighten(benchmark::State& state) {
-    PreviewStep(state, Call(studio::EffectMethod::Pal, 6, 40));
+    PreviewStep(state, Call(Operation::PaletteEffects, 6, 40));
 }
 void BM_StudioPreviewBlur(benchmark::State& state) {
-    PreviewStep(state, Call(studio::EffectMethod::Pixel, 0, 8));
+    PreviewStep(state, Call(Operation::PixelEffects, 0, 8));
 }
 void BM_StudioPreviewGlowLens(benchmark::State& state) {
-    studio::EffectCall call = Call(studio::EffectMethod::ColorX, 9, 5);
-    call.colour = 0;
-    PreviewStep(state, call);
+    PreviewStep(state, Call(Operation::ColourEffects, 9, 5));
 }
 void BM_StudioPreviewRotateSmooth(benchmark::State& state) {
-    studio::EffectCall call = Call(studio::EffectMethod::Rotate, 0, 1);
-    call.angle = 30;
-    call.antiAlias = true;
+    studio::EffectCall call = studio::StartingCall(Operation::Rotate);
+    call["Angle"] = 30;
+    call["AntiAlias"] = rt::kTrue;
     PreviewStep(state, call);
 }
 

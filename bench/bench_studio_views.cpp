@@ -59,7 +59,7 @@ void BM_StudioUndoRedoSpeckle(benchmark::State& state) {
 // to the benchmark's size (a smooth picture, as photographs are): the time to make the step's
 // difference, and its memory per pixel (step_bytes_per_px; 50 steps of 12 Mpx fit the default
 // 1 GiB at up to 1.79 bytes per pixel).
-void RecordStep(benchmark::State& state, studio::EffectMethod method, std::int32_t mode, std::int16_t amount) {
+void RecordStep(benchmark::State& state, const studio::EffectCall& call) {
     const PictureSize size = SizeOf(state);
     const rt::Picture photo = rt::LoadPictureFile(SCINTARA_SOURCE_DIR "/app/photo.jpg");
     const QImage enlarged = QImage(reinterpret_cast<const uchar*>(photo.pixels.data()), photo.width, photo.height,
@@ -75,12 +75,6 @@ void RecordStep(benchmark::State& state, studio::EffectMethod method, std::int32
     box.SetPicture(rt::Picture(size.width, size.height, std::move(pixels)));
     clsASMpic engine;
     engine.PictureBox(box);
-    studio::EffectCall call;
-    call.method = method;
-    call.mode = mode;
-    call.amount = amount;
-    call.angle = 30;
-    if (method == studio::EffectMethod::ColorX) call.colour = 0;
     studio::Run(engine, call);
     const std::size_t copy = engine.Store().size() / 3;
     const std::span<const std::uint8_t> before(engine.Store().data() + 2 * copy, copy);
@@ -90,11 +84,21 @@ void RecordStep(benchmark::State& state, studio::EffectMethod method, std::int32
     state.counters["step_bytes_per_px"] = static_cast<double>(bytes) / static_cast<double>(size.Pixels());
 }
 
-void BM_StudioStepBrighten(benchmark::State& state) { RecordStep(state, studio::EffectMethod::Pal, 6, 40); }
-void BM_StudioStepInvert(benchmark::State& state) { RecordStep(state, studio::EffectMethod::Pal, 11, 1); }
-void BM_StudioStepSpeckle(benchmark::State& state) { RecordStep(state, studio::EffectMethod::ColorX, 0, 5); }
-void BM_StudioStepBlur(benchmark::State& state) { RecordStep(state, studio::EffectMethod::Pixel, 0, 8); }
-void BM_StudioStepRotate(benchmark::State& state) { RecordStep(state, studio::EffectMethod::Rotate, 0, 1); }
+studio::EffectCall WithAmount(Operation operation, std::int32_t mode, std::int16_t amount) {
+    studio::EffectCall call = studio::StartingCall(operation, mode);
+    call["Amount"] = amount;
+    return call;
+}
+
+void BM_StudioStepBrighten(benchmark::State& state) { RecordStep(state, WithAmount(Operation::PaletteEffects, 6, 40)); }
+void BM_StudioStepInvert(benchmark::State& state) { RecordStep(state, WithAmount(Operation::PaletteEffects, 11, 1)); }
+void BM_StudioStepSpeckle(benchmark::State& state) { RecordStep(state, WithAmount(Operation::ColourEffects, 0, 5)); }
+void BM_StudioStepBlur(benchmark::State& state) { RecordStep(state, WithAmount(Operation::PixelEffects, 0, 8)); }
+void BM_StudioStepRotate(benchmark::State& state) {
+    studio::EffectCall call = studio::StartingCall(Operation::Rotate);
+    call["Angle"] = 30;
+    RecordStep(state, call);
+}
 
 // The whole picture drawn fitted into a 1000 x 750 view (a quarter of 4000 x 3000), as one
 // repaint of the studio's picture does.

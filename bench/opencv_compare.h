@@ -39,19 +39,20 @@ inline std::map<std::tuple<std::string, int, int>, double>& OpenCvMeans() {
 }
 
 // Sets opencv_ns_per_px and x_opencv (OpenCV's time over ours, above 1 when ours is faster) on
-// a row whose step took `oursNs` on average. `call` is timed the first time
+// a row whose step took `oursNs` on average; with `counter` "resize", resize_ns_per_px and
+// x_resize instead, so that one row can stand beside two OpenCV calls. `call` is timed the first time
 // `name` is asked for at this size and the mean is kept for the run, so that the plain and the
 // fast path of a kernel are set against the same OpenCV figure.
 template <class Call>
 void CompareWithOpenCv(benchmark::State& state, PictureSize size, double oursNs, const std::string& name,
-                       Call&& call) {
+                       Call&& call, const std::string& counter = "opencv") {
     auto [it, fresh] = OpenCvMeans().try_emplace({name, size.width, size.height}, 0.0);
     if (fresh) {
         MatchOpenCvThreads();
         it->second = MeanNs(call);
     }
-    state.counters["opencv_ns_per_px"] = it->second / static_cast<double>(size.Pixels());
-    state.counters["x_opencv"] = it->second / oursNs;
+    state.counters[counter + "_ns_per_px"] = it->second / static_cast<double>(size.Pixels());
+    state.counters["x_" + counter] = it->second / oursNs;
 }
 
 }  // namespace scintara::bench

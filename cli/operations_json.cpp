@@ -50,7 +50,7 @@ std::string Parameter(const OperationInfo& operation, const ParameterInfo& p) {
     json += ", \"key\": " + Quoted(p.key) + ", \"kind\": " + Quoted(KindName(p.kind)) +
             ", \"minimum\": " + Number(p.minimum) + ", \"maximum\": " + Number(p.maximum) +
             ", \"slider\": [" + Number(p.sliderMinimum) + ", " + Number(p.sliderMaximum) + "]" +
-            ", \"default\": " + Number(p.fallback) + ", \"unit\": " + Quoted(p.unit) +
+            ", \"default\": " + Number(p.fallback) + ", \"start\": " + (p.start ? Number(*p.start) : "null") + ", \"unit\": " + Quoted(p.unit) +
             ", \"description\": " + Quoted(p.description) + ", \"label\": " + Quoted(Plain(p.label)) +
             ", \"doors\": " + Doors(p.doors) + ", \"required\": " + Doors(p.required) + ", \"read_by\": ";
     if (!operation.family) return json + "null}";

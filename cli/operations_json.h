@@ -7,7 +7,7 @@
 namespace scintara::fx {
 
 // {"operations": [...]}: each operation with its method, name, group, family, summary, copies,
-// modes (number, name, summary) and parameters (name, key, kind, range, default, unit,
+// modes (number, name, summary) and parameters (name, key, kind, range, default, start, unit,
 // description, label, doors, the doors that require it, the modes that read it). Only the
 // operations of `group` (any case) when it is not empty.
 std::string OperationsJson(std::string_view group = {});

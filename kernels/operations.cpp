@@ -118,7 +118,7 @@ constexpr ParameterInfo kRotateParameters[] = {
      .label = "An&gle", .required = kBothDoors},
     AntiAlias(),
     {.name = "SourcePic", .key = "source_pic", .kind = K::Flag, .minimum = 0, .maximum = 1,
-     .sliderMinimum = 0, .sliderMaximum = 1, .fallback = -1,
+     .sliderMinimum = 0, .sliderMaximum = 1, .fallback = -1, .start = 0,
      .description = "true: turn copy 1, the picture as loaded, dropping the effects since; "
                     "false: turn copy 3, the backup, to chain them",
      .label = "From the &original (SourcePic)", .doors = kEngineDoor},
@@ -217,6 +217,16 @@ std::size_t EnginePositions(const OperationInfo& operation) {
     for (const ParameterInfo* parameter : ParametersAt(operation, kEngineDoor))
         positions += parameter->kind == ParameterKind::Point ? 2 : 1;
     return positions;
+}
+
+std::optional<std::size_t> EnginePosition(const OperationInfo& operation, std::string_view name) {
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(operation, kEngineDoor)) {
+        if (parameter->name == name) return position;
+        if (parameter->kind == ParameterKind::Point && parameter->nameY == name) return position + 1;
+        position += parameter->kind == ParameterKind::Point ? 2 : 1;
+    }
+    return std::nullopt;
 }
 
 std::size_t RequiredEnginePositions(const OperationInfo& operation) {

@@ -59,6 +59,9 @@ struct ParameterInfo {
     // starts with. A point's default is the picture's middle, a colour's at the buffer door
     // black (and at the engine `fallback`, where -1 is the control's background).
     double fallback = 0;
+    // Where a front end that offers the parameter starts it, when not at `fallback`: the
+    // studio turns the picture being edited, not the one loaded.
+    std::optional<double> start = std::nullopt;
     std::string_view unit = {};         // "degrees", "pixels", ... or empty
     std::string_view description = {};  // one line: what it does, and what its default means
     std::string_view label = {};        // the studio's label, with its & shortcut
@@ -109,6 +112,8 @@ DoorParameters ParametersAt(const OperationInfo& operation, Door door);
 
 // The engine arguments an operation takes by position: a point takes two.
 std::size_t EnginePositions(const OperationInfo& operation);
+// The engine position of the argument called `name` (a point's x or y name), or nothing.
+std::optional<std::size_t> EnginePosition(const OperationInfo& operation, std::string_view name);
 // The arguments that must be given at the engine.
 std::size_t RequiredEnginePositions(const OperationInfo& operation);
 

@@ -94,6 +94,7 @@ py::dict ParameterDict(const OperationInfo& operation, const ParameterInfo& p) {
     d["maximum"] = p.maximum;
     d["slider"] = py::list(py::make_tuple(p.sliderMinimum, p.sliderMaximum));
     d["default"] = p.fallback;
+    d["start"] = p.start ? py::object(py::float_(*p.start)) : py::object(py::none());
     d["unit"] = std::string(p.unit);
     d["description"] = std::string(p.description);
     d["label"] = Plain(p.label);

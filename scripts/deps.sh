@@ -7,8 +7,8 @@
 # help2man makes the manual pages from the programs' own --help and --version.
 # pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module; pip,
 # setuptools and wheel install it with pip install ., and mypy checks that its stubs are found.
-# With --bench it also installs OpenCV (and its Python module), which the benchmarks compare
-# against when present; with --docs, doxygen for the API reference (the `docs` target); with
+# With --bench it also installs OpenCV (and its Python module) and ImageMagick, which the
+# benchmarks compare against when present; with --docs, doxygen for the API reference (the `docs` target); with
 # --web, emscripten, Node.js and Chromium for the WebAssembly build and its tests (scripts/web.sh).
 set -euo pipefail
 
@@ -22,7 +22,7 @@ packages=(
   pybind11-dev python3-dev python3-numpy python3-pytest
   python3-pip python3-setuptools python3-wheel python3-mypy
 )
-if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv); fi
+if [ "${1:-}" = "--bench" ]; then packages+=(libopencv-dev python3-opencv imagemagick); fi
 if [ "${1:-}" = "--docs" ]; then packages+=(doxygen); fi
 if [ "${1:-}" = "--web" ]; then
   packages+=(emscripten nodejs chromium)

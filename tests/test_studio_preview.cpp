@@ -26,12 +26,7 @@ struct Picture : BoundEngine {
     std::vector<std::uint8_t> All() const { return engine.Store(); }
 };
 
-EffectCall Call(EffectMethod method, std::int32_t mode = 0) {
-    EffectCall call;
-    call.method = method;
-    call.mode = mode;
-    return call;
-}
+EffectCall Call(Operation operation, std::int32_t mode = 0) { return StartingCall(operation, mode); }
 
 TEST(StudioPreview, PreviewsThenApplyEqualTheDirectCallOfTheLastValues) {
     struct Row {
@@ -41,57 +36,57 @@ TEST(StudioPreview, PreviewsThenApplyEqualTheDirectCallOfTheLastValues) {
     };
     std::vector<Row> rows;
     {
-        EffectCall first = Call(EffectMethod::Pal, 0), last = first;
-        last.amount = 90;
+        EffectCall first = Call(Operation::PaletteEffects, 0), last = first;
+        last["Amount"] = 90;
         rows.push_back({"palette add red", first, last, [](clsASMpic& e) { e.ASM_PalEffects(0, 90); }});
     }
     {
-        EffectCall first = Call(EffectMethod::IncrementalPal, 10), last = first;
-        last.amount = 3;
+        EffectCall first = Call(Operation::IncrementalPaletteEffects, 10), last = first;
+        last["Amount"] = 3;
         rows.push_back({"incremental noise", first, last, [](clsASMpic& e) { e.ASM_IncrementalPalEffects(10, 3); }});
     }
     {
-        EffectCall first = Call(EffectMethod::ColorX, 9), last = first;
-        first.colour = 0;
-        last.colour = 0x00FF00;
-        last.amount = 2;
-        last.centreX = 3;
-        last.centreY = 2;
+        EffectCall first = Call(Operation::ColourEffects, 9), last = first;
+        last["colorX"] = 0x00FF00;
+        last["Amount"] = 2;
+        last["centerX"] = 3;
+        last["centerY"] = 2;
         rows.push_back({"glow lens with a centre", first, last,
                         [](clsASMpic& e) { e.ASM_ColorXEffects(9, 0x00FF00, 2, rt::Value(3.0f), rt::Value(2.0f)); }});
     }
     {
         // The background reaches the colour effects as the control's BackColor.
-        EffectCall first = Call(EffectMethod::ColorX, 1), last = first;
-        last.amount = 2;
+        EffectCall first = Call(Operation::ColourEffects, 1), last = first;
+        last["colorX"] = std::nullopt;
+        last["Amount"] = 2;
         rows.push_back({"lines in the background colour", first, last,
                         [](clsASMpic& e) { e.ASM_ColorXEffects(1, 0x00C0C0C0, 2); }});
     }
     {
-        EffectCall first = Call(EffectMethod::Pixel, 1), last = first;
-        last.colour = 0x000030;
+        EffectCall first = Call(Operation::PixelEffects, 1), last = first;
+        last["colorX"] = 0x000030;
         rows.push_back({"edge detect with a colour", first, last,
                         [](clsASMpic& e) { e.ASM_PixelEffects(1, 1, 0x000030); }});
     }
     {
-        EffectCall first = Call(EffectMethod::Rotate), last = first;
-        first.angle = 10;
-        last.angle = 30;
-        last.antiAlias = true;
-        last.sourcePic = false;
-        last.centreX = 2;
-        last.centreY = 5;
+        EffectCall first = Call(Operation::Rotate), last = first;
+        first["Angle"] = 10;
+        last["Angle"] = 30;
+        last["AntiAlias"] = rt::kTrue;
+        last["SourcePic"] = rt::kFalse;
+        last["centerX"] = 2;
+        last["centerY"] = 5;
         rows.push_back({"rotation smooth about a centre", first, last, [](clsASMpic& e) {
                             e.ASM_Rotate(30, rt::kTrue, rt::kFalse, -1, rt::Value(2.0f), rt::Value(5.0f));
                         }});
     }
     {
-        EffectCall first = Call(EffectMethod::Magnify), last = first;
-        last.factor = 35;
-        last.antiAlias = true;
-        last.colour = 0x112233;
+        EffectCall first = Call(Operation::Magnify), last = first;
+        last["Factor"] = 3.5;
+        last["AntiAlias"] = rt::kTrue;
+        last["colorX"] = 0x112233;
         rows.push_back({"magnifier", first, last, [](clsASMpic& e) {
-                            e.ASM_Magnify(35, std::nullopt, std::nullopt, rt::kTrue, 0x112233);
+                            e.ASM_Magnify(3.5f, std::nullopt, std::nullopt, rt::kTrue, 0x112233);
                         }});
     }
     for (const Row& row : rows) {
@@ -115,11 +110,11 @@ TEST(StudioPreview, CancelAndErrorsBringBackThePictureFromBeforeTheEffect) {
     const std::uint32_t shownBefore = p.Shown(4, 3);
 
     // A rotation of the pristine copy makes no backup of its own.
-    EffectCall turn = Call(EffectMethod::Rotate);
-    turn.angle = 90;
+    EffectCall turn = Call(Operation::Rotate);
+    turn["Angle"] = 90;
     PreviewSession cancelled(p.engine);
     cancelled.Preview(turn);
-    cancelled.Preview(Call(EffectMethod::Pixel, 4));
+    cancelled.Preview(Call(Operation::PixelEffects, 4));
     ASSERT_NE(p.Copy(2), before);
     cancelled.Cancel();
     EXPECT_EQ(p.Copy(2), before);
@@ -127,11 +122,11 @@ TEST(StudioPreview, CancelAndErrorsBringBackThePictureFromBeforeTheEffect) {
     EXPECT_EQ(p.Shown(4, 3), shownBefore);
 
     // Angle + 360 overflows 16 bits above 32407: first and later previews alike.
-    EffectCall overflowing = Call(EffectMethod::Rotate);
-    overflowing.angle = 32408;
+    EffectCall overflowing = Call(Operation::Rotate);
+    overflowing["Angle"] = 32408;
     for (int earlierPreviews : {0, 1}) {
         PreviewSession session(p.engine);
-        if (earlierPreviews) session.Preview(Call(EffectMethod::Pal, 11));
+        if (earlierPreviews) session.Preview(Call(Operation::PaletteEffects, 11));
         try {
             session.Preview(overflowing);
             ADD_FAILURE() << "no error";
@@ -154,9 +149,9 @@ TEST(StudioPreview, WithAutoDrawOffTheSessionStartsFromTheCurrentPicture) {
     ASSERT_NE(p.Copy(3), current);
 
     PreviewSession session(p.engine);
-    session.Preview(Call(EffectMethod::Pal, 6));
-    EffectCall darker = Call(EffectMethod::Pal, 7);
-    darker.amount = 20;
+    session.Preview(Call(Operation::PaletteEffects, 6));
+    EffectCall darker = Call(Operation::PaletteEffects, 7);
+    darker["Amount"] = 20;
     session.Preview(darker);
     Picture direct;
     direct.engine.AutoDraw(rt::kFalse);

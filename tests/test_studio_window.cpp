@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -14,8 +15,10 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QUrl>
+#include <QSlider>
 #include <QWheelEvent>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QTest>
 
 #include "app/crosshair.h"
@@ -214,6 +217,52 @@ TEST_F(StudioWindowTest, AnEffectFromItsMenuWithOneParameterChangedEqualsTheDire
     EXPECT_EQ(Store(), direct->engine.Store());
 }
 
+// The panel shows the controls the registry gives for the mode chosen, and no others, with
+// the registry's ranges, labels and tooltips.
+TEST_F(StudioWindowTest, ThePanelShowsWhatTheModeReads) {
+    const struct {
+        const char* action;
+        std::vector<const char*> shown, hidden;
+    } rows[] = {
+        {"palette.invert", {}, {"amount", "colour", "centre"}},
+        {"palette.brighten", {"amount"}, {"colour"}},
+        {"incremental.noise", {"amount"}, {"colour"}},
+        {"pixel.blur", {"amount"}, {"colour"}},
+        {"pixel.edge_detect", {"colour"}, {"amount"}},
+        {"colour.halo", {"amount", "colour"}, {"centre"}},
+        {"colour.glow_lens", {"amount", "colour", "centre"}, {}},
+        {"rotation.rotate", {"angle", "antiAlias", "sourcePic", "colour", "centre"}, {"amount"}},
+        {"magnifier.magnify", {"factor", "antiAlias", "colour", "centre"}, {"sourcePic", "angle"}},
+    };
+    for (const auto& row : rows) {
+        Trigger(row.action);
+        for (const char* name : row.shown)
+            EXPECT_NE(window->Panel()->findChild<QWidget*>(name), nullptr) << row.action << " hides " << name;
+        for (const char* name : row.hidden)
+            EXPECT_EQ(window->Panel()->findChild<QWidget*>(name), nullptr) << row.action << " shows " << name;
+        Click("cancel");
+    }
+    Trigger("palette.brighten");
+    const ParameterInfo& amount = OperationOf(Operation::PaletteEffects).parameters[1];
+    auto& spin = InPanel<QSpinBox>("amount");
+    EXPECT_EQ(spin.maximum(), amount.maximum);
+    EXPECT_EQ(spin.minimum(), amount.minimum);
+    EXPECT_EQ(InPanel<QSlider>("amountSlider").maximum(), amount.sliderMaximum);
+    EXPECT_EQ(spin.toolTip().toStdString(), amount.description);
+}
+
+// The magnifier starts at the zoom 2, which doubles the picture: the engine's Factor is the
+// zoom itself.
+TEST_F(StudioWindowTest, TheMagnifierStartsDoubling) {
+    Trigger("magnifier.magnify");
+    EXPECT_EQ(InPanel<QDoubleSpinBox>("factor").value(), 2.0);
+    EXPECT_EQ(InPanel<QSlider>("factorSlider").value(), 20);
+    Click("apply");
+    const auto direct = Direct(Photo());
+    direct->engine.ASM_Magnify(2.0f);
+    EXPECT_EQ(Store(), direct->engine.Store());
+}
+
 TEST_F(StudioWindowTest, TheCentreComesFromAClickAndTheCrossHairShowsIt) {
     Trigger("rotation.rotate");
     Crosshair* cross = window->Picture().findChild<Crosshair*>();
@@ -361,11 +410,27 @@ TEST_F(StudioWindowTest, ColourComesFromTheEnginesDialogAndItsCustomColoursStay)
     EXPECT_EQ(Store(), direct->engine.Store());
 }
 
+// Paint events a widget receives.
+struct PaintCounter : QObject {
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
 TEST_F(StudioWindowTest, TheLensRunsTheViewersHandlerAndGoesAwayWhenSwitchedOff) {
     const std::vector<std::uint8_t> photo = WorkingCopy();
     Trigger("lens");
+    QCoreApplication::processEvents();
     for (const auto& [x, y, amount] : {std::tuple{237, 300, 5}, std::tuple{238, 300, 4}}) {
+        // One repaint per move: the picture's, and none of the status bar.
+        PaintCounter picture(window->Picture()), status(*window->statusBar());
         QTest::mouseMove(&window->Picture(), QPoint(x, y));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(picture.paints, 1) << x;
+        EXPECT_EQ(status.paints, 0) << x;
         const auto direct = Direct(Photo());
         direct->engine.UndoLastDontDraw();
         direct->engine.AutoDraw(rt::kFalse);
@@ -433,10 +498,9 @@ TEST_F(StudioWindowTest, AtAnyZoomClicksAndTheLensLandOnPicturePixels) {
     Trigger("undo");
     {
         const auto direct = Direct(rt::LoadPictureFile(path));
-        EffectCall call;
-        call.method = EffectMethod::Magnify;
-        call.centreX = x;
-        call.centreY = y;
+        EffectCall call = StartingCall(Operation::Magnify);
+        call["centerX"] = x;
+        call["centerY"] = y;
         studio::Run(direct->engine, call);
         const std::size_t size = direct->engine.Store().size() / 3;
         EXPECT_EQ(magnified, std::vector<std::uint8_t>(direct->engine.Store().begin() + size,

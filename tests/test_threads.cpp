@@ -145,5 +145,57 @@ TEST(ForEachBand, OneThreadRunsLargeJobsOnTheCallingThread) {
     EXPECT_EQ(bands[0].thread, std::this_thread::get_id());
 }
 
+// The measured split, from the histories of earlier calls: a job of 309,400 pixels (the viewer's
+// photograph) on up to 15 bands, whose size rule gives 1 band or 4.
+TEST(ChooseBands, LearnsEachChoiceThenTakesTheFaster) {
+    constexpr std::size_t kPixels = 476 * 650;
+    constexpr double kSlow = 0.6, kFast = 0.2;  // ns per pixel: 186 and 62 microseconds
+    struct Case {
+        const char* what;
+        SplitHistory history;
+        int sizeBands, maxBands, bands;
+    };
+    const Case cases[] = {
+        {"first call: the size rule", {}, 4, 15, 4},
+        {"first call, size rule whole", {}, 1, 15, 1},
+        {"one band at most", {kSlow, kFast, 9, 1}, 4, 1, 1},
+        {"split timed, whole not yet", {0, kFast, 2, 1}, 4, 15, 1},
+        {"whole timed, split not yet: bands of 10 us", {kSlow, 0, 2, 0}, 1, 15, 15},
+        {"whole timed, split not yet: the size rule's bands", {kSlow, 0, 2, 0}, 4, 15, 4},
+        {"whole timed at under two bands' worth", {0.05, 0, 2, 0}, 4, 15, 1},
+        {"split faster", {kSlow, kFast, 10, 1}, 4, 15, 4},
+        {"whole faster", {kFast, kSlow, 10, 0}, 4, 15, 1},
+        {"split faster by under 2x: whole for the last two calls of 64", {kSlow, 0.4, 62, 1}, 4, 15, 1},
+        {"... and the split again after them", {kSlow, 0.4, 64, 0}, 4, 15, 4},
+        {"split faster by 3x: whole for the last two calls of 512 only", {kSlow, kFast, 62, 1}, 4, 15, 4},
+        {"... there", {kSlow, kFast, 510, 1}, 4, 15, 1},
+        {"whole faster by 3x: split for the last two calls of 512", {kFast, kSlow, 511, 1}, 4, 15, 4},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseBands(c.history, c.sizeBands, c.maxBands, kPixels), c.bands) << c.what;
+}
+
+// A kind of work that the size rule splits but that takes the calling thread well under one
+// band's worth of time settles there once both choices have been timed.
+TEST(ForEachBand, MeasuredSplitSettlesOnTheCallingThreadForQuickWork) {
+    ForgetSplitHistory();
+    SetThreadCount(8);  // more bands than the size rule's four, on any machine
+    std::vector<std::size_t> bandsPerCall;
+    for (int call = 0; call < 12; ++call) {
+        std::mutex guard;
+        std::size_t bands = 0;
+        ForEachBand(64, 1024, 16384, [&](int, int) {
+            std::lock_guard lock(guard);
+            ++bands;
+        });
+        bandsPerCall.push_back(bands);
+    }
+    SetThreadCount(0);
+    // The size rule splits the first two calls (the first is not counted), the next two run
+    // whole, and every call after them runs whole.
+    EXPECT_GT(bandsPerCall[0], 1u);
+    for (std::size_t call = 4; call < bandsPerCall.size(); ++call) EXPECT_EQ(bandsPerCall[call], 1u) << "call " << call;
+    ForgetSplitHistory();
+}
+
 }  // namespace
 }  // namespace scintara::testing

@@ -8,15 +8,24 @@
 #include <functional>
 #include <vector>
 
+#include "kernels/bands.h"
 #include "kernels/threads.h"
 #include "tests/fixtures.h"
 
 namespace scintara::testing {
 
-// Sets the thread count for one scope and restores the default after it.
+// Sets the thread count for one scope and restores the default after it. Within the scope every
+// job splits by the size rule alone, so that a call under a count splits as that count allows
+// whatever the calls before it measured.
 struct ScopedThreadCount {
-    explicit ScopedThreadCount(int count) { SetThreadCount(count); }
-    ~ScopedThreadCount() { SetThreadCount(0); }
+    explicit ScopedThreadCount(int count) {
+        SetThreadCount(count);
+        SetMeasuredSplit(false);
+    }
+    ~ScopedThreadCount() {
+        SetMeasuredSplit(true);
+        SetThreadCount(0);
+    }
 };
 
 // 1, 2, 3 and the most this process may use.

@@ -152,7 +152,7 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
             else
                 ZoomNearestPass(pic, g, first, count, band, rows, workspace);
         }
-    });
+    }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
     return 0;
 }
 

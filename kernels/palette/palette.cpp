@@ -60,8 +60,9 @@ namespace {
 // Calls run(first, count) over consecutive spans that cover the `count` pixels at `pixels`
 // once, on the calling thread when the job is below the splitting size, else over the pool;
 // every span but the first starts on a 64-byte boundary, so no two threads write one cache line.
+// `key` names the kind of work for the split (see ForEachBand).
 template <class Run>
-void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, Run&& run) {
+void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, const void* key, Run&& run) {
     std::size_t step = kLineBytes / 4;  // pixels per item; doubled until the items fit an int
     const std::size_t lead = (reinterpret_cast<std::uintptr_t>(pixels) % kLineBytes) / 4;
     while ((count + lead) / step >= static_cast<std::size_t>(std::numeric_limits<int>::max())) step *= 2;
@@ -70,7 +71,7 @@ void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, Run&& run) {
         return item == 0 ? std::size_t{0} : std::min(count, static_cast<std::size_t>(item) * step - lead);
     };
     auto span = [&](int first, int last) { run(start(first), start(last) - start(first)); };
-    ForEachFineBand(items, step, kCheapBandPixels, span);
+    ForEachFineBand(items, step, kCheapBandPixels, span, key);
 }
 
 }  // namespace
@@ -88,7 +89,7 @@ void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t pos
         return;
     }
     // Every other mode changes each pixel from its own bytes alone, so the copy splits anywhere.
-    ForEachLineSpan(copy2, width * static_cast<std::size_t>(args.Height),
+    ForEachLineSpan(copy2, width * static_cast<std::size_t>(args.Height), reinterpret_cast<const void*>(run),
                     [&](std::size_t first, std::size_t count) { run(copy2 + 4 * first, count, params); });
 }
 

@@ -21,6 +21,11 @@ PixelRect EdgeRect(int w, int h) { return {w == 3 ? 2 : 3, w - 1, h == 3 ? 2 : 3
 
 bool IsBlurLevel(std::int32_t level) { return level == 1 || level == 2 || level == 4 || level == 8; }
 
+// The kind of work of a loop at a level (the blur's four shapes differ in cost), for the split.
+const void* SplitKey(PixelLoop loop, std::int32_t level) {
+    return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(loop) + static_cast<std::uint8_t>(level));
+}
+
 // Runs `loop` over bands of the rectangle's rows. These modes read copy 3 and write copy 2
 // only, each pixel from its own neighbourhood, so the bands are independent. The blur, edge and
 // relief neighbourhoods cost enough per pixel to split from the smaller band size: on the
@@ -28,7 +33,8 @@ bool IsBlurLevel(std::int32_t level) { return level == 1 || level == 2 || level 
 // than one after the pool has idled.
 void InRowBands(PixelLoop loop, const PixelJob& job, const PixelRect& rect, std::size_t minBandPixels = kCheapBandPixels) {
     ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels,
-                [&](int first, int last) { loop(job, {rect.x0, rect.x1, rect.y0 + first, rect.y0 + last - 1}); });
+                [&](int first, int last) { loop(job, {rect.x0, rect.x1, rect.y0 + first, rect.y0 + last - 1}); },
+                SplitKey(loop, job.level));
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
     // Each target pixel is written once, from copy 3 alone, so the runs split freely. Runs of
     // one tile lie together, so a band's reads stay near each other in copy 3.
     const std::size_t spanPixels = plan->sources.size() / std::max<std::size_t>(plan->spans.size(), 1);
-    ForEachBand(static_cast<int>(plan->spans.size()), spanPixels, kBandPixels, [&](int first, int last) {
+    ForEachFineBand(static_cast<int>(plan->spans.size()), spanPixels, kBandPixels, [&](int first, int last) {
         std::int64_t sources[kTile];
         for (int i = first; i < last; ++i) {
             const SwirlSpan& span = plan->spans[static_cast<std::size_t>(i)];

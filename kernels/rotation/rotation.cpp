@@ -76,7 +76,7 @@ std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::u
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
     ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * frame.width, minBand, [&](int first, int last) {
         VisitTiles(frame, span, first * kTileRows + 1, std::min(frame.height, last * kTileRows));
-    });
+    }, reinterpret_cast<const void*>(span));
     return 0;
 }
 
