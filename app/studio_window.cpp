@@ -56,23 +56,8 @@ constexpr double kZoomSteps[] = {1.0 / 64, 1.0 / 48, 1.0 / 32, 1.0 / 24, 1.0 / 1
 
 QSettings Settings() { return QSettings("Scintara", "Studio"); }
 
-// "glow_lens" shows as "Glow lens".
-QString MenuText(std::string_view name) {
-    QString text = QString::fromUtf8(name.data(), static_cast<int>(name.size())).replace('_', ' ');
-    if (!text.isEmpty()) text[0] = text[0].toUpper();
-    return text;
-}
-
-// What the history and the status bar call an effect: its menu text.
-QString StepName(const EffectCall& call) {
-    const OperationInfo& operation = call.Info();
-    if (!operation.family) {  // "&Rotate..." shows as "Rotate"
-        QString label = QString::fromUtf8(operation.label.data(), static_cast<int>(operation.label.size()));
-        return label.remove('&').remove(QStringLiteral("..."));
-    }
-    if (const std::optional<ModeInfo> mode = ModeByNumber(*operation.family, call.Mode())) return MenuText(mode->name);
-    return "Effect";
-}
+// What the history and the status bar call an effect.
+QString StepName(const EffectCall& call) { return QString::fromStdString(UserName(call)); }
 
 QStringList DroppedFiles(const QMimeData* data) {
     QStringList files;
@@ -183,7 +168,7 @@ StudioWindow::StudioWindow(const QString& file, std::size_t historyBudget)
     resize(Settings().value("size", kFirstSize).toSize());
 
     engine_ = std::make_unique<clsASMpic>();
-    Timed("Picture", [this] { engine_->PictureBox(*picture_); });
+    Timed("Opened the built-in photograph", [this] { engine_->PictureBox(*picture_); });
     PictureChanged();
     if (!file.isEmpty()) OpenFile(file);
 }
@@ -259,11 +244,11 @@ QMenu* StudioWindow::ModeMenu(const QString& title, const OperationInfo& operati
     auto* menu = new QMenu(title, this);
     const QString prefix = QString::fromUtf8(operation.name.data(), static_cast<int>(operation.name.size()));
     for (const ModeInfo& mode : ModesOf(*operation.family)) {
-        QAction* action = menu->addAction(MenuText(mode.name), this, [this, id = operation.id, number = mode.number] {
+        QAction* action = menu->addAction(QString::fromStdString(ModeUserName(mode)), this, [this, id = operation.id, number = mode.number] {
             ChooseEffect(StartingCall(id, number));
         });
         action->setObjectName(QString("%1.%2").arg(prefix).arg(QString::fromUtf8(mode.name.data(), static_cast<int>(mode.name.size()))));
-        action->setStatusTip(QString::fromUtf8(mode.summary.data(), static_cast<int>(mode.summary.size())));
+        action->setStatusTip(QString::fromStdString(InUsersWords(operation, mode.summary)));
     }
     return menu;
 }
@@ -295,7 +280,7 @@ void StudioWindow::BuildEffectMenus() {
         }
         QAction* item = menu->addAction(text(operation.label), this, [this, id = operation.id] { ChooseEffect(StartingCall(id)); });
         item->setObjectName(text(operation.group) + "." + text(operation.name));
-        item->setStatusTip(text(operation.summary));
+        item->setStatusTip(QString::fromStdString(InUsersWords(operation, operation.summary)));
     }
 }
 

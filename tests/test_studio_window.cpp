@@ -248,7 +248,8 @@ TEST_F(StudioWindowTest, ThePanelShowsWhatTheModeReads) {
     EXPECT_EQ(spin.maximum(), amount.maximum);
     EXPECT_EQ(spin.minimum(), amount.minimum);
     EXPECT_EQ(InPanel<QSlider>("amountSlider").maximum(), amount.sliderMaximum);
-    EXPECT_EQ(spin.toolTip().toStdString(), amount.description);
+    EXPECT_EQ(spin.toolTip().toStdString(), InUsersWords(OperationOf(Operation::PaletteEffects), amount.description) +
+                                                 "\nIn scripts: Amount of ASM_PalEffects");
 }
 
 // The magnifier starts at the zoom 2, which doubles the picture: the engine's Factor is the
@@ -475,6 +476,54 @@ TEST_F(StudioWindowTest, ClosingWithAnUnsavedChangeAsks) {
             EXPECT_TRUE(std::filesystem::exists(*row.saveAs + ".png"));
         }
     }
+}
+
+// Every menu item, panel text and status text a person meets is in the studio's words; the
+// engine's names are left to tooltips, for those who script it.
+TEST_F(StudioWindowTest, EffectsSpeakInTheUsersWords) {
+    const QStringList engineNames{"ASM_", "colorX", "SourcePic", "AntiAlias", "OpCode", "dialogShow",
+                                  "ResetPic", "UndoLast", "centerX", "PicBox"};
+    auto check = [&](const QString& text, const QString& where) {
+        for (const QString& name : engineNames) EXPECT_FALSE(text.contains(name)) << where.toStdString() << ": " << text.toStdString();
+    };
+    QList<QAction*> effects;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        check(action->text(), "menu");
+        check(action->statusTip(), "status tip");
+        if (action->objectName().contains('.')) effects << action;
+    }
+    ASSERT_GT(effects.size(), 40);
+    for (QAction* effect : effects) {
+        effect->trigger();
+        ASSERT_NE(window->Panel(), nullptr) << effect->objectName().toStdString();
+        for (const QLabel* label : window->Panel()->findChildren<QLabel*>()) check(label->text(), effect->objectName());
+        for (const QAbstractButton* button : window->Panel()->findChildren<QAbstractButton*>())
+            check(button->text(), effect->objectName());
+        check(Status("lastOperation"), effect->objectName());
+        Click("cancel");
+        check(Status("lastOperation"), effect->objectName());
+    }
+
+    Trigger("palette.invert");
+    EXPECT_EQ(InPanel<QLabel>("title").text(), "Invert");
+    EXPECT_TRUE(InPanel<QLabel>("title").toolTip().contains("ASM_PalEffects invert"));
+    Click("cancel");
+
+    // The rotation turns the edited picture unless asked, and says what asking costs.
+    Trigger("rotation.rotate");
+    auto& original = InPanel<QCheckBox>("sourcePic");
+    EXPECT_EQ(original.text(), "Start from the &original picture");
+    EXPECT_FALSE(original.isChecked());
+    EXPECT_TRUE(original.toolTip().contains("SourcePic"));
+    EXPECT_TRUE(InPanel<QLabel>("sourcePicNote").isHidden());
+    original.setChecked(true);
+    EXPECT_FALSE(InPanel<QLabel>("sourcePicNote").isHidden());
+    EXPECT_TRUE(InPanel<QLabel>("sourcePicNote").text().contains("edits made since are lost"));
+    auto& angle = InPanel<QSlider>("angleSlider");
+    EXPECT_EQ(angle.singleStep(), 1);
+    angle.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(InPanel<QSpinBox>("angle").value(), 1);
+    Click("cancel");
 }
 
 // A picture larger than the window, fitted: the zoom maps clicks, the lens and the cross-hair to
