@@ -148,18 +148,29 @@ std::size_t PictureDifference::Bytes() const {
     return bytes;
 }
 
-bool EditHistory::Record(std::string name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-    PictureDifference difference(before, after);
-    if (difference.Empty()) return false;
+std::size_t EditHistory::Step::Bytes() const {
+    std::size_t bytes = 0;
+    for (const PictureDifference& plane : planes) bytes += plane.Bytes();
+    return bytes;
+}
+
+bool EditHistory::Record(std::string name, const std::vector<Plane>& planes) {
+    Step step{std::move(name), {}};
+    bool changed = false;
+    for (const Plane& plane : planes) {
+        step.planes.emplace_back(plane.before, plane.after);
+        changed |= !step.planes.back().Empty();
+    }
+    if (!changed) return false;
     while (steps_.size() > current_) {
-        bytes_ -= steps_.back().difference.Bytes();
+        bytes_ -= steps_.back().Bytes();
         steps_.pop_back();
     }
-    bytes_ += difference.Bytes();
-    steps_.push_back({std::move(name), std::move(difference)});
+    bytes_ += step.Bytes();
+    steps_.push_back(std::move(step));
     ++current_;
     while (!steps_.empty() && bytes_ > budget_) {
-        bytes_ -= steps_.front().difference.Bytes();
+        bytes_ -= steps_.front().Bytes();
         steps_.pop_front();
         --current_;
         ++dropped_;
@@ -167,14 +178,16 @@ bool EditHistory::Record(std::string name, std::span<const std::uint8_t> before,
     return true;
 }
 
-void EditHistory::Undo(std::span<std::uint8_t> picture) {
+void EditHistory::Undo(const std::vector<std::span<std::uint8_t>>& pictures) {
     if (!CanUndo()) return;
-    steps_[--current_].difference.Undo(picture);
+    const Step& step = steps_[--current_];
+    for (std::size_t i = 0; i < step.planes.size() && i < pictures.size(); ++i) step.planes[i].Undo(pictures[i]);
 }
 
-void EditHistory::Redo(std::span<std::uint8_t> picture) {
+void EditHistory::Redo(const std::vector<std::span<std::uint8_t>>& pictures) {
     if (!CanRedo()) return;
-    steps_[current_++].difference.Redo(picture);
+    const Step& step = steps_[current_++];
+    for (std::size_t i = 0; i < step.planes.size() && i < pictures.size(); ++i) step.planes[i].Redo(pictures[i]);
 }
 
 std::vector<std::string> EditHistory::Names() const {

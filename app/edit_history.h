@@ -56,9 +56,17 @@ public:
 
     explicit EditHistory(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
 
-    // Records a step named `name` that turned `before` into `after` and drops the steps that
-    // could be redone. A step that changed nothing is not recorded; false then.
-    bool Record(std::string name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+    // One picture a step changed: the engine's copies, or the alpha carried beside them.
+    struct Plane {
+        std::span<const std::uint8_t> before, after;
+    };
+
+    // Records a step named `name` that turned every plane's `before` into its `after` and drops
+    // the steps that could be redone. A step that changed nothing is not recorded; false then.
+    bool Record(std::string name, const std::vector<Plane>& planes);
+    bool Record(std::string name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+        return Record(std::move(name), std::vector<Plane>{{before, after}});
+    }
 
     bool CanUndo() const { return current_ > 0; }
     bool CanRedo() const { return current_ < steps_.size(); }
@@ -66,10 +74,13 @@ public:
     std::string UndoName() const { return CanUndo() ? steps_[current_ - 1].name : std::string(); }
     std::string RedoName() const { return CanRedo() ? steps_[current_].name : std::string(); }
 
-    // Turns `picture`, the state after the last done step, into the state before it.
-    void Undo(std::span<std::uint8_t> picture);
-    // Turns `picture`, the state before the first undone step, into the state after it.
-    void Redo(std::span<std::uint8_t> picture);
+    // Turns `pictures` (the planes in the order recorded), the state after the last done step,
+    // into the state before it.
+    void Undo(const std::vector<std::span<std::uint8_t>>& pictures);
+    void Undo(std::span<std::uint8_t> picture) { Undo(std::vector<std::span<std::uint8_t>>{picture}); }
+    // Turns `pictures`, the state before the first undone step, into the state after it.
+    void Redo(const std::vector<std::span<std::uint8_t>>& pictures);
+    void Redo(std::span<std::uint8_t> picture) { Redo(std::vector<std::span<std::uint8_t>>{picture}); }
 
     // Every kept step's name, oldest first, and how many of them are done (the rest undone).
     std::vector<std::string> Names() const;
@@ -84,7 +95,8 @@ public:
 private:
     struct Step {
         std::string name;
-        PictureDifference difference;
+        std::vector<PictureDifference> planes;
+        std::size_t Bytes() const;
     };
     std::size_t budget_;
     std::deque<Step> steps_;

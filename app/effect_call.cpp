@@ -114,7 +114,7 @@ std::string InUsersWords(const OperationInfo& operation, std::string_view text) 
     return result;
 }
 
-void Run(clsASMpic& engine, const EffectCall& call) {
+std::vector<std::optional<rt::Value>> EngineArguments(const clsASMpic& engine, const EffectCall& call) {
     std::vector<std::optional<rt::Value>> arguments;
     std::size_t position = 0;
     for (const ParameterInfo* parameter : ParametersAt(call.Info(), kEngineDoor)) {
@@ -131,7 +131,9 @@ void Run(clsASMpic& engine, const EffectCall& call) {
             }
         }
     }
-    Invoke(engine, call.operation, arguments);
+    return arguments;
 }
+
+void Run(clsASMpic& engine, const EffectCall& call) { Invoke(engine, call.operation, EngineArguments(engine, call)); }
 
 }  // namespace scintara::studio

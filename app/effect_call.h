@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernels/operations.h"
+#include "runtime/conversions.h"
 
 namespace scintara {
 class clsASMpic;
@@ -54,6 +55,10 @@ std::string InUsersWords(const OperationInfo& operation, std::string_view text);
 
 // A parameter's label without its & shortcut mark: "Start from the original picture".
 std::string PlainLabel(const ParameterInfo& parameter);
+
+// The call's arguments as the engine method takes them by position (engine/operation_call.h),
+// with a required colour left to the background as the bound control's BackColor.
+std::vector<std::optional<rt::Value>> EngineArguments(const clsASMpic& engine, const EffectCall& call);
 
 // Makes the call on `engine` through the registry's invoker. A colour that the method requires
 // (ASM_ColorXEffects' colorX) but the call leaves to the background reaches it as the bound

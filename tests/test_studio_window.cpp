@@ -599,6 +599,57 @@ TEST_F(StudioWindowTest, CompareShowsThePictureBeforeTheEffectLeftOfTheMiddle) {
     EXPECT_FALSE(window->Picture().ShowsBefore());
 }
 
+// A picture with transparency: shown over a checkerboard, its alpha moves with its pixels, goes
+// back and forth with the history, and is kept by a format that holds it.
+TEST_F(StudioWindowTest, TransparencyShowsOnACheckerboardAndStaysWithItsPixels) {
+    // Red and opaque in a block left of the middle, blue and transparent elsewhere.
+    QImage rgba(60, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) rgba.setPixel(x, y, x >= 10 && x < 30 && y >= 5 && y < 35 ? 0xFFFF0000u : 0x000000FFu);
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.File("clear.png"));
+    ASSERT_TRUE(rgba.save(path));
+    ASSERT_TRUE(window->OpenFile(path));
+    ASSERT_EQ(window->Picture().Zoom(), 1.0);
+    const QImage shown = window->Picture().grab().toImage();
+    EXPECT_EQ(shown.pixel(20, 20) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE((shown.pixel(45, 20) & 0xFFFFFF) == 0xCCCCCC || (shown.pixel(45, 20) & 0xFFFFFF) == 0x999999);
+    EXPECT_NE(shown.pixel(45, 20), shown.pixel(45 + 8, 20));  // squares, not one grey
+
+    // Every saved pixel: red is opaque; blue, and what the turn brought in from outside, clear.
+    auto check = [&](const QString& file, const char* what) {
+        const QImage saved(file);
+        ASSERT_EQ(saved.size(), QSize(60, 40)) << what;
+        ASSERT_TRUE(saved.hasAlphaChannel()) << what;
+        int opaque = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const QRgb pixel = saved.pixel(x, y);
+                const bool red = (pixel & 0xFFFFFF) == 0xFF0000;
+                EXPECT_EQ(qAlpha(pixel), red ? 255 : 0) << what << " at " << x << ", " << y;
+                opaque += red;
+            }
+        EXPECT_GT(opaque, 400) << what;
+    };
+    Trigger("rotation.rotate");
+    InPanel<QSpinBox>("angle").setValue(35);
+    Click("apply");
+    ASSERT_TRUE(window->SaveTo(QString::fromStdString(folder.File("turned.png"))));
+    check(QString::fromStdString(folder.File("turned.png")), "turned");
+    Trigger("undo");
+    ASSERT_TRUE(window->SaveTo(QString::fromStdString(folder.File("back.png"))));
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("back.png"))), rgba.convertToFormat(QImage::Format_ARGB32));
+    Trigger("redo");
+    ASSERT_TRUE(window->SaveTo(QString::fromStdString(folder.File("again.png"))));
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("again.png"))), QImage(QString::fromStdString(folder.File("turned.png"))));
+
+    // A format without alpha: over the background colour, as the viewer would show it.
+    window->SetQualityQuestion([](int) { return 100; });
+    ASSERT_TRUE(window->SaveTo(QString::fromStdString(folder.File("flat.bmp"))));
+    const QImage flat(QString::fromStdString(folder.File("flat.bmp")));
+    EXPECT_EQ(flat.pixel(0, 0) & 0xFFFFFF, 0xC0C0C0u);
+}
+
 // The history's budget: the oldest steps go, and the status bar says so.
 TEST(StudioWindowBudget, DropsTheOldestStepsAndSaysSo) {
     rt::HeadlessHost host;
