@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fixtures.h"
 #include "image/effects.h"
@@ -320,6 +326,34 @@ TEST(ImageEffects, ConcurrentCallsGiveTheirSerialBytes) {
     for (std::thread& t : threads) t.join();
     for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(parallel[i], serial[i]) << "call " << i;
 }
+
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer cannot run under an address-space limit
+// A call whose working store the system refuses is an ImageError (OutOfMemory), thrown before
+// any pixel is read: the view's memory is reserved but unreadable, so a read would crash.
+TEST(ImageEffects, WorkingMemoryThatCannotBeHadIsAnImageError) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::int32_t side = 10000;
+        const std::size_t bytes = 4u * side * side;
+        void* pixels = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (pixels == MAP_FAILED) ::_exit(2);
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const rlimit limit{pages * ::sysconf(_SC_PAGESIZE) + (64u << 20), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+        try {
+            image::Apply(ImageView(pixels, side, side, 4u * side), PaletteEffect::Invert);
+        } catch (const image::ImageError& e) {
+            ::_exit(e.Code() == ImageErrorCode::OutOfMemory ? 0 : 4);
+        }
+        ::_exit(5);
+    }
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+}
+#endif
 
 TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
     std::vector<std::uint8_t> bytes(4u * 8 * 6, 7), other(4u * 8 * 5, 7);

@@ -53,7 +53,7 @@ constexpr PictureFormat kPictureFormats[] = {
      }},
     {"tiff", "TIFF", "image/tiff", "tif tiff",
      [](ByteView b) { return StartsWith(b, std::string_view("II*\0", 4)) || StartsWith(b, std::string_view("MM\0*", 4)); },
-     nullptr, DecodeWithQt, "tiff", true},
+     nullptr, DecodeTiff, "tiff", true},
     {"webp", "WebP", "image/webp", "webp", [](ByteView b) { return StartsWith(b, "RIFF") && StartsWith(b, "WEBP", 8); },
      nullptr, DecodeWithQt, "webp", true},
     {"ppm", "Portable pixmap", "image/x-portable-pixmap", "ppm", [](ByteView b) { return IsNetpbm(b, '3', '6'); },
