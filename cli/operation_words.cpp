@@ -132,8 +132,8 @@ std::string ResolveWord(Statement& statement) {
 std::string WordUsage(const OperationInfo& operation) {
     const std::string byName = Usage(operation.name, operation, std::nullopt);
     if (!operation.family || operation.flagOf) return byName;
-    return Usage("MODE", operation, std::nullopt, false) + " (MODE: a " + std::string(ModeFamilyName(*operation.family)) +
-           " mode's name), or " + byName;
+    return Usage("MODE", operation, std::nullopt, false) + "  (MODE: a " + std::string(ModeFamilyName(*operation.family)) +
+           " mode's name)";
 }
 
 std::string ElsewhereHint(std::string_view name, std::optional<ModeFamily> family) {

@@ -24,8 +24,8 @@ bool IsOperationWord(std::string_view name);
 // the call it stands for, keeping its text: empty on success, else why it cannot be.
 std::string ResolveWord(Statement& statement);
 
-// The word form of an operation for --list and messages: "MODE[:Amount][,colorX]" with its
-// modes by name, or "rotate:Angle[,AntiAlias]...".
+// The word form of an operation for --help and --list: "MODE[:Amount][,colorX]  (MODE: a
+// palette mode's name)" for a family's method, else "rotate:Angle[,AntiAlias]...".
 std::string WordUsage(const OperationInfo& operation);
 
 // For a name that is a mode of a family other than `family`, where it lives:
