@@ -220,7 +220,7 @@ void AddOperations(py::module_& module, py::object engine) {
     module.def(
         "_apply",
         [](const std::string& name, const py::object& value, const py::tuple& values, const std::string& order,
-           const py::object& out) {
+           bool alpha, const py::object& out) {
             const OperationInfo& operation = Named(name);
             const py::array image = CheckImage(value, "image");
             const ChannelOrder channels = ParseOrder(order);
@@ -233,8 +233,13 @@ void AddOperations(py::module_& module, py::object engine) {
                 if (p->kind == ParameterKind::Mode) mode = static_cast<std::int32_t>(*number);
                 if (p->name == "Amount") amount = static_cast<std::int32_t>(*number);
             }
-            py::array result = Run(image, out, channels,
-                                   [&](image::ImageView view) { image::Apply(view, operation.id, arguments); });
+            const EffectKind kind = operation.id == Operation::PixelEffects                                ? EffectKind::FromSource
+                                    : operation.id == Operation::Rotate || operation.id == Operation::Magnify ? EffectKind::Covering
+                                                                                                            : EffectKind::OnTarget;
+            py::array result = Run(image, out, FormatOf(image, channels, alpha), kind,
+                                   [&](image::ConstImageView source, image::ImageView target) {
+                                       image::Apply(source, target, operation.id, arguments);
+                                   });
             WarnIfItChangesNothing(operation, mode, amount.value_or(1));
             return result;
         },

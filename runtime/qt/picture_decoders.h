@@ -1,5 +1,6 @@
 // The decoders that rows of the format table name: Qt's codecs (with the loader's size limit
-// and orientation), JPEG through Qt with damaged data refused, and metafiles through libwmf.
+// and orientation), JPEG and TIFF through Qt with damaged data refused, and metafiles through
+// libwmf.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,9 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t max
 QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
 // As DecodeWithQt, and a corrupt-data warning of the JPEG reader fails the load.
 QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+// As DecodeWithQt, and libtiff's warnings about unreadable data (a cut colour map) fail the
+// load; none of libtiff's messages reach stderr.
+QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
 // Renders a metafile (see RenderMetafile) within options.maxPixels.
 QImage DecodeMetafile(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
 

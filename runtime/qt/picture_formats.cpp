@@ -53,7 +53,7 @@ constexpr PictureFormat kPictureFormats[] = {
      }},
     {"tiff", "TIFF", "tif tiff",
      [](ByteView b) { return StartsWith(b, std::string_view("II*\0", 4)) || StartsWith(b, std::string_view("MM\0*", 4)); },
-     nullptr, DecodeWithQt, "tiff", true},
+     nullptr, DecodeTiff, "tiff", true},
     {"webp", "WebP", "webp", [](ByteView b) { return StartsWith(b, "RIFF") && StartsWith(b, "WEBP", 8); },
      nullptr, DecodeWithQt, "webp", true},
     {"ppm", "Portable pixmap", "ppm", [](ByteView b) { return IsNetpbm(b, '3', '6'); },
