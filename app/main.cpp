@@ -13,6 +13,7 @@
 #include "app/lens_move.h"
 #include "app/studio_window.h"
 #include "app/x11.h"
+#include "kernels/bands.h"
 #include "kernels/colour/colour_lens.h"
 #include "runtime/headless.h"
 #include "runtime/qt/qt_dialogs.h"
@@ -90,6 +91,10 @@ int main(int argc, char** argv) {
     scintara::rt::InstallQtDialogs();
     try {
         if (studio) {
+            host.SetLoadOptions({.maxPixels = scintara::studio::MaxPixelsSetting()});
+            // The studio stays open across pictures of any size: its threads start while memory
+            // is still there, since a thread the system refuses later would end it.
+            scintara::StartThreadPool();
             scintara::studio::StudioWindow window;
             window.show();
             // A file that cannot be opened is reported on standard error and in the window,

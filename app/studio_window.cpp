@@ -34,6 +34,7 @@
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/host.h"
+#include "runtime/picture.h"
 #include "runtime/qt/picture_files.h"
 #include "runtime/qt/qt_window.h"
 
@@ -116,6 +117,12 @@ QString Percent(double zoom) {
 }
 
 }  // namespace
+
+std::uint64_t MaxPixelsSetting() {
+    bool ok = false;
+    const qulonglong pixels = Settings().value("maxPixels").toULongLong(&ok);
+    return ok && pixels > 0 && pixels < rt::kMaxPicturePixels ? pixels : rt::kMaxPicturePixels;
+}
 
 StudioWindow::StudioWindow(const QString& file, std::size_t historyBudget)
     : scroll_(new QScrollArea),
@@ -795,6 +802,9 @@ bool StudioWindow::Timed(const QString& operation, const std::function<void()>& 
     bool ok = true;
     try {
         step();
+    } catch (const std::bad_alloc&) {
+        ok = false;
+        rt::CurrentHost().ShowMessage(operation.toStdString() + ": out of memory", rt::MessageIcon::Error, kCaption);
     } catch (const std::exception& error) {
         ok = false;
         ShowError(operation + ": " + error.what());

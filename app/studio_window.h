@@ -7,6 +7,8 @@
 // steps as differences between the copies (edit_history.h).
 #pragma once
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,6 +31,10 @@ class Crosshair;
 class ParameterPanel;
 class PictureView;
 class PreviewSession;
+
+// The setting "maxPixels" of the studio: the most pixels a picture it opens may have (0, or
+// none: what the pixel store holds).
+std::uint64_t MaxPixelsSetting();
 
 class StudioWindow : public QMainWindow {
 public:

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,10 +14,45 @@
 #include "cli/runner.h"
 #include "kernels/threads.h"
 #include "runtime/qt/picture_formats.h"
+#include "runtime/temporary_files.h"
 
 namespace scintara::fx {
 
 namespace {
+
+// The signal that asked the batch to stop (SIGINT, SIGTERM or SIGHUP), or 0.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void NoteStop(int signal) { stopSignal = signal; }
+
+constexpr int kPassedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// While it lives, SIGINT, SIGTERM and SIGHUP only note that the batch must stop; the handlers
+// they had before (which remove temporaries) come back with it, and in every worker.
+class StopSignals {
+public:
+    StopSignals() {
+        stopSignal = 0;
+        for (std::size_t i = 0; i < std::size(kPassedSignals); ++i) sigaction(kPassedSignals[i], nullptr, &before_[i]);
+        Arm();
+    }
+    void Arm() const {
+        struct sigaction action {};
+        action.sa_handler = NoteStop;
+        sigemptyset(&action.sa_mask);
+        for (int signal : kPassedSignals) sigaction(signal, &action, nullptr);
+    }
+    ~StopSignals() { Restore(); }
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+    // The earlier handlers again (in a worker, before it runs).
+    void Restore() const {
+        for (std::size_t i = 0; i < std::size(kPassedSignals); ++i) sigaction(kPassedSignals[i], &before_[i], nullptr);
+    }
+
+private:
+    struct sigaction before_[std::size(kPassedSignals)] {};
+};
 
 // One input being worked on in a child process; its stderr comes through `fd`.
 struct Child {
@@ -25,12 +62,14 @@ struct Child {
     std::string messages;
 };
 
-// Forks a child for `input`; false (with a message) when the system refuses.
+// Forks a child for `input`; false (with a message) when the system refuses. The stop signals
+// are held over the fork, so that a worker has its own handlers before one can reach it.
 bool Start(const std::string& input, const std::function<int(const std::string&)>& runOne,
-           std::vector<Child>& children) {
+           std::vector<Child>& children, const StopSignals& stop) {
     int fds[2];
     if (::pipe(fds) != 0) return false;
     std::fflush(nullptr);  // nothing buffered may be written twice, by parent and child
+    std::optional<rt::EndingSignalsHeld> held(std::in_place);
     const pid_t pid = ::fork();
     if (pid < 0) {
         ::close(fds[0]);
@@ -38,6 +77,8 @@ bool Start(const std::string& input, const std::function<int(const std::string&)
         return false;
     }
     if (pid == 0) {
+        stop.Restore();
+        held.reset();
         ::close(fds[0]);
         ::dup2(fds[1], STDERR_FILENO);
         ::close(fds[1]);
@@ -49,6 +90,19 @@ bool Start(const std::string& input, const std::function<int(const std::string&)
     ::close(fds[1]);
     children.push_back({pid, fds[0], input, {}});
     return true;
+}
+
+// Passes the stop signal on to every worker and waits for them all; each removes its own
+// temporaries as the signal ends it. 128 + the signal.
+int StopAll(std::vector<Child>& children, int signal, Progress& progress) {
+    for (const Child& child : children) ::kill(child.pid, signal);
+    for (Child& child : children) {
+        int raw = 0;
+        while (::waitpid(child.pid, &raw, 0) < 0 && errno == EINTR) {}
+        ::close(child.fd);
+    }
+    progress.Clear();
+    return 128 + signal;
 }
 
 // The child's exit status; a child that died of a signal counts as a failed file.
@@ -98,14 +152,18 @@ std::size_t BatchWidth(const Options& o) {
 int RunEach(const Options& o, const std::function<int(const std::string& input)>& runOne) {
     const std::size_t width = BatchWidth(o);
     Progress progress(o.inputs.size(), "files");
+    const StopSignals stop;
     std::vector<Child> children;
     std::size_t next = 0, done = 0;
     int worst = kSuccess;
     while (next < o.inputs.size() || !children.empty()) {
+        if (stopSignal != 0) return StopAll(children, stopSignal, progress);
         while (children.size() < width && next < o.inputs.size()) {
-            if (!Start(o.inputs[next], runOne, children)) {
+            if (!Start(o.inputs[next], runOne, children, stop)) {
                 if (children.empty()) {  // nothing to wait for: run it here
+                    stop.Restore();
                     worst = std::max(worst, runOne(o.inputs[next]));
+                    stop.Arm();
                     ++done;
                 } else {
                     break;

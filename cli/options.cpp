@@ -132,6 +132,13 @@ std::vector<OptionSpec> MakeOptionTable() {
         {{"--no-auto-orient"}, nullptr, nullptr,
          "keep a picture's stored orientation; by default one with an EXIF\norientation is turned upright",
          [](Options& o, const std::string&) { o.autoOrient = false; return std::string(); }},
+        {{"--max-pixels"}, "N", nullptr,
+         "refuse a picture whose header declares more than N pixels (a metafile's\n"
+         "or an animation's canvas included), before decoding it (default and\n"
+         "most: " + std::to_string(rt::kMaxPicturePixels) + ", what the pixel store holds)",
+         WholeNumberInto<&Options::maxPixels>(1, static_cast<std::int64_t>(rt::kMaxPicturePixels),
+                                              "--max-pixels needs a whole number of pixels (1.." +
+                                                  std::to_string(rt::kMaxPicturePixels) + ")")},
         {{"--twips-per-pixel"}, "N", nullptr, "the screen's twips per pixel (default 15)", TwipsPerPixel},
         {{"--screen-depth"}, "N", nullptr,
          "the screen's bits per pixel (default 32; the engine accepts 16 or 32)",

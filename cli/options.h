@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "runtime/picture.h"
+
 namespace scintara::fx {
 
 struct Options {
@@ -18,6 +20,7 @@ struct Options {
     int pngCompression = 1;      // --png-compression
     bool pngCompressionGiven = false;
     bool autoOrient = true;      // false with --no-auto-orient
+    std::uint64_t maxPixels = rt::kMaxPicturePixels;  // --max-pixels: larger pictures are refused
     std::string outputDir;       // --output-dir: many INPUTs, each written to DIR/NAME.EXT
     std::vector<std::string> inputs;  // the INPUTs with --output-dir
     unsigned jobs = 0;           // -j: files at once (or one file's threads); 0: one per core

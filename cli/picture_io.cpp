@@ -1,9 +1,11 @@
 #include "cli/picture_io.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
-#include <iostream>
-#include <iterator>
+
+#include <unistd.h>
 
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
@@ -11,6 +13,27 @@
 namespace scintara::fx {
 
 namespace {
+
+[[noreturn]] void RaiseErrno(int error) {
+    rt::RaiseBecause(rt::ErrorNumber::PathFileAccessError, std::strerror(error));
+}
+
+// All of standard input; raises its read error (a folder, a closed descriptor) with the reason.
+std::string ReadStandardInput() {
+    std::string bytes;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n == 0) return bytes;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            RaiseErrno(errno);
+        }
+        if (bytes.size() + static_cast<std::size_t>(n) > rt::kMaxPictureFileBytes)
+            rt::RaiseBecause(rt::ErrorNumber::OutOfMemory, "larger than " + std::to_string(rt::kMaxPictureFileBytes >> 20) + " MiB");
+        bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+}
 
 rt::SaveOptions SaveOptionsOf(const Options& o, const rt::PictureFormat& format) {
     rt::SaveOptions options;
@@ -51,12 +74,9 @@ const rt::PictureFormat& OutputFormat(const Options& o, const std::string& outpu
 }
 
 rt::Picture ReadInput(const std::string& input, const Options& o) {
-    const rt::LoadOptions options{.autoOrient = o.autoOrient};
+    const rt::LoadOptions options{.autoOrient = o.autoOrient, .maxPixels = o.maxPixels};
     if (!IsStandardStream(input)) return rt::LoadPictureFileWith(input, options);
-    std::cin.sync_with_stdio(false);
-    const std::string bytes{std::istreambuf_iterator<char>(std::cin), {}};
-    if (std::cin.bad()) rt::Raise(rt::ErrorNumber::PathFileAccessError);
-    return rt::LoadPictureBytes(bytes, options);
+    return rt::LoadPictureBytes(ReadStandardInput(), options);
 }
 
 void WriteOutput(const rt::Bitmap& image, const std::string& output, const rt::PictureFormat& format,
@@ -64,8 +84,9 @@ void WriteOutput(const rt::Bitmap& image, const std::string& output, const rt::P
     const rt::SaveOptions options = SaveOptionsOf(o, format);
     if (!IsStandardStream(output)) return rt::SavePictureFileWith(image, output, options);
     const std::string bytes = rt::EncodePicture(image, format, options);
+    errno = 0;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), stdout) == bytes.size();
-    if (!written || std::fflush(stdout) != 0) rt::Raise(rt::ErrorNumber::PathFileAccessError);
+    if (!written || std::fflush(stdout) != 0) RaiseErrno(errno != 0 ? errno : EIO);
 }
 
 }  // namespace scintara::fx

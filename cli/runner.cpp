@@ -1,12 +1,18 @@
 #include "cli/runner.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "cli/batch.h"
 #include "cli/completion.h"
@@ -23,6 +29,7 @@
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
+#include "runtime/temporary_files.h"
 
 namespace scintara::fx {
 
@@ -97,15 +104,65 @@ void WarnAboutFormats(const Options& o, const rt::PictureFormat* format) {
     for (const rt::PictureFormat* written : formats) PrintWarnings(o, OutputWarnings(o, *written));
 }
 
-// Writes the dump (always, when asked); kSuccess, or kUsageError after a message.
-int WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
+// What the run does now ("read in.png"), for a failure that ends it from another thread.
+char currentStep[1024] = "run";
+
+void NoteStep(const char* verb, const std::string& name) {
+    std::snprintf(currentStep, sizeof currentStep, "%s %s", verb, name.c_str());
+}
+
+// A thread the system refused to start (the pool's, inside a library that cannot pass the
+// failure on) ends the run with a message and status 1, as running out of memory does; any
+// other exception that reaches here is a fault and aborts.
+[[noreturn]] void OnTerminate() {
+    rt::RemoveListedTemporaries();
+    std::string what = "unknown exception";
+    bool memory = false;
     try {
-        rt::WriteFileAtomically(path, {reinterpret_cast<const char*>(store.data()), store.size()});
+        if (const std::exception_ptr raised = std::current_exception()) std::rethrow_exception(raised);
+    } catch (const std::bad_alloc&) {
+        memory = true;
+        what = "out of memory";
+    } catch (const std::exception& e) {
+        what = e.what();
+        memory = what.find("pthread_create") != std::string::npos;
+    } catch (...) {
+    }
+    if (!memory) {
+        std::fprintf(stderr, "scintara-fx: internal error: %s\n", what.c_str());
+        std::abort();
+    }
+    std::fprintf(stderr, "scintara-fx: cannot %s: out of memory (%s)\n", currentStep, what.c_str());
+    std::fflush(stderr);
+    std::_Exit(kUsageError);
+}
+
+// "scintara-fx: cannot VERB NAME: REASON"; kUsageError.
+int Cannot(const char* verb, const std::string& name, const char* reason) {
+    std::fprintf(stderr, "scintara-fx: cannot %s %s: %s\n", verb, name.c_str(), reason);
+    return kUsageError;
+}
+
+// Runs `step`; kSuccess, or kUsageError after "cannot VERB NAME: REASON" when it raised a
+// runtime error or ran out of memory (in a decoder, an encoder or the store).
+template <class Step>
+int Attempt(const char* verb, const std::string& name, Step&& step) {
+    NoteStep(verb, name);
+    try {
+        step();
     } catch (const rt::RuntimeError& e) {
-        std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", path.c_str(), e.what());
-        return kUsageError;
+        return Cannot(verb, name, e.Reason());
+    } catch (const std::bad_alloc&) {
+        return Cannot(verb, name, "out of memory");
     }
     return kSuccess;
+}
+
+// Writes the dump (always, when asked); kSuccess, or kUsageError after a message.
+int WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
+    return Attempt("write", path, [&] {
+        rt::WriteFileAtomically(path, {reinterpret_cast<const char*>(store.data()), store.size()});
+    });
 }
 
 // One INPUT through the statements to OUTPUT (none when `format` is null); the exit status.
@@ -113,25 +170,42 @@ int WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
 int RunFile(const Options& o, const std::vector<Statement>& statements, const std::string& input,
             const std::string& output, const rt::PictureFormat* format, Progress* progress = nullptr) {
     Workbench bench(o, progress);
-    try {
-        bench.Bind(ReadInput(input, o));
-    } catch (const rt::RuntimeError& e) {
-        std::fprintf(stderr, "scintara-fx: cannot read %s: %s\n", input.c_str(), e.what());
-        return kUsageError;
-    }
+    if (Attempt("read", input, [&] { bench.Bind(ReadInput(input, o)); }) != kSuccess) return kUsageError;
+    NoteStep("run the statements on", input);
     int status = bench.Run(statements);
     if (!o.dumpStore.empty()) {
         const int dumped = WriteDump(o.dumpStore, bench.Store());
         if (status == kSuccess) status = dumped;
     }
     if (status != kSuccess || format == nullptr) return status;
-    try {
-        WriteOutput(bench.Shown(), output, *format, o);
-    } catch (const rt::RuntimeError& e) {
-        std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", output.c_str(), e.what());
-        return kUsageError;
+    return Attempt("write", output, [&] { WriteOutput(bench.Shown(), output, *format, o); });
+}
+
+// "--output-dir would write OUTPUT over its INPUT NAME" for the first output path that is
+// one of the INPUTs (the same file, by device and inode, whatever the names); else nothing.
+std::optional<std::string> OutputOverAnInput(const Options& o) {
+    std::map<std::pair<dev_t, ino_t>, std::string> inputs;
+    struct stat status {};
+    for (const std::string& input : o.inputs)
+        if (::stat(input.c_str(), &status) == 0) inputs.emplace(std::pair(status.st_dev, status.st_ino), input);
+    for (const std::string& input : o.inputs) {
+        const std::string output = OutputPathIn(o, input);
+        if (::stat(output.c_str(), &status) != 0) continue;
+        const auto same = inputs.find({status.st_dev, status.st_ino});
+        if (same != inputs.end()) return "--output-dir would write " + output + " over its INPUT " + same->second;
     }
-    return kSuccess;
+    return std::nullopt;
+}
+
+// Makes the folder of --output-dir; an error message when it cannot.
+std::optional<std::string> MakeOutputDir(const std::string& dir) {
+    std::error_code ec;
+    if (std::filesystem::is_symlink(dir, ec) && !std::filesystem::exists(dir, ec))
+        return "cannot make " + dir + ": a dangling symbolic link";
+    std::filesystem::create_directories(dir, ec);
+    if (ec) return "cannot make " + dir + ": " + ec.message();
+    if (!std::filesystem::is_directory(dir, ec)) return "cannot make " + dir + ": not a directory";
+    return std::nullopt;
 }
 
 // Every INPUT of --output-dir to DIR/NAME.EXT.
@@ -140,17 +214,15 @@ int RunMany(const Options& o, const std::vector<Statement>& statements) {
     for (const std::string& input : o.inputs)
         if (!outputs.insert(OutputPathIn(o, input)).second)
             return Usage("two INPUTs would both be written to " + OutputPathIn(o, input));
-    std::error_code ec;
-    std::filesystem::create_directories(o.outputDir, ec);
-    if (ec) return Usage("cannot make " + o.outputDir + ": " + ec.message());
+    if (const std::optional<std::string> error = OutputOverAnInput(o)) return Usage(*error);
+    if (const std::optional<std::string> error = MakeOutputDir(o.outputDir)) return Usage(*error);
     return RunEach(o, [&](const std::string& input) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(input, ec)) return Cannot("read", input, "is a directory");
         const std::string output = OutputPathIn(o, input);
-        try {
-            return RunFile(o, statements, input, output, &OutputFormat(o, output));
-        } catch (const rt::RuntimeError& e) {
-            std::fprintf(stderr, "scintara-fx: cannot write %s: %s\n", output.c_str(), e.what());
-            return kUsageError;
-        }
+        const rt::PictureFormat* format = nullptr;
+        if (const int status = Attempt("write", output, [&] { format = &OutputFormat(o, output); })) return status;
+        return RunFile(o, statements, input, output, format);
     });
 }
 
@@ -165,9 +237,8 @@ void SetEffectThreads(const Options& o) {
         SetThreadCount(static_cast<int>(o.jobs));
 }
 
-}  // namespace
-
-int RunFx(int argc, char** argv) {
+// RunFx without its last guard.
+int RunFxUnguarded(int argc, char** argv) {
     Options o;
     if (const std::optional<std::string> error = ParseOptions(argc, argv, o)) return Usage(*error);
     if (const std::optional<std::string> text = InformationText(o)) {
@@ -189,6 +260,23 @@ int RunFx(int argc, char** argv) {
     if (!o.outputDir.empty()) return RunMany(o, statements);
     Progress progress(statements.size(), "statements");
     return RunFile(o, statements, o.input, o.output, format, &progress);
+}
+
+}  // namespace
+
+int RunFx(int argc, char** argv) {
+    rt::RemoveTemporariesOnSignals();
+    std::set_terminate(OnTerminate);
+    // What the boundaries of reading and writing do not catch (a statement's step, a thread
+    // the system could not start) still ends with a message, not an abort.
+    try {
+        return RunFxUnguarded(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("scintara-fx: out of memory\n", stderr);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "scintara-fx: %s\n", e.what());
+    }
+    return kUsageError;
 }
 
 }  // namespace scintara::fx

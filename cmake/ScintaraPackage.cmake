@@ -31,10 +31,18 @@ install(FILES ${PROJECT_BINARY_DIR}/scintara.pc DESTINATION ${CMAKE_INSTALL_LIBD
 # The docs target looks for doxygen when it is built, not when cmake runs, so that it works as
 # soon as doxygen is installed and says how to install it until then.
 list(TRANSFORM public_headers PREPEND ${PROJECT_SOURCE_DIR}/ OUTPUT_VARIABLE doc_inputs)
-list(APPEND doc_inputs ${PROJECT_SOURCE_DIR}/README.md)
+# The reference page of the operations, written from the registry.
+add_executable(scintara-make-reference ${PROJECT_SOURCE_DIR}/tools/make_reference.cpp)
+target_link_libraries(scintara-make-reference PRIVATE scintara_kernels)
+set(operations_page ${PROJECT_BINARY_DIR}/operations.md)
+add_custom_command(OUTPUT ${operations_page} COMMAND scintara-make-reference ${operations_page}
+  DEPENDS scintara-make-reference VERBATIM)
+add_custom_target(operations_page DEPENDS ${operations_page})
+list(APPEND doc_inputs ${PROJECT_SOURCE_DIR}/README.md ${operations_page})
 list(JOIN doc_inputs " " DOXYGEN_INPUT)
 configure_file(cmake/Doxyfile.in ${PROJECT_BINARY_DIR}/Doxyfile @ONLY)
 add_custom_target(docs
   COMMAND ${CMAKE_COMMAND} -DDOXYFILE=${PROJECT_BINARY_DIR}/Doxyfile -DOUTPUT=${PROJECT_BINARY_DIR}/docs
           -P ${PROJECT_SOURCE_DIR}/cmake/docs.cmake
   WORKING_DIRECTORY ${PROJECT_BINARY_DIR} VERBATIM)
+add_dependencies(docs operations_page)

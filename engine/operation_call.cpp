@@ -39,7 +39,7 @@ using Invoker = void (*)(clsASMpic&, const Positions&);
 
 // One invoker per operation, in the order of Operation. Each converts its arguments from the
 // first to the last, so the first that does not fit is the one reported.
-constexpr std::array<Invoker, static_cast<std::size_t>(Operation::Magnify) + 1> kInvokers = {
+constexpr Invoker kInvokers[] = {
     [](clsASMpic& e, const Positions& a) {
         const std::int32_t opCode = a.Int32(0), colorX = a.Int32(1);
         e.ASM_ColorXEffects(opCode, colorX, a.OptionalInt16(2), a.Value(3), a.Value(4));
@@ -70,6 +70,7 @@ constexpr std::array<Invoker, static_cast<std::size_t>(Operation::Magnify) + 1> 
         e.ASM_Magnify(factor, a.Value(1), a.Value(2), antiAlias, colorX);
     },
 };
+static_assert(std::size(kInvokers) == kOperationCount, "one invoker per operation");
 
 }  // namespace
 

@@ -3,11 +3,14 @@
 #include "image/effects.h"
 
 #include <climits>
+#include <new>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "engine/colour_call_words.h"
 #include "engine/wave_table.h"
+#include "image/limits.h"
 #include "image/working_store.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/magnifier/magnifier.h"
@@ -34,12 +37,30 @@ void CheckView(const BasicImageView<Byte>& view, const char* what) {
         Refuse(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
     if (view.width < 1 || view.height < 1)
         Refuse(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
-    // The kernels index a store of three copies with 32-bit sizes.
-    if (static_cast<std::uint64_t>(view.width) * static_cast<std::uint64_t>(view.height) > rt::kMaxPicturePixels)
-        Refuse(ImageErrorCode::BadSize, name + ": too large for the kernels' store");
+    // The kernels index a store of three copies with 32-bit sizes; an operator may set less.
+    const std::uint64_t pixels = static_cast<std::uint64_t>(view.width) * static_cast<std::uint64_t>(view.height);
+    if (pixels > MaxPixels())
+        Refuse(ImageErrorCode::BadSize, name + ": picture too large (" + std::to_string(view.width) + " x " +
+                                            std::to_string(view.height) + " = " + std::to_string(pixels) +
+                                            " pixels, at most " + std::to_string(MaxPixels()) + ")");
     if (view.pixels == nullptr) Refuse(ImageErrorCode::NullPixels, name + ": null pixel pointer");
     if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
         Refuse(ImageErrorCode::StrideTooSmall, name + ": stride shorter than one row of pixels");
+    if (!SpannedBytes(view))
+        Refuse(ImageErrorCode::BeyondMemory, name + ": rows reach past the end of the address space");
+}
+
+// Runs a call's working part; memory it cannot have (its store, a thread the system refuses)
+// is an ImageError, thrown before the target's pixels are written.
+template <class Work>
+void WithinMemory(Work&& work) {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        Refuse(ImageErrorCode::OutOfMemory, "out of memory");
+    } catch (const std::system_error& error) {
+        Refuse(ImageErrorCode::OutOfMemory, std::string("out of memory: ") + error.what());
+    }
 }
 
 void CheckPair(const ConstImageView& source, const ImageView& target) {
@@ -75,11 +96,13 @@ Point CentreOr(const std::optional<Point>& centre, const KernelArgs& args) {
 template <class Call>
 void InPlace(ImageView image, Call call) {
     CheckView(image, "image");
-    WorkingStore store(image.width, image.height, StoreCopy::Working);
-    store.Load(StoreCopy::Working, image);
-    KernelArgs args = store.Args();
-    call(args);
-    store.Save(StoreCopy::Working, image);
+    WithinMemory([&] {
+        WorkingStore store(image.width, image.height, StoreCopy::Working);
+        store.Load(StoreCopy::Working, image);
+        KernelArgs args = store.Args();
+        call(args);
+        store.Save(StoreCopy::Working, image);
+    });
 }
 
 // Runs one kernel that reads `from` (filled with the source) and writes the working copy
@@ -87,12 +110,14 @@ void InPlace(ImageView image, Call call) {
 template <class Call>
 void FromSource(ConstImageView source, ImageView target, StoreCopy from, Call call) {
     CheckPair(source, target);
-    WorkingStore store(target.width, target.height, from > StoreCopy::Working ? from : StoreCopy::Working);
-    store.Load(from, source);
-    store.Load(StoreCopy::Working, target);
-    KernelArgs args = store.Args();
-    call(args);
-    store.Save(StoreCopy::Working, target);
+    WithinMemory([&] {
+        WorkingStore store(target.width, target.height, from > StoreCopy::Working ? from : StoreCopy::Working);
+        store.Load(from, source);
+        store.Load(StoreCopy::Working, target);
+        KernelArgs args = store.Args();
+        call(args);
+        store.Save(StoreCopy::Working, target);
+    });
 }
 
 void Palette(ImageView image, PaletteEffect effect, int amount, std::uint32_t noiseSeed) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -50,18 +51,35 @@ struct BasicImageView {
         : BasicImageView(other.pixels, other.width, other.height, other.stride, other.format, other.rows) {}
 };
 
+/// The bytes a view spans from `pixels` to the end of its last row, stride x (height - 1) +
+/// width x BytesPerPixel; nothing when the width or height is below 1, when that span is more
+/// than any object can have (PTRDIFF_MAX), or when the address of its last byte leaves the
+/// address space. Worked out in 128 bits, so that no view of any numbers overflows it.
+template <class Byte>
+std::optional<std::size_t> SpannedBytes(const BasicImageView<Byte>& view) {
+    using Wide = unsigned __int128;
+    if (view.width < 1 || view.height < 1) return std::nullopt;
+    const Wide span = Wide{view.stride} * static_cast<Wide>(view.height - 1) +
+                      static_cast<Wide>(view.width) * BytesPerPixel(view.format);
+    const Wide last = reinterpret_cast<std::uintptr_t>(view.pixels) + span - 1;
+    if (span > PTRDIFF_MAX || last > UINTPTR_MAX) return std::nullopt;
+    return static_cast<std::size_t>(span);
+}
+
 using ImageView = BasicImageView<void>;              ///< pixels that an effect writes
 using ConstImageView = BasicImageView<const void>;   ///< pixels that an effect only reads
 
 /// What was wrong with a call; no pixel of any view has been touched when it is thrown.
 enum class ImageErrorCode {
     NullPixels,       ///< a view's pixel pointer is null
-    BadSize,          ///< a width or height below 1, or a picture too large for the kernels
+    BadSize,          ///< a width or height below 1, or a picture larger than MaxPixels()
     StrideTooSmall,   ///< a stride shorter than one row of pixels
     BadFormat,        ///< a pixel format or row order outside its enum
     SizeMismatch,     ///< source and target views of different sizes
     ModeOutOfRange,   ///< an effect outside its family's enum
     ValueOutOfRange,  ///< a parameter outside the range the effect accepts
+    BeyondMemory,     ///< rows that reach past the end of the address space
+    OutOfMemory,      ///< the working memory of the call could not be had
 };
 
 /// The error that every function of this API throws for a call it refuses.

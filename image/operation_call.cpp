@@ -54,7 +54,7 @@ private:
 using Invoker = void (*)(ImageView, const BufferArguments&);
 
 // One invoker per operation, in the order of Operation.
-constexpr std::array<Invoker, static_cast<std::size_t>(Operation::Magnify) + 1> kInvokers = {
+constexpr Invoker kInvokers[] = {
     [](ImageView image, const BufferArguments& a) {
         Apply(image, a.ModeOf<ColourEffect>(0), a.Colour(1), a.Int(2), a.Centre(3),
               static_cast<std::uint32_t>(a.Whole(4, 0, 4294967295.0)));
@@ -73,6 +73,7 @@ constexpr std::array<Invoker, static_cast<std::size_t>(Operation::Magnify) + 1> 
         Magnify(image, image, a.Float(0), a.Flag(1), a.Colour(2), a.Centre(3));
     },
 };
+static_assert(std::size(kInvokers) == kOperationCount, "one invoker per operation");
 
 }  // namespace
 

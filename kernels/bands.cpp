@@ -13,9 +13,11 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "kernels/threads.h"
@@ -157,6 +159,26 @@ void RunBands(int count, int bands, BandFunction band, void* context) {
     });
 #else
     for (int b = 0; b < bands; ++b) band(context, first(b), first(b + 1));
+#endif
+}
+
+void StartThreadPool() {
+#if SCINTARA_WITH_TBB
+    const int threads = ThreadCount();
+    if (threads <= 1) return;
+    const std::shared_ptr<tbb::task_arena> arena = ArenaFor(threads);
+    std::atomic<int> arrived{0};
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(100);
+    arena->execute([&] {
+        // One task per thread, each waiting for the others, so that every thread takes one.
+        tbb::parallel_for(
+            tbb::blocked_range<int>(0, threads, 1),
+            [&](const tbb::blocked_range<int>&) {
+                arrived.fetch_add(1);
+                while (arrived.load() < threads && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+            },
+            tbb::simple_partitioner());
+    });
 #endif
 }
 

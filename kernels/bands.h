@@ -40,6 +40,12 @@ int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels);
 using BandFunction = void (*)(void* context, int first, int last);
 void RunBands(int count, int bands, BandFunction band, void* context);
 
+// Starts every thread of the pool for the current thread count now, so that later calls need
+// no new thread: a program that may run low on memory (a window that stays open) starts them
+// while it still can, since a thread the system refuses later ends the process. Returns once
+// they all ran, or after a tenth of a second.
+void StartThreadPool();
+
 // Bands per thread once a call of ForEachFineBand splits.
 inline constexpr int kBandsPerThread = 4;
 

@@ -176,7 +176,7 @@ constexpr OperationInfo kOperations[] = {
 constexpr bool EveryOperationInOrder() {
     for (std::size_t i = 0; i < std::size(kOperations); ++i)
         if (static_cast<std::size_t>(kOperations[i].id) != i) return false;
-    return std::size(kOperations) == static_cast<std::size_t>(Operation::Magnify) + 1;
+    return std::size(kOperations) == kOperationCount;
 }
 static_assert(EveryOperationInOrder(), "one entry per Operation, in its order");
 

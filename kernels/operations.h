@@ -30,6 +30,8 @@ enum class Operation : std::uint8_t {
     Rotate,                    // ASM_Rotate
     Magnify,                   // ASM_Magnify
 };
+// The number of operations: one more than the last of them.
+inline constexpr std::size_t kOperationCount = static_cast<std::size_t>(Operation::Magnify) + 1;
 
 // What a parameter's value is.
 enum class ParameterKind : std::uint8_t {

@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 
 #include "image/image_view.h"
+#include "image/limits.h"
 #include "kernels/threads.h"
 #include "python/engine_object.h"
 #include "python/mode_enums.h"
@@ -21,8 +22,10 @@ PYBIND11_MODULE(_scintara, module) {
         try {
             if (raised) std::rethrow_exception(raised);
         } catch (const scintara::image::ImageError& error) {
-            PyObject* type = error.Code() == scintara::image::ImageErrorCode::ValueOutOfRange ? PyExc_OverflowError
-                                                                                                : PyExc_ValueError;
+            using scintara::image::ImageErrorCode;
+            PyObject* type = error.Code() == ImageErrorCode::ValueOutOfRange ? PyExc_OverflowError
+                             : error.Code() == ImageErrorCode::OutOfMemory   ? PyExc_MemoryError
+                                                                             : PyExc_ValueError;
             PyErr_SetString(type, error.what());
         } catch (const scintara::rt::RuntimeError& error) {
             PyObject* type = error.Number() == scintara::rt::ErrorNumber::Overflow ? PyExc_OverflowError
@@ -48,4 +51,10 @@ PYBIND11_MODULE(_scintara, module) {
         "    count: 1 keeps every call on the calling thread, 0 restores the default\n"
         "        (SCINTARA_THREADS, else the cores available).\n");
     module.def("get_threads", &scintara::ThreadCount, "The number of threads one call may split its picture over.");
+    module.def(
+        "set_max_pixels", [](std::uint64_t pixels) { scintara::image::SetMaxPixels(pixels); }, py::arg("pixels"),
+        "Sets the most pixels (height x width) an image may have: larger ones are refused with\n"
+        "ValueError before anything is copied.\n\nArguments:\n"
+        "    pixels: the cap; 0 restores the default, what the engine's store holds.\n");
+    module.def("get_max_pixels", &scintara::image::MaxPixels, "The most pixels an image may have.");
 }

@@ -4,9 +4,10 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <stdexcept>
 
-#include "runtime/picture.h"
+#include "image/limits.h"
 
 namespace scintara::python {
 
@@ -32,8 +33,20 @@ py::array CheckImage(const py::handle& value, const char* what) {
     if (image.shape(0) < 1 || image.shape(1) < 1)
         throw py::value_error(name + " must be at least one pixel high and wide");
     // Refused before any copy is made: a view with zero strides can be far larger than its memory.
-    if (static_cast<std::uint64_t>(image.shape(0)) * static_cast<std::uint64_t>(image.shape(1)) > rt::kMaxPicturePixels)
-        throw py::value_error(name + " is too large for the kernels' store");
+    const std::uint64_t pixels = static_cast<std::uint64_t>(image.shape(0)) * static_cast<std::uint64_t>(image.shape(1));
+    if (pixels > image::MaxPixels())
+        throw py::value_error(name + " is too large: " + std::to_string(image.shape(0)) + " x " +
+                              std::to_string(image.shape(1)) + " = " + std::to_string(pixels) + " pixels, at most " +
+                              std::to_string(image::MaxPixels()));
+    // The first pixel to the last, in bytes, must be a distance memory can have: strides that
+    // wrap around the address space are refused before any pointer is formed from them.
+    using Wide = __int128;
+    Wide reach = 0;
+    for (int axis = 0; axis < 3; ++axis) {
+        const Wide step = static_cast<Wide>(image.strides(axis)) * static_cast<Wide>(image.shape(axis) - 1);
+        reach += step < 0 ? -step : step;
+    }
+    if (reach > PTRDIFF_MAX) throw py::value_error(name + " has strides that reach past the end of memory");
     return image;
 }
 

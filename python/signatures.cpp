@@ -221,6 +221,7 @@ std::string ModuleDoc() {
         doc.append("        ").append(operation->summary).append("\n");
     }
     return doc + "    set_threads(n), get_threads()\n        the threads one call may split over\n"
+                 "    set_max_pixels(n), get_max_pixels()\n        the largest image taken, in pixels\n"
                  "    operations()\n        every operation with its parameters and modes\n"
                  "A mode is a name (\"invert\"), a member of ColourMode, PaletteMode or PixelMode, or its number.\n"
                  "Engine(image) is the engine itself, with its three copies and one-level undo. Every call\n"

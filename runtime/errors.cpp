@@ -23,6 +23,17 @@ RuntimeError::RuntimeError(ErrorNumber number) : RuntimeError(number, ErrorMessa
 RuntimeError::RuntimeError(ErrorNumber number, const std::string& message)
     : std::runtime_error(message), number_(number) {}
 
+RuntimeError::RuntimeError(ErrorNumber number, const std::string& message, const std::string& reason)
+    : std::runtime_error(message), number_(number), reason_(reason) {}
+
 void Raise(ErrorNumber number) { throw RuntimeError(number); }
+
+void Raise(ErrorNumber number, const std::string& reason) {
+    throw RuntimeError(number, std::string(ErrorMessage(number)) + " (" + reason + ")", reason);
+}
+
+void RaiseBecause(ErrorNumber number, const std::string& reason) {
+    throw RuntimeError(number, ErrorMessage(number), reason);
+}
 
 }  // namespace scintara::rt

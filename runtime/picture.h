@@ -14,6 +14,9 @@ namespace scintara::rt {
 // 32-bit count: its bytes per pixel, and the most pixels a picture may have.
 constexpr std::uint64_t kStoreBytesPerPixel = 12;
 constexpr std::uint64_t kMaxPicturePixels = 0x7FFFFFFF / kStoreBytesPerPixel;
+// Larger than any picture the engine can hold could be stored in (32-bit pixels plus headers):
+// a picture file or standard input beyond this is refused unread.
+constexpr std::uint64_t kMaxPictureFileBytes = std::uint64_t{1} << 30;
 
 // Top-down rows of 0xAARRGGBB words (in memory: blue, green, red, alpha). An empty picture has
 // no pixels.

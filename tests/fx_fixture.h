@@ -4,11 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "temp_folder.h"
 
@@ -39,6 +46,67 @@ protected:
         const std::string line = "cd '" + folder_.Path().string() + "' && (" + command + ") > out.txt 2> err.txt";
         const int raw = std::system(line.c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read("err.txt")};
+    }
+
+    // scintara-fx started with `args` in the folder, its output to out.txt and err.txt; not
+    // waited for.
+    pid_t StartFx(const std::vector<std::string>& args) const {
+        const pid_t pid = ::fork();
+        if (pid != 0) return pid;
+        if (::chdir(folder_.Path().c_str()) != 0) ::_exit(127);
+        ::dup2(::open("out.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDOUT_FILENO);
+        ::dup2(::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644), STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(SCINTARA_FX_PATH)};
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        ::execv(SCINTARA_FX_PATH, argv.data());
+        ::_exit(127);
+    }
+    // The raw wait status of a started process.
+    static int WaitFor(pid_t pid) {
+        int raw = 0;
+        while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {}
+        return raw;
+    }
+    // True once `pid` or one of its children has a file being written in `sub` of the folder
+    // open: an unnamed one ("#N (deleted)") or a hidden temporary (".NAME.tmp-..."); false
+    // after 20 s.
+    bool AwaitWritingIn(pid_t pid, const std::string& sub) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (std::chrono::steady_clock::now() < end)
+            if (WritesIn(pid, sub)) return true;
+        return false;
+    }
+    static std::vector<pid_t> ChildrenOf(pid_t pid) {
+        std::vector<pid_t> found;
+        std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+        for (pid_t child; children >> child;) found.push_back(child);
+        return found;
+    }
+    // True when `pid` or one of its children has a file being written in `sub` open.
+    bool WritesIn(pid_t pid, const std::string& sub) const {
+        const std::string where = (sub == "." ? folder_.Path() : folder_.Path() / sub).string() + "/";
+        std::vector<pid_t> processes = ChildrenOf(pid);
+        processes.push_back(pid);
+        for (pid_t process : processes) {
+            std::error_code ec;
+            for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", ec)) {
+                std::error_code linkError;
+                const std::string target = std::filesystem::read_symlink(fd.path(), linkError).string();
+                if (target.rfind(where, 0) != 0) continue;
+                const std::string name = target.substr(where.size());
+                if (name.rfind("#", 0) == 0 || name.find(".tmp-") != std::string::npos) return true;
+            }
+        }
+        return false;
+    }
+    // The names in `sub` of the folder that are temporaries.
+    std::vector<std::string> TemporariesIn(const std::string& sub) const {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Path() / sub))
+            if (entry.path().filename().string().find(".tmp-") != std::string::npos)
+                found.push_back(entry.path().filename().string());
+        return found;
     }
 
     // in.ppm's pixel bytes, top row first, red, green, blue.

@@ -86,6 +86,25 @@ inline void PutU32Into(std::string& s, std::size_t at, std::uint32_t v) {
     s.replace(at, 4, bytes);
 }
 
+// A minimal BMP: 8-bit run-length data of `height` rows of `width` pixels of index 1 (white),
+// each row one run and an end of line, then the end of the bitmap.
+inline std::string RunLengthBmp(int width, int height) {
+    std::string data;
+    for (int y = 0; y < height; ++y) data += std::string{static_cast<char>(width), '\1', '\0', '\0'};
+    data += std::string{'\0', '\1'};
+    std::string s = "BM";
+    PutU32(s, static_cast<std::uint32_t>(54 + 8 + data.size()));
+    PutU32(s, 0);
+    PutU32(s, 54 + 8);
+    for (std::uint32_t v : {40u, static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)}) PutU32(s, v);
+    PutU16(s, 1);
+    PutU16(s, 8);
+    for (std::uint32_t v : {1u, static_cast<std::uint32_t>(data.size()), 2835u, 2835u, 2u, 0u}) PutU32(s, v);
+    PutU32(s, 0x00000000);  // palette: black, white
+    PutU32(s, 0x00FFFFFF);
+    return s + data;
+}
+
 // A JPEG of the pattern with an EXIF block whose orientation is `orientation`.
 inline std::string JpegWithOrientation(int width, int height, int orientation) {
     const std::string jpeg = EncodePattern(width, height, "jpg");

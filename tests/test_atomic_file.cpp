@@ -9,10 +9,13 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/atomic_file.h"
 #include "runtime/errors.h"
+#include "runtime/temporary_files.h"
+#include "tests/permission_override.h"
 #include "tests/picture_file_fixtures.h"
 
 namespace scintara::testing {
@@ -62,6 +65,43 @@ TEST(AtomicFile, FailedWriteKeepsTheOldFileAndLeavesNothingBeside) {
     EXPECT_EQ(ReadBytes(path), "the previous file");
     EXPECT_EQ(Entries(folder.Path()), 1u);
     EXPECT_FALSE(Writes(folder.File("missing-folder/new"), "x"));
+}
+
+// A file the user may not write is refused as cp refuses it, and stays as it was; a new file
+// in a writable folder gets the permissions a new file gets.
+TEST(AtomicFile, ReadOnlyFileIsRefusedAndKept) {
+    TempFolder folder;
+    const std::string path = folder.Write("read-only", "keep me");
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    WithoutPermissionOverride asUser;
+    if (!asUser.Active()) GTEST_SKIP() << "cannot drop the permission override";
+    try {
+        rt::WriteFileAtomically(path, "new");
+        ADD_FAILURE() << "a read-only file was replaced";
+    } catch (const rt::RuntimeError& e) {
+        EXPECT_STREQ(e.Reason(), "permission denied");
+    }
+    EXPECT_EQ(ReadBytes(path), "keep me");
+    EXPECT_EQ(Entries(folder.Path()), 1u);
+}
+
+// A signal that ends the program removes a listed temporary before the program ends.
+TEST(AtomicFile, EndingSignalRemovesAListedTemporary) {
+    TempFolder folder;
+    for (int signal : rt::EndingSignals()) {
+        const std::string temporary = folder.Write(".out.tmp-1-1", "half written");
+        const pid_t child = ::fork();
+        if (child == 0) {
+            rt::RemoveTemporariesOnSignals();
+            const rt::ListedTemporary listed(temporary);
+            ::raise(signal);
+            ::_exit(0);
+        }
+        int raw = 0;
+        ::waitpid(child, &raw, 0);
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << signal;
+        EXPECT_FALSE(fs::exists(temporary)) << signal;
+    }
 }
 
 // A FIFO is what a reader on the other end means: the bytes go through it, and it stays.

@@ -271,3 +271,32 @@ TEST_F(Fx, ThreadCountsGiveTheSameStore) {
 
 }  // namespace
 }  // namespace scintara::testing
+
+namespace scintara::testing {
+namespace {
+
+// A signal that lands while OUTPUT is being written ends the run as the signal does, and
+// leaves neither OUTPUT nor a temporary beside it; a file-size limit reached while writing
+// (SIGXFSZ) leaves no temporary either.
+TEST_F(Fx, SignalWhileWritingLeavesNoTemporary) {
+    const int side = 3000;  // a 27 MB BMP: the write takes long enough to be caught at it
+    Write("big.ppm", "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n" +
+                         std::string(static_cast<std::size_t>(side) * side * 3, '\x55'));
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        const pid_t fx = StartFx({"big.ppm", "out.bmp"});
+        const bool caught = AwaitWritingIn(fx, ".");
+        ::kill(fx, signal);
+        const int raw = WaitFor(fx);
+        ASSERT_TRUE(caught) << signal;
+        EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << signal << ": " << raw;
+        EXPECT_EQ(TemporariesIn("."), std::vector<std::string>{}) << signal;
+        EXPECT_FALSE(fs::exists(Path("out.bmp"))) << signal;
+    }
+    const FxResult limited = RunShell("ulimit -f 1000; '" SCINTARA_FX_PATH "' big.ppm out.bmp");
+    EXPECT_EQ(limited.status, 128 + SIGXFSZ) << limited.err;
+    EXPECT_EQ(TemporariesIn("."), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(Path("out.bmp")));
+}
+
+}  // namespace
+}  // namespace scintara::testing

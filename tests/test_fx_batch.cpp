@@ -71,6 +71,18 @@ TEST_F(FxBatch, MisspeltStatementIsReportedAsOne) {
     EXPECT_FALSE(fs::exists(Path("out/in.ppm")));
 }
 
+// --output-dir naming the INPUTs' own folder (by any name) would replace them: refused before
+// anything runs, naming both.
+TEST_F(FxBatch, OutputOverAnInputIsRefusedBeforeAnythingRuns) {
+    fs::create_symlink(".", Path("here"));
+    for (const char* dir : {".", "here", "./"}) {
+        const FxResult r = RunFx(std::string("--output-dir ") + dir + " b.ppm in.ppm 'ASM_PalEffects(Invert)'");
+        EXPECT_EQ(r.status, 1) << dir;
+        EXPECT_NE(r.err.find("over its INPUT b.ppm"), std::string::npos) << dir << ": " << r.err;
+        EXPECT_EQ(Tail("b.ppm", 6), std::string("\x10\x20\x30\x40\x50\x60", 6)) << dir;
+    }
+}
+
 TEST_F(FxBatch, UsageErrors) {
     for (const char* args : {"--output-dir out", "--output-dir out -- UndoLast", "--output-dir out -j 0 in.ppm",
                              "--output-dir out --dump-store d.bin in.ppm", "--output-dir out - in.ppm",
@@ -84,6 +96,46 @@ TEST(FxProgress, LineShowsDoneRateAndTimeLeft) {
     EXPECT_EQ(fx::ProgressLine(50, 200, "files", 2.0), "[######                  ] 50/200 files, 25.0/s, 6 s left");
     EXPECT_EQ(fx::ProgressLine(3, 3, "statements", 1.5), "[########################] 3/3 statements, 2.0/s, 0 s left");
     EXPECT_EQ(fx::ProgressLine(1, 3, "statements", 4.0), "[########                ] 1/3 statements, 0.2/s, 8 s left");
+}
+
+}  // namespace
+}  // namespace scintara::testing
+
+namespace scintara::testing {
+namespace {
+
+// SIGTERM, SIGINT or SIGHUP to a batch while its workers write: it passes the signal on,
+// waits for them, exits with 128 + the signal, and nothing is written after it has gone.
+TEST_F(FxBatch, SignalStopsEveryWorkerAndLeavesNoTemporary) {
+    const int side = 2500;
+    const std::string big = "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n" +
+                            std::string(static_cast<std::size_t>(side) * side * 3, '\x33');
+    for (const char* name : {"b1.ppm", "b2.ppm", "b3.ppm", "b4.ppm"}) Write(name, big);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        fs::remove_all(Path("out"));
+        const pid_t batch = StartFx({"--output-dir", "out", "--format", "bmp", "-j", "2", "b1.ppm", "b2.ppm",
+                                     "b3.ppm", "b4.ppm"});
+        std::error_code ec;
+        for (int i = 0; i < 20000 && !fs::is_directory(Path("out"), ec); ++i)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        const bool caught = AwaitWritingIn(batch, "out");
+        const std::vector<pid_t> workers = ChildrenOf(batch);
+        ::kill(batch, signal);
+        const int raw = WaitFor(batch);
+        ASSERT_TRUE(caught) << signal;
+        EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + signal) << signal << ": " << raw;
+        EXPECT_EQ(TemporariesIn("out"), std::vector<std::string>{}) << signal;
+        const auto listing = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(Path("out"))) names.push_back(entry.path().filename());
+            return names;
+        };
+        const std::vector<std::string> after = listing();
+        EXPECT_LT(after.size(), 4u) << signal;
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        
+        EXPECT_EQ(listing(), after) << signal;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "fx_fixture.h"
 #include "picture_file_fixtures.h"
 
@@ -112,6 +114,42 @@ TEST_F(Fx, StandardInputToStandardOutputRoundTrips) {
     const FxResult garbage = RunShell("echo nonsense | '" SCINTARA_FX_PATH "' - out.png");
     EXPECT_EQ(garbage.status, 1);
     EXPECT_NE(garbage.err.find("cannot read -"), std::string::npos) << garbage.err;
+}
+
+// Each failure names the file and the real reason, exits 1 and writes nothing.
+TEST_F(Fx, FailuresNameTheFileAndTheReason) {
+    ASSERT_EQ(::mkdir(Path("adir").c_str(), 0755), 0);
+    fs::create_symlink("nowhere", Path("dangling"));
+    const struct {
+        const char* command;
+        const char* message;
+    } rows[] = {
+        {"'" SCINTARA_FX_PATH "' - out.png < .", "scintara-fx: cannot read -: Is a directory\n"},
+        {"'" SCINTARA_FX_PATH "' - out.png <&-", "scintara-fx: cannot read -: Bad file descriptor\n"},
+        {"'" SCINTARA_FX_PATH "' in.ppm - > /dev/full", "scintara-fx: cannot write -: No space left on device\n"},
+        {"'" SCINTARA_FX_PATH "' adir out.png", "scintara-fx: cannot read adir: is a directory\n"},
+        {"'" SCINTARA_FX_PATH "' --max-pixels 3 in.ppm out.png",
+         "scintara-fx: cannot read in.ppm: picture too large (2 x 2 = 4 pixels, at most 3)\n"},
+        {"'" SCINTARA_FX_PATH "' --output-dir out in.ppm adir",
+         "scintara-fx: cannot read adir: is a directory\n"},
+        {"'" SCINTARA_FX_PATH "' --output-dir dangling in.ppm",
+         "scintara-fx: cannot make dangling: a dangling symbolic link\nTry 'scintara-fx --help'.\n"},
+    };
+    for (const auto& row : rows) {
+        const FxResult r = RunShell(row.command);
+        EXPECT_EQ(r.status, 1) << row.command;
+        EXPECT_EQ(r.err, row.message) << row.command;
+    }
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer cannot run under an address-space limit
+    // A 6000 x 6000 run-length BMP of 1 kB, in 300 MB of address space.
+    Write("bomb.bmp", RunLengthBmp(6000, 6000));
+    const FxResult r = RunShell("ulimit -v 300000; '" SCINTARA_FX_PATH "' bomb.bmp out.png");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err, "scintara-fx: cannot read bomb.bmp: out of memory\n");
+#endif
+    EXPECT_FALSE(fs::exists(Path("out.png")));
+    EXPECT_FALSE(fs::exists(Path("out/adir")));
+    EXPECT_TRUE(fs::exists(Path("out/in.ppm")));
 }
 
 TEST_F(Fx, NoOutputAndNullWriteNothing) {

@@ -13,6 +13,7 @@
 
 #include "fixtures.h"
 #include "image/effects.h"
+#include "image/limits.h"
 
 namespace scintara::testing {
 namespace {
@@ -345,6 +346,25 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
          ImageErrorCode::StrideTooSmall},
         {"stride short for RGB", [&] { image::Apply(with([](ImageView& v) { v.stride = 23, v.format = PixelFormat::Rgb; }), PaletteEffect::Invert); },
          ImageErrorCode::StrideTooSmall},
+        {"rows that wrap around memory", [&] { image::Apply(ImageView(bytes.data(), 2, 3, SIZE_MAX / 2 + 1), PaletteEffect::Invert); },
+         ImageErrorCode::BeyondMemory},
+        {"last row past the top address", [&] { image::Apply(with([](ImageView& v) { v.pixels = reinterpret_cast<void*>(UINTPTR_MAX - 100); }), PaletteEffect::Invert); },
+         ImageErrorCode::BeyondMemory},
+        {"rows further apart than an object can be", [&] { image::Apply(ImageView(bytes.data(), 2, 2, SIZE_MAX / 2 + 1), PaletteEffect::Invert); },
+         ImageErrorCode::BeyondMemory},
+        {"source rows wrap", [&] { image::Rotate(ConstImageView(bytes.data(), 8, 6, SIZE_MAX / 5), good, 10); },
+         ImageErrorCode::BeyondMemory},
+        {"larger than the cap set", [&] {
+             image::SetMaxPixels(47);
+             try {
+                 image::Apply(good, PaletteEffect::Invert);
+             } catch (...) {
+                 image::SetMaxPixels(0);
+                 throw;
+             }
+             image::SetMaxPixels(0);
+         },
+         ImageErrorCode::BadSize},
         {"unknown format", [&] { image::Apply(with([](ImageView& v) { v.format = PixelFormat(4); }), PaletteEffect::Invert); },
          ImageErrorCode::BadFormat},
         {"unknown row order", [&] { image::Apply(with([](ImageView& v) { v.rows = RowOrder(2); }), PaletteEffect::Invert); },
@@ -381,6 +401,11 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
     image::Apply(good, ColourEffect::Halo, {}, 1639);
     image::Rotate(good, good, INT32_MAX - 360);
     image::Apply(ImageView(bytes.data(), 1, 1, 4), PaletteEffect::Invert);
+    image::SetMaxPixels(48);
+    image::Apply(good, PaletteEffect::Invert);
+    EXPECT_EQ(image::MaxPixels(), 48u);
+    image::SetMaxPixels(0);
+    EXPECT_EQ(image::MaxPixels(), rt::kMaxPicturePixels);
 }
 
 }  // namespace

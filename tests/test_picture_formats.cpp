@@ -3,6 +3,9 @@
 // orientation, and the size limit's message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include <QByteArray>
 
 #include "runtime/errors.h"
@@ -57,6 +60,48 @@ Failure FailureOf(Call call) {
     }
     ADD_FAILURE() << "no error raised";
     return {ErrorNumber::InvalidProcedureCall, ""};
+}
+
+// Each row's sniff, tried in table order as the loader tries them, takes a sample of its own
+// format and no earlier row does. The samples are the first bytes of a real file of each
+// format, written out by hand; a new row needs one here. (A TGA row, for one, would start
+// like a cursor: 00 00 02 00.)
+TEST(PictureFormats, EveryRowRecognisesItsSampleInTableOrder) {
+    using namespace std::string_literals;
+    const struct {
+        const char* name;
+        std::string sample;
+    } samples[] = {
+        {"bmp", "BM\x46\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0"s},
+        {"gif", "GIF89a\x01\0\x01\0\x80\0\0"s},
+        {"jpeg", "\xFF\xD8\xFF\xE0\0\x10JFIF\0"s},
+        {"png", "\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR"s},
+        {"tiff", "II*\0\x08\0\0\0"s},
+        {"webp", "RIFF\x24\0\0\0WEBPVP8 "s},
+        {"ppm", "P6\n1 1\n255\n\xFF\0\0"s},
+        {"pgm", "P5 1 1 255\n\x80"s},
+        {"pbm", "P1\n1 1\n1\n"s},
+        {"ico", "\0\0\1\0\1\0\x10\x10\0\0"s},
+        {"cur", "\0\0\2\0\1\0\x20\x20\0\0"s},
+        {"xpm", "/* XPM */\nstatic char *x[] = {\n"s},
+        {"xbm", "#define x_width 1\n#define x_height 1\n"s},
+        {"wmf", RedHalfMetafile(4, 4)},
+        {"emf", "\1\0\0\0\x6C\0\0\0"s + std::string(32, '\0') + " EMF\0\0\1\0"s},
+        {"psd", "8BPS\0\1\0\0\0\0\0\0"s},
+        {"heif", "\0\0\0\x18" "ftypheic\0\0\0\0"s},
+        {"avif", "\0\0\0\x1C" "ftypavif\0\0\0\0"s},
+        {"jxl", "\xFF\x0A\xFA\x7F"s},
+        {"jp2", "\0\0\0\x0CjP  \r\n\x87\n"s},
+    };
+    for (const rt::PictureFormat& format : rt::PictureFormats()) {
+        const auto* row = std::find_if(std::begin(samples), std::end(samples),
+                                       [&](const auto& r) { return r.name == format.name; });
+        ASSERT_NE(row, std::end(samples)) << "no sample of " << format.name;
+        const rt::ByteView bytes(reinterpret_cast<const std::uint8_t*>(row->sample.data()), row->sample.size());
+        const rt::PictureFormat* taken = rt::SniffPictureFormat(bytes);
+        ASSERT_NE(taken, nullptr) << format.name << " is recognised by no row";
+        EXPECT_EQ(taken->name, format.name) << "the " << format.name << " sample is taken by the earlier row";
+    }
 }
 
 // Every writable row writes bytes that its own sniff recognises and the loader reads back:
@@ -201,7 +246,7 @@ TEST(PictureFormats, LoaderNamesTheProblem) {
         {"text", "just text\n", ErrorNumber::InvalidPicture, "Invalid picture (not a picture of a known format)"},
         {"psd", "8BPS\0\1" + std::string(40, '\0'), ErrorNumber::InvalidPicture, "unsupported picture format: psd"},
         {"huge", PngHeaderOnly(13400, 13400), ErrorNumber::OutOfMemory,
-         "picture too large (13400 x 13400, at most 178956970 pixels)"},
+         "picture too large (13400 x 13400 = 179560000 pixels, at most 178956970)"},
     };
     for (const Row& row : rows) {
         const Failure failure = FailureOf([&] { rt::LoadPictureBytes(row.bytes); });

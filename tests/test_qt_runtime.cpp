@@ -86,6 +86,14 @@ TEST(QtRuntimeHost, PictureFilesRoundTripThroughQtCodecs) {
     ASSERT_EQ(loaded.height, 2);
     EXPECT_EQ(loaded.pixels[0] & 0xFFFFFFu, 0x112233u);
     EXPECT_EQ(loaded.pixels[5] & 0xFFFFFFu, 0x0000FFu);
+    // The studio's size cap: a picture above it is refused, naming its size.
+    host.SetLoadOptions({.maxPixels = 5});
+    try {
+        host.LoadPicture(path);
+        ADD_FAILURE() << "a picture above the cap loaded";
+    } catch (const RuntimeError& e) {
+        EXPECT_STREQ(e.what(), "picture too large (3 x 2 = 6 pixels, at most 5)");
+    }
     QFile::remove(QString::fromStdString(path));
     EXPECT_THROW(host.LoadPicture(path), RuntimeError);
 }

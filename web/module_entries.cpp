@@ -1,19 +1,20 @@
-// The entry points of the WebAssembly module that scintara.js calls: the five effect functions on
-// RGBA pixels in the module's memory, the mode look-up and the list of modes for menus.
+// The entry points of the WebAssembly module that scintara.js calls: the operations of the
+// registry (kernels/operations.h) as the buffer API takes them, run on RGBA pixels in the
+// module's memory, with the look-ups of modes and colour texts that their arguments need.
 //
 // Each function returns null when it ran, or the message of the call it refused (valid until
-// the next call); it touches no pixel before it has checked every argument. Numbers arrive as
-// JavaScript numbers (doubles) and are checked here, so that a fraction or an out-of-range
-// value is refused, never wrapped.
+// the next call); it touches no pixel before it has checked every argument.
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <new>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "image/effects.h"
+#include "image/operation_call.h"
 #include "kernels/modes.h"
+#include "kernels/operations.h"
 #include "runtime/colour_text.h"
 
 namespace scintara::web {
@@ -25,28 +26,9 @@ std::string lastMessage;
 // ImageData keeps red, green, blue and alpha; the alpha is the spare byte of every pixel.
 constexpr image::PixelFormat kRgbaFormat = image::PixelFormat::Rgbx;
 
-image::ImageView Rgba(std::uint8_t* pixels, int width, int height) {
-    return {pixels, width, height, 4u * static_cast<std::size_t>(width < 0 ? 0 : width), kRgbaFormat};
-}
-
 struct Refused {
     std::string message;
 };
-
-// A whole JavaScript number as an int; numbers past the int range come out as its nearest end,
-// which every engine check refuses as it would the number itself.
-int WholeNumber(double value, const char* name) {
-    if (!std::isfinite(value) || value != std::floor(value))
-        throw Refused{std::string(name) + " must be a whole number"};
-    if (value < INT32_MIN) return INT32_MIN;
-    if (value > INT32_MAX) return INT32_MAX;
-    return static_cast<int>(value);
-}
-
-std::optional<image::Point> Centre(int hasCentre, float x, float y) {
-    if (!hasCentre) return std::nullopt;
-    return image::Point{x, y};
-}
 
 // Runs a call and turns what it refuses into the message returned to JavaScript.
 template <class Call>
@@ -72,35 +54,100 @@ std::string NameList(ModeFamily family) {
     return list;
 }
 
-void AppendJsonText(std::string& out, std::string_view text) {
-    out += '"';
+std::string Number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+std::string Quoted(std::string_view text) {
+    std::string out = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\') out += '\\';
         out += c;
     }
-    out += '"';
+    return out + '"';
+}
+
+std::string Plain(std::string_view label) {
+    std::string text;
+    for (const char c : label)
+        if (c != '&') text += c;
+    return text;
+}
+
+// One parameter as the buffer door takes it.
+std::string ParameterJson(const OperationInfo& operation, const ParameterInfo& p) {
+    std::string json = "{\"key\":" + Quoted(p.key) + ",\"kind\":" + Quoted(KindName(p.kind)) +
+                       ",\"minimum\":" + Number(p.minimum) + ",\"maximum\":" + Number(p.maximum) +
+                       ",\"slider\":[" + Number(p.sliderMinimum) + "," + Number(p.sliderMaximum) + "]" +
+                       ",\"default\":" + Number(p.fallback) + ",\"unit\":" + Quoted(p.unit) +
+                       ",\"description\":" + Quoted(p.description) + ",\"label\":" + Quoted(Plain(p.label)) +
+                       ",\"required\":" + (p.RequiredAt(kBufferDoor) ? "true" : "false") + ",\"read_by\":";
+    if (!operation.family) return json + "null}";
+    std::string readers;
+    for (const ModeInfo& mode : ModesOf(*operation.family))
+        if (p.ReadBy(mode.number)) readers += (readers.empty() ? "" : ",") + std::to_string(mode.number);
+    return json + "[" + readers + "]}";
+}
+
+std::string OperationJson(std::size_t index, const OperationInfo& operation) {
+    std::string json = "{\"index\":" + std::to_string(index) + ",\"method\":" + Quoted(operation.method) +
+                       ",\"name\":" + Quoted(operation.name) + ",\"group\":" + Quoted(operation.group) +
+                       ",\"label\":" + Quoted(Plain(operation.label)) + ",\"summary\":" + Quoted(operation.summary) +
+                       ",\"flag_of\":" +
+                       (operation.flagOf ? Quoted(OperationOf(*operation.flagOf).name) : std::string("null")) +
+                       ",\"family\":" + (operation.family ? Quoted(ModeFamilyName(*operation.family)) : "null") +
+                       ",\"modes\":[";
+    if (operation.family) {
+        bool first = true;
+        for (const ModeInfo& mode : ModesOf(*operation.family)) {
+            json += std::string(first ? "" : ",") + "{\"number\":" + std::to_string(mode.number) +
+                    ",\"name\":" + Quoted(mode.name) + ",\"summary\":" + Quoted(mode.summary) + "}";
+            first = false;
+        }
+    }
+    json += "],\"parameters\":[";
+    bool first = true;
+    for (const ParameterInfo* parameter : ParametersAt(operation, kBufferDoor)) {
+        json += (first ? "" : ",") + ParameterJson(operation, *parameter);
+        first = false;
+    }
+    return json + "]}";
 }
 
 }  // namespace
 
 extern "C" {
 
-// The number of the mode called `name` (when not null) or numbered `number` in `family`
-// (0 colour, 1 palette, 2 pixel), into *out.
-const char* scintara_mode(int family, const char* name, double number, int* out) {
+// Every operation of the registry, in its order, with its parameters in the buffer door's order:
+// [{index, method, name, group, label, summary, flag_of, family, modes, parameters}, ...].
+const char* scintara_operations_json() {
+    static const std::string json = [] {
+        std::string out = "[";
+        const auto operations = Operations();
+        for (std::size_t i = 0; i < operations.size(); ++i) out += (i ? "," : "") + OperationJson(i, operations[i]);
+        return out + "]";
+    }();
+    return json.c_str();
+}
+
+// The number of the mode called `name` (when not null) or numbered `number` in the family
+// called `family` ("colour", "palette", "pixel"), into *out.
+const char* scintara_mode(const char* family, const char* name, double number, std::int32_t* out) {
     return Run([&] {
-        const auto which = static_cast<ModeFamily>(family);
+        std::optional<ModeFamily> which;
+        for (const ModeFamily f : {ModeFamily::Colour, ModeFamily::Palette, ModeFamily::Pixel})
+            if (ModeFamilyName(f) == family) which = f;
+        if (!which) throw Refused{"no family of modes called '" + std::string(family) + "'"};
+        std::optional<ModeInfo> mode;
         if (name != nullptr) {
-            const auto mode = FindMode(which, name);
-            if (!mode) throw Refused{"unknown mode '" + std::string(name) + "'; the modes are " + NameList(which)};
-            *out = mode->number;
-            return;
-        }
-        const auto mode = ModeByNumber(which, WholeNumber(number, "mode"));
-        if (!mode) {
-            char text[32];
-            std::snprintf(text, sizeof text, "%.17g", number);
-            throw Refused{"mode " + std::string(text) + " out of range; the modes are " + NameList(which)};
+            mode = FindMode(*which, name);
+            if (!mode) throw Refused{"unknown mode '" + std::string(name) + "'; the modes are " + NameList(*which)};
+        } else {
+            if (number >= INT32_MIN && number <= INT32_MAX && number == std::floor(number))
+                mode = ModeByNumber(*which, static_cast<std::int32_t>(number));
+            if (!mode) throw Refused{"mode " + Number(number) + " out of range; the modes are " + NameList(*which)};
         }
         *out = mode->number;
     });
@@ -116,78 +163,28 @@ const char* scintara_colour_text(const char* text, const char* name, std::int32_
     });
 }
 
-// Every family's modes as JSON: {"colour": [{"number", "name", "summary"}...], ...}.
-const char* scintara_modes_json() {
-    static const std::string json = [] {
-        std::string out = "{";
-        const std::pair<const char*, ModeFamily> families[] = {
-            {"colour", ModeFamily::Colour}, {"palette", ModeFamily::Palette}, {"pixel", ModeFamily::Pixel}};
-        for (const auto& [key, family] : families) {
-            if (out.size() > 1) out += ',';
-            AppendJsonText(out, key);
-            out += ":[";
-            bool first = true;
-            for (const ModeInfo& mode : ModesOf(family)) {
-                out += first ? "{" : ",{";
-                first = false;
-                out += "\"number\":" + std::to_string(mode.number) + ",\"name\":";
-                AppendJsonText(out, mode.name);
-                out += ",\"summary\":";
-                AppendJsonText(out, mode.summary);
-                out += '}';
+// Runs operation number `operation` of the registry in place on width x height RGBA pixels.
+// `words` holds three numbers per argument, in the buffer door's order: a tag (0 the default,
+// 1 a number, 2 a colour value 0x00BBGGRR, 3 a point) and the value (a point's x and y).
+const char* scintara_apply(std::uint8_t* rgba, int width, int height, int operation, int count,
+                           const double* words) {
+    return Run([&] {
+        const auto operations = Operations();
+        if (operation < 0 || static_cast<std::size_t>(operation) >= operations.size())
+            throw Refused{"no operation number " + std::to_string(operation)};
+        std::vector<image::OperationArgument> arguments;
+        for (int i = 0; i < count; ++i) {
+            const double* word = words + 3 * i;
+            switch (static_cast<int>(word[0])) {
+                case 1: arguments.emplace_back(word[1]); break;
+                case 2: arguments.emplace_back(image::Rgb::FromColourValue(static_cast<std::int32_t>(word[1]))); break;
+                case 3: arguments.emplace_back(image::Point{static_cast<float>(word[1]), static_cast<float>(word[2])}); break;
+                default: arguments.emplace_back(); break;
             }
-            out += ']';
         }
-        return out + "}";
-    }();
-    return json.c_str();
-}
-
-const char* scintara_palette(std::uint8_t* rgba, int width, int height, int mode, double amount, int incremental) {
-    return Run([&] {
-        const int level = WholeNumber(amount, "amount");
-        const auto effect = static_cast<image::PaletteEffect>(mode);
-        if (incremental)
-            image::ApplyIncremental(Rgba(rgba, width, height), effect, level);
-        else
-            image::Apply(Rgba(rgba, width, height), effect, level);
-    });
-}
-
-const char* scintara_colour(std::uint8_t* rgba, int width, int height, int mode, std::int32_t colour,
-                            double amount, int hasCentre, float x, float y, double seed) {
-    return Run([&] {
-        const int level = WholeNumber(amount, "amount");
-        if (!std::isfinite(seed) || seed != std::floor(seed) || seed < 0 || seed > UINT32_MAX)
-            throw Refused{"seed must be a whole number 0..4294967295"};
-        image::Apply(Rgba(rgba, width, height), static_cast<image::ColourEffect>(mode),
-                     image::Rgb::FromColourValue(colour), level, Centre(hasCentre, x, y),
-                     static_cast<std::uint32_t>(seed));
-    });
-}
-
-const char* scintara_pixel(std::uint8_t* rgba, int width, int height, int mode, double amount, std::int32_t colour) {
-    return Run([&] {
-        const int level = WholeNumber(amount, "amount");
-        const image::ImageView view = Rgba(rgba, width, height);
-        image::Apply(view, view, static_cast<image::PixelEffect>(mode), level, image::Rgb::FromColourValue(colour));
-    });
-}
-
-const char* scintara_rotate(std::uint8_t* rgba, int width, int height, double degrees, int antiAlias,
-                            std::int32_t outside, int hasCentre, float x, float y) {
-    return Run([&] {
-        const int angle = WholeNumber(degrees, "degrees");
-        const image::ImageView view = Rgba(rgba, width, height);
-        image::Rotate(view, view, angle, antiAlias != 0, image::Rgb::FromColourValue(outside), Centre(hasCentre, x, y));
-    });
-}
-
-const char* scintara_magnify(std::uint8_t* rgba, int width, int height, float factor, int antiAlias,
-                             std::int32_t outside, int hasCentre, float x, float y) {
-    return Run([&] {
-        const image::ImageView view = Rgba(rgba, width, height);
-        image::Magnify(view, view, factor, antiAlias != 0, image::Rgb::FromColourValue(outside), Centre(hasCentre, x, y));
+        const image::ImageView view(rgba, width, height, 4u * static_cast<std::size_t>(width > 0 ? width : 0),
+                                    kRgbaFormat);
+        image::Apply(view, operations[static_cast<std::size_t>(operation)].id, arguments);
     });
 }
 

@@ -5,16 +5,18 @@
 //   import { load } from "./scintara.js";
 //   const fx = await load();
 //   const lens = fx.colour(picture, "glow_lens", "black", 5, [120, 200]);
+//   fx.palette(picture, "noise", 3, { incremental: true, out: picture });
 //
-// Every function takes the picture and then the parameters of the Python module's function of
-// the same name, in the same order, and returns a new picture (or writes into `out`). Modes are
-// names or numbers; colours are "#rrggbb", "#rgb", a CSS name, "rgb(r, g, b)", [r, g, b] or the
-// engine's colour value 0x00BBGGRR. The alpha channel is the pixel's spare byte: effects keep
-// it, except the palette modes that treat it as a fourth lane. A call the engine refuses throws
-// an Error with the engine's message.
+// The functions are made from the engine's registry of operations: each takes the picture, then
+// the parameters of the Python module's function of the same name in the same order, and last
+// an optional object of options: any parameter by its name, the flags of the operations that
+// are another's (incremental) and out, a picture to write the result into instead of a new one.
+// Modes are names or numbers; colours are "#rrggbb", "#rgb", a CSS name, "rgb(r, g, b)",
+// [r, g, b] or the engine's colour value 0x00BBGGRR. The alpha channel is the pixel's spare
+// byte: effects keep it, except the palette modes that treat it as a fourth lane. A call the
+// engine refuses throws an Error with the engine's message; arguments of the wrong type throw a
+// TypeError.
 import createScintaraWasm from "./scintara_wasm.js";
-
-const FAMILIES = { colour: 0, palette: 1, pixel: 2 };
 
 const isNode = typeof process === "object" && typeof process.versions?.node === "string";
 
@@ -29,7 +31,10 @@ async function wasmOptions() {
   return { wasmBinary: await readFile(fileURLToPath(wasmUrl)) };
 }
 
-function checkImage(image, what = "image") {
+// The tags of scintara_apply's argument words.
+const NONE = 0, NUMBER = 1, COLOUR = 2, POINT = 3;
+
+function checkImage(image, what) {
   const ok = image && (image.data instanceof Uint8ClampedArray || image.data instanceof Uint8Array) &&
     Number.isInteger(image.width) && Number.isInteger(image.height) && image.width > 0 && image.height > 0 &&
     image.data.length === image.width * image.height * 4;
@@ -44,64 +49,100 @@ function newImage(data, width, height) {
   return { data, width, height };
 }
 
-function checkNumber(value, name) {
-  if (typeof value !== "number") throw new TypeError(`${name} must be a number`);
-  return value;
-}
-
-function centreOf(center) {
-  if (center === undefined || center === null) return [0, 0, 0];
-  const [x, y] = Array.isArray(center) ? center : [center.x, center.y];
-  if (typeof x !== "number" || typeof y !== "number") {
-    throw new TypeError("center must be [x, y] or {x, y} in pixels from the top-left corner");
-  }
-  return [1, x, y];
-}
+const isPlainObject = (value) =>
+  value !== null && typeof value === "object" && !Array.isArray(value) && !ArrayBuffer.isView(value);
 
 class Scintara {
   #wasm;
 
   constructor(wasm) {
     this.#wasm = wasm;
+    /** The registry: every operation with its modes and its parameters in the buffer door's order. */
+    this.operations = JSON.parse(wasm.UTF8ToString(wasm._scintara_operations_json()));
     /** Every family's modes in number order: {colour, palette, pixel}, each [{number, name, summary}]. */
-    this.modes = JSON.parse(wasm.UTF8ToString(wasm._scintara_modes_json()));
-  }
-
-  // Throws the engine's message when `result` points at one.
-  #check(result) {
-    if (result !== 0) throw new Error(this.#wasm.UTF8ToString(result));
-  }
-
-  // A text in the module's memory for the length of fn(pointer).
-  #withText(text, fn) {
-    const size = this.#wasm.lengthBytesUTF8(text) + 1;
-    const pointer = this.#wasm._malloc(size);
-    try {
-      this.#wasm.stringToUTF8(text, pointer, size);
-      return fn(pointer);
-    } finally {
-      this.#wasm._free(pointer);
+    this.modes = {};
+    for (const operation of this.operations) {
+      if (operation.family) this.modes[operation.family] = operation.modes;
+    }
+    for (const operation of this.operations) {
+      if (operation.flag_of === null) this[operation.name] = this.#functionOf(operation);
     }
   }
 
-  #mode(family, mode) {
+  // name(image, ...parameters, options?) for an operation and the operations that are its flags.
+  #functionOf(operation) {
+    const flags = this.operations.filter((other) => other.flag_of === operation.name);
+    const keys = new Set(["out", ...flags.map((f) => f.name), ...operation.parameters.map((p) => p.key)]);
+    const run = (image, ...args) => {
+      let options = {};
+      if (args.length > 0 && isPlainObject(args[args.length - 1]) &&
+          Object.keys(args[args.length - 1]).every((key) => keys.has(key))) {
+        options = args.pop();
+      }
+      if (args.length > operation.parameters.length) {
+        throw new TypeError(`${operation.name}() takes ${operation.parameters.length} parameters after the ` +
+          `picture, not ${args.length}`);
+      }
+      const values = {};
+      operation.parameters.forEach((p, i) => { values[p.key] = args[i]; });
+      for (const [key, value] of Object.entries(options)) {
+        if (key in values && values[key] !== undefined && key !== "out") {
+          throw new TypeError(`${operation.name}(): ${key} is given twice`);
+        }
+        values[key] = value;
+      }
+      const chosen = flags.find((f) => values[f.name]) ?? operation;
+      return this.#apply(chosen, image, values, options.out);
+    };
+    Object.defineProperty(run, "name", { value: operation.name });
+    return run;
+  }
+
+  // Throws the engine's message when `result` points at one.
+  #check(result, type = Error) {
+    if (result !== 0) throw new type(this.#wasm.UTF8ToString(result));
+  }
+
+  // fn(pointers) with each text in the module's memory for the length of the call.
+  #withTexts(texts, fn) {
+    const wasm = this.#wasm;
+    const pointers = texts.map((text) => {
+      const size = wasm.lengthBytesUTF8(text) + 1;
+      const pointer = wasm._malloc(size);
+      wasm.stringToUTF8(text, pointer, size);
+      return pointer;
+    });
+    try {
+      return fn(...pointers);
+    } finally {
+      pointers.forEach((pointer) => wasm._free(pointer));
+    }
+  }
+
+  // An int32 that `fill(out)` writes into the module's memory.
+  #int32(fill) {
     const wasm = this.#wasm;
     const out = wasm._malloc(4);
     try {
-      if (typeof mode === "string") {
-        this.#withText(mode, (name) => this.#check(wasm._scintara_mode(FAMILIES[family], name, 0, out)));
-      } else {
-        this.#check(wasm._scintara_mode(FAMILIES[family], 0, checkNumber(mode, "mode"), out));
-      }
+      fill(out);
       return wasm.HEAP32[out >> 2];
     } finally {
       wasm._free(out);
     }
   }
 
-  // The engine's colour value 0x00BBGGRR of a colour argument; black when none is given.
-  #colour(colour, name) {
-    if (colour === undefined || colour === null) return 0;
+  #mode(family, mode) {
+    const wasm = this.#wasm;
+    if (typeof mode === "string") {
+      return this.#int32((out) => this.#withTexts([family, mode], (f, name) =>
+        this.#check(wasm._scintara_mode(f, name, 0, out))));
+    }
+    if (typeof mode !== "number") throw new TypeError("mode must be a name or a number");
+    return this.#int32((out) => this.#withTexts([family], (f) => this.#check(wasm._scintara_mode(f, 0, mode, out))));
+  }
+
+  // The engine's colour value 0x00BBGGRR of a colour argument.
+  #colour(colour, key) {
     if (Number.isInteger(colour) && colour >= 0 && colour <= 0xffffff) return colour;  // the engine's own
     if (Array.isArray(colour) || ArrayBuffer.isView(colour)) {
       const channels = Array.from(colour);
@@ -109,94 +150,72 @@ class Scintara {
         return channels[0] | channels[1] << 8 | channels[2] << 16;
       }
     }
-    // Texts are read by the engine's own colour words; anything else gets its message.
+    // Texts are read by the engine's own colour words; anything else gets their message.
     const text = typeof colour === "string" ? colour : "";
-    const wasm = this.#wasm;
-    const out = wasm._malloc(4);
-    try {
-      const result = this.#withText(text, (t) => this.#withText(name, (n) => wasm._scintara_colour_text(t, n, out)));
-      if (result !== 0) throw new TypeError(wasm.UTF8ToString(result));
-      return wasm.HEAP32[out >> 2];
-    } finally {
-      wasm._free(out);
+    return this.#int32((out) => this.#withTexts([text, key], (t, k) =>
+      this.#check(this.#wasm._scintara_colour_text(t, k, out), TypeError)));
+  }
+
+  // One argument as its three words: tag, value, value.
+  #words(operation, p, value) {
+    if (value === undefined || value === null) {
+      if (p.required) throw new TypeError(`${operation.name}(): ${p.key} is required`);
+      return [NONE, 0, 0];
+    }
+    switch (p.kind) {
+      case "mode":
+        return [NUMBER, this.#mode(operation.family, value), 0];
+      case "flag":
+        return [NUMBER, value ? 1 : 0, 0];
+      case "colour":
+        return [COLOUR, this.#colour(value, p.key), 0];
+      case "point": {
+        const [x, y] = Array.isArray(value) ? value : [value.x, value.y];
+        if (typeof x !== "number" || typeof y !== "number") {
+          throw new TypeError(`${p.key} must be [x, y] or {x, y} in pixels from the top-left corner`);
+        }
+        return [POINT, x, y];
+      }
+      default:
+        if (typeof value !== "number") throw new TypeError(`${p.key} must be a number`);
+        return [NUMBER, value, 0];
     }
   }
 
-  // Copies the picture into the module's memory, runs call(pointer) and copies the result out.
-  #run(image, out, call) {
-    checkImage(image);
+  // Copies the picture into the module's memory, runs the operation and copies the result out.
+  #apply(operation, image, values, out) {
+    checkImage(image, "image");
     if (out !== undefined) {
       checkImage(out, "out");
       if (out.width !== image.width || out.height !== image.height) {
         throw new TypeError("out must have the image's width and height");
       }
     }
+    const words = operation.parameters.flatMap((p) => this.#words(operation, p, values[p.key]));
     const wasm = this.#wasm;
     const bytes = image.data.length;
-    const pointer = wasm._malloc(bytes);
-    if (pointer === 0) throw new Error("not enough memory for the picture");
+    const pixels = wasm._malloc(bytes);
+    const wordsAt = wasm._malloc(Math.max(words.length, 1) * 8);
     try {
-      wasm.HEAPU8.set(image.data, pointer);
-      this.#check(call(pointer));
-      const result = wasm.HEAPU8.subarray(pointer, pointer + bytes);
+      if (pixels === 0 || wordsAt === 0) throw new Error("not enough memory for the picture");
+      wasm.HEAPF64.set(words, wordsAt >> 3);
+      wasm.HEAPU8.set(image.data, pixels);
+      this.#check(wasm._scintara_apply(pixels, image.width, image.height, operation.index,
+        operation.parameters.length, wordsAt));
+      const result = wasm.HEAPU8.subarray(pixels, pixels + bytes);
       if (out !== undefined) {
         out.data.set(result);
         return out;
       }
       return newImage(new Uint8ClampedArray(result), image.width, image.height);
     } finally {
-      wasm._free(pointer);
+      wasm._free(pixels);
+      wasm._free(wordsAt);
     }
-  }
-
-  /** A palette effect: each pixel changed on its own, as ASM_PalEffects. */
-  palette(image, mode, amount = 1, { incremental = false, out } = {}) {
-    const number = this.#mode("palette", mode);
-    checkNumber(amount, "amount");
-    return this.#run(image, out, (p) =>
-      this.#wasm._scintara_palette(p, image.width, image.height, number, amount, incremental ? 1 : 0));
-  }
-
-  /** A colour effect, as ASM_ColorXEffects; `center` is read by glow_lens only. */
-  colour(image, mode, colour = null, amount = 1, center = null, { seed = 0, out } = {}) {
-    const number = this.#mode("colour", mode);
-    const value = this.#colour(colour, "colour");
-    checkNumber(amount, "amount");
-    checkNumber(seed, "seed");
-    const [has, x, y] = centreOf(center);
-    return this.#run(image, out, (p) =>
-      this.#wasm._scintara_colour(p, image.width, image.height, number, value, amount, has, x, y, seed));
-  }
-
-  /** A neighbourhood effect: each pixel from the pixels around it, as ASM_PixelEffects. */
-  pixel(image, mode, amount = 1, colour = null, { out } = {}) {
-    const number = this.#mode("pixel", mode);
-    checkNumber(amount, "amount");
-    const value = this.#colour(colour, "colour");
-    return this.#run(image, out, (p) =>
-      this.#wasm._scintara_pixel(p, image.width, image.height, number, amount, value));
-  }
-
-  /** The picture turned by whole degrees, as ASM_Rotate. */
-  rotate(image, degrees, antialias = false, outside = null, center = null, { out } = {}) {
-    checkNumber(degrees, "degrees");
-    const value = this.#colour(outside, "outside");
-    const [has, x, y] = centreOf(center);
-    return this.#run(image, out, (p) =>
-      this.#wasm._scintara_rotate(p, image.width, image.height, degrees, antialias ? 1 : 0, value, has, x, y));
-  }
-
-  /** The picture zoomed about a centre, as ASM_Magnify; only one decimal of `factor` counts. */
-  magnify(image, factor, antialias = false, outside = null, center = null, { out } = {}) {
-    checkNumber(factor, "factor");
-    const value = this.#colour(outside, "outside");
-    const [has, x, y] = centreOf(center);
-    return this.#run(image, out, (p) =>
-      this.#wasm._scintara_magnify(p, image.width, image.height, factor, antialias ? 1 : 0, value, has, x, y));
   }
 }
 
-/** Loads the engine; resolves to an object with palette, colour, pixel, rotate and magnify. */
+/** Loads the engine; resolves to an object with one function per operation (palette, colour, ...). */
 export async function load() {
   return new Scintara(await createScintaraWasm(await wasmOptions()));
 }

@@ -9,8 +9,6 @@ const context = canvas.getContext("2d");
 const lensTime = document.getElementById("lens-time");
 const message = document.getElementById("message");
 const effectMenu = document.getElementById("effect");
-const amountInput = document.getElementById("amount");
-const amountLabel = document.getElementById("amount-label");
 
 // The desktop viewer's lens: glow_lens with black for channels that overflow, amount 5 (radius
 // 120) left of the picture's middle and 4 (radius 96) from the middle rightwards, the middle
@@ -87,49 +85,90 @@ async function openFile(file) {
   }
 }
 
-// The effect menu: every mode of the three families that take one, then rotation and zoom.
-const PARAMETER = {
-  rotate: { label: "Degrees", value: 30, step: 1 },
-  magnify: { label: "Factor", value: 2, step: 0.1 },
-  mode: { label: "Amount", value: 1, step: 1 },
-};
+// The effect menu, made from the engine's registry: one group per operation, one entry per mode
+// (or one for an operation without modes). The parameter fields are the operation's, those
+// that the chosen mode reads; a point left empty is the picture's middle.
 function buildMenu() {
-  const groups = [["colour", "Colour"], ["palette", "Palette"], ["pixel", "Pixel"]];
-  for (const [family, title] of groups) {
+  for (const operation of fx.operations) {
     const group = document.createElement("optgroup");
-    group.label = title;
-    for (const mode of fx.modes[family]) {
-      const option = new Option(mode.name.replaceAll("_", " "), `${family}:${mode.name}`);
-      option.title = mode.summary;
+    group.label = operation.label.replace(/\.\.\.$/, "");
+    const entries = operation.family ? operation.modes : [{ number: null, name: operation.name, summary: operation.summary }];
+    entries.forEach((entry) => {
+      const option = new Option(entry.name.replaceAll("_", " "), `${operation.index}:${entry.number ?? ""}`);
+      option.title = entry.summary;
       group.append(option);
-    }
+    });
     effectMenu.append(group);
   }
-  const other = document.createElement("optgroup");
-  other.label = "Geometry";
-  other.append(new Option("rotate", "rotate"), new Option("magnify", "magnify"));
-  effectMenu.append(other);
-  effectMenu.addEventListener("change", showParameter);
-  showParameter();
+  effectMenu.addEventListener("change", showParameters);
+  showParameters();
 }
-function showParameter() {
-  const kind = PARAMETER[effectMenu.value] ?? PARAMETER.mode;
-  amountLabel.textContent = kind.label;
-  amountInput.value = kind.value;
-  amountInput.step = kind.step;
+
+function chosenEffect() {
+  const [index, mode] = effectMenu.value.split(":");
+  return { operation: fx.operations[Number(index)], mode: mode === "" ? null : Number(mode) };
+}
+
+function fieldOf(parameter) {
+  const label = document.createElement("label");
+  label.title = parameter.description + (parameter.unit ? ` (${parameter.unit})` : "");
+  label.dataset.key = parameter.key;
+  const input = (type, value) => {
+    const field = document.createElement("input");
+    field.type = type;
+    if (type === "number") {
+      field.value = String(value);
+      field.step = parameter.kind === "number" ? "0.1" : "1";
+      field.min = String(parameter.minimum);
+      field.max = String(parameter.maximum);
+    }
+    return field;
+  };
+  let fields;
+  if (parameter.kind === "flag") fields = [input("checkbox")];
+  else if (parameter.kind === "colour") fields = [input("color")];
+  else if (parameter.kind === "point") {
+    fields = [input("number", ""), input("number", "")];
+    fields.forEach((field, i) => { field.placeholder = i ? "middle y" : "middle x"; field.step = "any"; });
+  } else fields = [input("number", parameter.default)];
+  label.append(`${parameter.label} `, ...fields);
+  return label;
+}
+
+function showParameters() {
+  const { operation, mode } = chosenEffect();
+  const panel = document.getElementById("parameters");
+  panel.replaceChildren(...operation.parameters.filter((p) => p.kind !== "mode").map(fieldOf));
+  for (const parameter of operation.parameters) {
+    const label = panel.querySelector(`[data-key="${parameter.key}"]`);
+    if (label && mode !== null && parameter.read_by) label.hidden = !parameter.read_by.includes(mode);
+  }
+}
+
+// The chosen operation's arguments by name, from the fields.
+function argumentsFromFields() {
+  const { operation, mode } = chosenEffect();
+  const values = {};
+  for (const parameter of operation.parameters) {
+    if (parameter.kind === "mode") {
+      values[parameter.key] = mode;
+      continue;
+    }
+    const fields = [...document.querySelectorAll(`#parameters [data-key="${parameter.key}"] input`)];
+    if (parameter.kind === "flag") values[parameter.key] = fields[0].checked;
+    else if (parameter.kind === "colour") values[parameter.key] = fields[0].value;
+    else if (parameter.kind === "point") {
+      values[parameter.key] = fields.some((f) => f.value === "") ? null : fields.map((f) => Number(f.value));
+    } else values[parameter.key] = Number(fields[0].value);
+  }
+  return { operation, values };
 }
 
 function applyEffect() {
-  const [family, mode] = effectMenu.value.split(":");
-  const amount = Number(amountInput.value);
-  const colour = document.getElementById("colour").value;
-  const smooth = document.getElementById("antialias").checked;
+  const { operation, values } = argumentsFromFields();
   try {
-    if (family === "rotate") clean = fx.rotate(clean, amount, smooth, colour);
-    else if (family === "magnify") clean = fx.magnify(clean, amount, smooth, colour);
-    else if (family === "palette") clean = fx.palette(clean, mode, amount);
-    else if (family === "colour") clean = fx.colour(clean, mode, colour, amount);
-    else clean = fx.pixel(clean, mode, amount, colour);
+    if (operation.flag_of) clean = fx[operation.flag_of](clean, { ...values, [operation.name]: true });
+    else clean = fx[operation.name](clean, values);
     message.textContent = "";
   } catch (error) {
     message.textContent = error.message;

@@ -18,6 +18,9 @@ ERRORS = [
     ("too large for the store, however little memory",
      lambda: scintara.pixel(np.lib.stride_tricks.as_strided(IMAGE, (30000, 30000, 3), (0, 0, 1)), "blur"),
      ValueError),
+    ("strides that wrap around memory",
+     lambda: scintara.palette(np.lib.stride_tricks.as_strided(IMAGE, (3, 2, 3), (2 ** 62, 3, 1)), "invert"),
+     ValueError),
     ("float pixels", lambda: scintara.palette(IMAGE.astype(np.float32), "invert"), ValueError),
     ("16-bit pixels", lambda: scintara.palette(IMAGE.astype(np.uint16), "invert"), ValueError),
     ("a list, not an array", lambda: scintara.palette(IMAGE.tolist(), "invert"), ValueError),
@@ -88,3 +91,17 @@ def test_mode_names_ignore_case_and_separators():
     expected = scintara.colour(IMAGE, 9)
     for name in ("glow_lens", "GlowLens", "glow-lens", "GLOW_LENS"):
         assert (scintara.colour(IMAGE, name) == expected).all()
+
+
+def test_max_pixels_caps_every_image():
+    default = scintara.get_max_pixels()
+    try:
+        scintara.set_max_pixels(29)
+        assert scintara.get_max_pixels() == 29
+        with pytest.raises(ValueError, match="6 x 5 = 30 pixels, at most 29"):
+            scintara.palette(IMAGE, "invert")
+        scintara.set_max_pixels(30)
+        scintara.palette(IMAGE, "invert")
+    finally:
+        scintara.set_max_pixels(0)
+    assert scintara.get_max_pixels() == default

@@ -38,9 +38,10 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t max
     if (width <= 0 || height <= 0 ||
         static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) <= maxPixels)
         return;
+    const std::uint64_t pixels = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
     throw RuntimeError(ErrorNumber::OutOfMemory,
-                       "picture too large (" + std::to_string(width) + " x " + std::to_string(height) +
-                           ", at most " + std::to_string(maxPixels) + " pixels)");
+                       "picture too large (" + std::to_string(width) + " x " + std::to_string(height) + " = " +
+                           std::to_string(pixels) + " pixels, at most " + std::to_string(maxPixels) + ")");
 }
 
 QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {

@@ -8,7 +8,7 @@
 
 namespace scintara::rt {
 
-// Raises Out of memory, "picture too large (W x H, at most N pixels)", when a picture of
+// Raises Out of memory, "picture too large (W x H = P pixels, at most N)", when a picture of
 // width x height has more than maxPixels.
 void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t maxPixels);
 

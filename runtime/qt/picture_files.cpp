@@ -15,17 +15,10 @@ namespace scintara::rt {
 
 namespace {
 
-// Larger than any picture the engine can hold could be stored (32-bit pixels plus headers).
-constexpr qint64 kMaxFileBytes = 1LL << 30;
-
-[[noreturn]] void RaiseWithReason(ErrorNumber number, const std::string& reason) {
-    throw RuntimeError(number, std::string(ErrorMessage(number)) + " (" + reason + ")");
-}
-
 Picture PictureFromImage(QImage image, std::uint64_t maxPixels) {
     CheckPictureSize(image.width(), image.height(), maxPixels);
     image = image.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull()) Raise(ErrorNumber::OutOfMemory);
+    if (image.isNull()) RaiseBecause(ErrorNumber::OutOfMemory, "out of memory");
     Picture picture;
     picture.width = image.width();
     picture.height = image.height();
@@ -42,13 +35,13 @@ Picture PictureFromImage(QImage image, std::uint64_t maxPixels) {
 
 Picture LoadPictureBytes(std::string_view text, const LoadOptions& options) {
     const ByteView bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-    if (bytes.empty()) RaiseWithReason(ErrorNumber::InvalidPicture, "empty file");
+    if (bytes.empty()) Raise(ErrorNumber::InvalidPicture, "empty file");
     const PictureFormat* format = SniffPictureFormat(bytes);
-    if (format == nullptr) RaiseWithReason(ErrorNumber::InvalidPicture, "not a picture of a known format");
+    if (format == nullptr) Raise(ErrorNumber::InvalidPicture, "not a picture of a known format");
     if (!format->Readable())
         throw RuntimeError(ErrorNumber::InvalidPicture, "unsupported picture format: " + std::string(format->name));
     if (format->complete != nullptr && !format->complete(bytes))
-        RaiseWithReason(ErrorNumber::InvalidPicture, std::string(format->name) + " data cut short or damaged");
+        Raise(ErrorNumber::InvalidPicture, std::string(format->name) + " data cut short or damaged");
     return PictureFromImage(format->decode(bytes, *format, options), options.maxPixels);
 }
 
@@ -56,11 +49,16 @@ Picture LoadPictureFile(const std::string& path) { return LoadPictureFileWith(pa
 
 Picture LoadPictureFileWith(const std::string& path, const LoadOptions& options) {
     QFile file(QString::fromStdString(path));
-    if (!QFileInfo(file).isFile()) Raise(ErrorNumber::FileNotFound);
-    if (!file.open(QIODevice::ReadOnly)) Raise(ErrorNumber::PathFileAccessError);
-    if (file.size() > kMaxFileBytes) Raise(ErrorNumber::OutOfMemory);
+    const QFileInfo info(file);
+    if (info.isDir()) RaiseBecause(ErrorNumber::FileNotFound, "is a directory");
+    if (!info.isFile()) Raise(ErrorNumber::FileNotFound);
+    if (!file.open(QIODevice::ReadOnly))
+        RaiseBecause(ErrorNumber::PathFileAccessError, file.errorString().toStdString());
+    if (static_cast<std::uint64_t>(file.size()) > kMaxPictureFileBytes)
+        RaiseBecause(ErrorNumber::OutOfMemory, "larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MiB");
     const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) Raise(ErrorNumber::PathFileAccessError);
+    if (file.error() != QFileDevice::NoError)
+        RaiseBecause(ErrorNumber::PathFileAccessError, file.errorString().toStdString());
     return LoadPictureBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options);
 }
 
@@ -79,7 +77,7 @@ std::string EncodePicture(const Bitmap& image, const PictureFormat& format, cons
         throw RuntimeError(ErrorNumber::InvalidProcedureCall, "quality must be 0..100");
     if (options.pngCompression < 0 || options.pngCompression > 9)
         throw RuntimeError(ErrorNumber::InvalidProcedureCall, "PNG compression must be 0..9");
-    if (image.Width() <= 0 || image.Height() <= 0) RaiseWithReason(ErrorNumber::PathFileAccessError, "empty picture");
+    if (image.Width() <= 0 || image.Height() <= 0) Raise(ErrorNumber::PathFileAccessError, "empty picture");
     if (format.encode != nullptr) return format.encode(image, options);
     const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                       image.Width() * 4, QImage::Format_RGB32);
@@ -89,7 +87,7 @@ std::string EncodePicture(const Bitmap& image, const PictureFormat& format, cons
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format.qtName);
     if (options.quality >= 0) writer.setQuality(options.quality);
-    if (!writer.write(view)) RaiseWithReason(ErrorNumber::PathFileAccessError, writer.errorString().toStdString());
+    if (!writer.write(view)) Raise(ErrorNumber::PathFileAccessError, writer.errorString().toStdString());
     return bytes.toStdString();
 }
 

@@ -20,7 +20,7 @@ namespace scintara::rt {
 //   damaged (JPEG corrupt-data warnings included) or claims more than it holds;
 // - Invalid picture "unsupported picture format: NAME" for a format recognised but not read
 //   (or whose codec is not installed);
-// - Out of memory "picture too large (W x H, at most N pixels)" for more than
+// - Out of memory "picture too large (W x H = P pixels, at most N)" for more than
 //   options.maxPixels (kMaxPicturePixels), before any pixels are decoded.
 Picture LoadPictureBytes(std::string_view bytes, const LoadOptions& options = {});
 

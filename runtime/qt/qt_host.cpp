@@ -21,7 +21,7 @@ void QtHost::ShowMessage(const std::string& text, MessageIcon icon, const std::s
 
 void QtHost::DoEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
 
-Picture QtHost::LoadPicture(const std::string& path) { return LoadPictureFile(path); }
+Picture QtHost::LoadPicture(const std::string& path) { return LoadPictureFileWith(path, loadOptions_); }
 
 void QtHost::SavePicture(const Bitmap& image, const std::string& path) { SavePictureFile(image, path); }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "runtime/host.h"
+#include "runtime/qt/picture_formats.h"
 
 class QScreen;
 
@@ -21,11 +22,15 @@ public:
     void ShowMessage(const std::string& text, MessageIcon icon, const std::string& caption) override;
     // Processes all pending events, then returns.
     void DoEvents() override;
+    // Loads with the options set (by default: turned upright, at most what the store holds).
     Picture LoadPicture(const std::string& path) override;
     void SavePicture(const Bitmap& image, const std::string& path) override;
+    // The options every later LoadPicture loads with (a size cap an operator sets).
+    void SetLoadOptions(const LoadOptions& options) { loadOptions_ = options; }
 
 private:
     Screen screen_;
+    LoadOptions loadOptions_;
 };
 
 // A Qt screen in the runtime's terms: twips per pixel = 1440 / logical DPI on each axis.

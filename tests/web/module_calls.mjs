@@ -65,7 +65,9 @@ for (const mode of fx.modes.colour) {
       ["colour", mode.number, colourValue(colour), amount, 0, 0, 0, 0]);
   }
 }
-add("colour speckle seed 7", small, () => fx.colour(small, "speckle", [1, 2, 3], 4, null, { seed: 7 }),
+add("colour speckle seed 7", small, () => fx.colour(small, "speckle", [1, 2, 3], 4, null, 7),
+  ["colour", 0, colourValue([1, 2, 3]), 4, 0, 0, 0, 7]);
+add("colour speckle by names", small, () => fx.colour(small, "speckle", { seed: 7, amount: 4, colour: [1, 2, 3] }),
   ["colour", 0, colourValue([1, 2, 3]), 4, 0, 0, 0, 7]);
 for (const [amount, centre] of [[2, [50.5, 40.25]], [5, [10, 10]], [4, [129.6, 0.4]], [0, [60, 50]], [-3, [20, 30]]]) {
   add(`glow lens ${amount} at ${centre}`, wide, () => fx.colour(wide, "glow_lens", [255, 0, 0], amount, centre),
@@ -79,6 +81,18 @@ for (const mode of fx.modes.pixel) {
   }
 }
 add("pixel blur on 2 x 3", tiny, () => fx.pixel(tiny, "blur", 8), ["pixel", 0, 8, 0]);
+// Into a given picture, the input itself included, and from a Uint8Array.
+add("swirl into out", small, () => {
+  const out = { data: new Uint8ClampedArray(small.data.length), width: small.width, height: small.height };
+  if (fx.pixel(small, "swirl", 2, null, { out }) !== out) throw new Error("out was not returned");
+  return out;
+}, ["pixel", 5, 2, 0]);
+add("relief in place", small, () => {
+  const copy = { data: new Uint8ClampedArray(small.data), width: small.width, height: small.height };
+  return fx.pixel(copy, "relief", 1, null, { out: copy });
+}, ["pixel", 4, 1, 0]);
+add("invert from a Uint8Array", small, () => fx.palette({ ...small, data: new Uint8Array(small.data) }, "invert"),
+  ["palette", 11, 1, 0]);
 for (const degrees of [0, 17, 90, -45, 393]) {
   for (const antialias of [false, true]) {
     for (const centre of [null, [10.5, 20]]) {
@@ -130,12 +144,16 @@ same("colour forms", [() => fx.pixel(small, "edge_detect", 1, "#000080"), () => 
 const refusals = [
   ["unknown mode", () => fx.palette(small, "sparkle"), /^unknown mode 'sparkle'; the modes are add_red, /],
   ["mode number past the table", () => fx.pixel(small, 6), /^mode 6 out of range; the modes are blur, /],
-  ["fractional amount", () => fx.palette(small, "brighten", 2.5), /^amount must be a whole number$/],
+  ["fractional amount", () => fx.palette(small, "brighten", 2.5), /^amount must be a whole number/],
   ["bad colour", () => fx.colour(small, "halo", "#12345"), /^colour must be /],
   ["channel past 255", () => fx.rotate(small, 5, false, [0, 256, 0]), /^outside must be /],
   ["colour value past 24 bits", () => fx.magnify(small, 2, false, 0x1000000), /^outside must be /],
   ["short data", () => fx.palette({ data: new Uint8ClampedArray(10), width: 2, height: 2 }, 0), /^image must be /],
   ["no picture", () => fx.rotate(null, 10), /^image must be /],
+  ["out of another size", () => fx.rotate(small, 10, false, null, null, { out: tiny }), /^out must have /],
+  ["required parameter left out", () => fx.rotate(small), /^rotate\(\): degrees is required$/],
+  ["parameter given twice", () => fx.pixel(small, "blur", 2, { amount: 4 }), /^pixel\(\): amount is given twice$/],
+  ["too many parameters", () => fx.palette(small, "invert", 1, 2), /^palette\(\) takes 2 parameters after the picture, not 3$/],
 ];
 for (const [name, run, pattern] of refusals) {
   const got = viaModule(run);

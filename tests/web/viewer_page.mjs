@@ -57,6 +57,16 @@ function desktopPhotograph(ppm) {
   return rgba;
 }
 
+// The first byte where a canvas shows `shown` other than `native`, or -1. A canvas keeps no colour
+// under alpha 0, so a pixel transparent in both is the same whatever its colour.
+function differenceOnCanvas(shown, native) {
+  for (let i = 0; i < native.length; i += 4) {
+    if (shown[i + 3] === 0 && native[i + 3] === 0) continue;
+    for (let k = 0; k < 4; ++k) if (shown[i + k] !== native[i + k]) return i + k;
+  }
+  return -1;
+}
+
 const failures = [];
 if (failure) failures.push(failure);
 const clean = shots.get("clean");
@@ -101,10 +111,26 @@ if (!failure && source && dropped && moved) {
   if (!moved.body.equals(readFileSync(output))) failures.push("the lens over the dropped picture differs from native");
 }
 
+// The menu's effects: grey_average, then a turn by 30 degrees, on the photograph.
+const invert = shots.get("menu-palette"), turn = shots.get("menu-rotate");
+if (!failure && clean && invert && turn) {
+  const input = join(work, "menu.rgba"), output = join(work, "menu-out.rgba");
+  writeFileSync(input, clean.body);
+  execFileSync(reference, [input, output, 476, 650, "palette", 12, 1, 0].map(String));
+  const inverted = readFileSync(output);
+  if (!invert.body.equals(inverted)) failures.push("grey_average from the menu differs from native");
+  execFileSync(reference, [output, input, 476, 650, "rotate", 30, 0, 0, 0, 0, 0].map(String));
+  const at = differenceOnCanvas(turn.body, readFileSync(input));
+  if (at >= 0) failures.push(`rotate from the menu differs from native at byte ${at}`);
+} else if (!failure) {
+  failures.push("the menu's shots are missing");
+}
+
 rmSync(work, { recursive: true, force: true });
 if (failures.length) {
   console.error(failures.join("\n"));
   process.exit(1);
 }
-console.log(`the page's ${points.length * 2 + 1} lenses (one over a dropped picture) equal the native lens` +
+console.log(`the page's ${points.length * 2 + 1} lenses (one over a dropped picture) and two effects from its ` +
+  "menu equal native" +
   (scintaraFx ? ", and its photograph is the desktop's" : ""));
