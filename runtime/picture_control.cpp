@@ -63,7 +63,13 @@ void PictureControl::SetPicture(Picture picture) {
     for (int y = 0; y < rows; ++y) {
         const std::uint32_t* src = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
         std::uint32_t* dst = image_.Row(y);
-        for (int x = 0; x < columns; ++x) dst[x] = OverBackground(src[x], back);
+        // Most rows are opaque throughout: they are one copy.
+        std::uint32_t alphas = 0xFF000000u;
+        for (int x = 0; x < columns; ++x) alphas &= src[x];
+        if (alphas == 0xFF000000u)
+            std::copy(src, src + columns, dst);
+        else
+            for (int x = 0; x < columns; ++x) dst[x] = OverBackground(src[x], back);
     }
     if (autoSize_) OnResized();
 }
