@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench_store.h"
-#include "engine/wave_table.h"
+#include "kernels/call_words.h"
 #include "kernels/pixel/pixel_kernel.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"

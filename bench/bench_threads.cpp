@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "bench_store.h"
-#include "engine/colour_call_words.h"
-#include "engine/wave_table.h"
+#include "kernels/call_words.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/modes.h"
 #include "kernels/threads.h"

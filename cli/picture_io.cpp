@@ -35,8 +35,9 @@ std::string ReadStandardInput() {
     }
 }
 
-rt::SaveOptions SaveOptionsOf(const Options& o, const rt::PictureFormat& format) {
+rt::SaveOptions SaveOptionsOf(const Options& o, const rt::PictureFormat& format, bool alpha) {
     rt::SaveOptions options;
+    options.alpha = alpha;
     options.format = std::string(format.name);
     options.quality = o.quality;
     options.pngCompression = o.pngCompression;
@@ -80,8 +81,8 @@ rt::Picture ReadInput(const std::string& input, const Options& o) {
 }
 
 void WriteOutput(const rt::Bitmap& image, const std::string& output, const rt::PictureFormat& format,
-                 const Options& o) {
-    const rt::SaveOptions options = SaveOptionsOf(o, format);
+                 const Options& o, bool alpha) {
+    const rt::SaveOptions options = SaveOptionsOf(o, format, alpha);
     if (!IsStandardStream(output)) return rt::SavePictureFileWith(image, output, options);
     const std::string bytes = rt::EncodePicture(image, format, options);
     errno = 0;

@@ -27,9 +27,9 @@ std::vector<std::string> OutputWarnings(const Options& o, const rt::PictureForma
 // runtime's load errors.
 rt::Picture ReadInput(const std::string& input, const Options& o);
 
-// Writes `image` to OUTPUT ("-" or "FORMAT:-": standard output) in `format`. Raises Path/File access error
-// when it cannot be written whole.
+// Writes `image` to OUTPUT ("-" or "FORMAT:-": standard output) in `format`, with `alpha` its
+// fourth bytes as alpha. Raises Path/File access error when it cannot be written whole.
 void WriteOutput(const rt::Bitmap& image, const std::string& output, const rt::PictureFormat& format,
-                 const Options& o);
+                 const Options& o, bool alpha = false);
 
 }  // namespace scintara::fx

@@ -49,6 +49,11 @@ int Usage(const std::string& message) {
     return kUsageError;
 }
 
+bool HasTransparency(const rt::Picture& picture) {
+    return picture.hasAlpha && std::any_of(picture.pixels.begin(), picture.pixels.end(),
+                                           [](std::uint32_t pixel) { return pixel < 0xFF000000u; });
+}
+
 void PrintWarnings(const Options& o, const std::vector<std::string>& warnings) {
     if (o.quiet) return;
     for (const std::string& warning : warnings) std::fprintf(stderr, "scintara-fx: warning: %s\n", warning.c_str());
@@ -170,7 +175,15 @@ int WriteDump(const std::string& path, const std::vector<std::uint8_t>& store) {
 int RunFile(const Options& o, const std::vector<Statement>& statements, const std::string& input,
             const std::string& output, const rt::PictureFormat* format, Progress* progress = nullptr) {
     Workbench bench(o, progress);
-    if (Attempt("read", input, [&] { bench.Bind(ReadInput(input, o)); }) != kSuccess) return kUsageError;
+    const bool keepAlpha = format != nullptr && format->KeepsAlpha();
+    const int read = Attempt("read", input, [&] {
+        rt::Picture picture = ReadInput(input, o);
+        if (format != nullptr && !keepAlpha && HasTransparency(picture))
+            PrintWarnings(o, {input + " has transparent pixels and " + std::string(format->description) +
+                              " has no alpha channel: OUTPUT shows them on the background colour (--back-color)"});
+        bench.Bind(std::move(picture), keepAlpha);
+    });
+    if (read != kSuccess) return kUsageError;
     NoteStep("run the statements on", input);
     int status = bench.Run(statements);
     if (!o.dumpStore.empty()) {
@@ -178,7 +191,7 @@ int RunFile(const Options& o, const std::vector<Statement>& statements, const st
         if (status == kSuccess) status = dumped;
     }
     if (status != kSuccess || format == nullptr) return status;
-    return Attempt("write", output, [&] { WriteOutput(bench.Shown(), output, *format, o); });
+    return Attempt("write", output, [&] { WriteOutput(bench.Shown(), output, *format, o, bench.CarriesAlpha()); });
 }
 
 // "--output-dir would write OUTPUT over its INPUT NAME" for the first output path that is

@@ -25,13 +25,17 @@ bool IsName(const std::string& s) {
                        [](unsigned char c) { return std::isalnum(c) || c == '_'; });
 }
 
-// Splits at commas outside double quotes; false on an unterminated quote.
+// Splits at commas outside double quotes and parentheses (rgb(1, 2, 3) is one value); false on
+// an unterminated quote.
 bool SplitArguments(const std::string& s, std::vector<std::string>& out) {
     std::string current;
     bool quoted = false;
+    int depth = 0;
     for (char c : s) {
         if (c == '"') quoted = !quoted;
-        if (c == ',' && !quoted) {
+        if (!quoted && c == '(') ++depth;
+        if (!quoted && c == ')' && depth > 0) --depth;
+        if (c == ',' && !quoted && depth == 0) {
             out.push_back(Trim(current));
             current.clear();
         } else {
@@ -85,11 +89,58 @@ bool IsWord(const std::string& s) {
            std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-'; });
 }
 
-// A literal, or a bare word kept as a Word.
+// A colour as people write it, "#rrggbb", "#rgb" or "rgb(r, g, b)", kept as a word for the
+// checks of a colour parameter to read (a name such as red is a word already).
+bool IsColourText(const std::string& s) {
+    if (s.size() > 1 && s[0] == '#')
+        return std::all_of(s.begin() + 1, s.end(), [](unsigned char c) { return std::isxdigit(c); });
+    return Lower(s).rfind("rgb(", 0) == 0 && s.back() == ')';
+}
+
+// A literal, or a bare word (a name or a colour) kept as a Word.
 bool ParseValue(const std::string& text, Literal& out) {
     if (ParseLiteral(text, out)) return true;
-    if (!IsWord(text)) return false;
+    if (!IsWord(text) && !IsColourText(text)) return false;
     out = Word{text};
+    return true;
+}
+
+// The name before the first ':' when the text starts NAME: (an operation word with values).
+std::optional<std::string> WordName(const std::string& s) {
+    const auto colon = s.find(':');
+    if (colon == std::string::npos || colon == 0) return std::nullopt;
+    std::string name = Trim(s.substr(0, colon));
+    if (!IsWord(name)) return std::nullopt;
+    return name;
+}
+
+// NAME:ARGS: values by position, then key=value pairs; an empty position omits its value.
+bool ParseWord(Statement& st, const std::string& name, std::string& error) {
+    st.kind = Statement::Kind::Word;
+    st.name = name;
+    std::vector<std::string> parts;
+    if (!SplitArguments(st.text.substr(st.text.find(':') + 1), parts)) return Fail(error, "unterminated text");
+    if (parts.size() == 1 && parts[0].empty()) return true;  // NAME: alone
+    for (const std::string& part : parts) {
+        const auto equals = part.find('=');
+        const std::string key = equals == std::string::npos ? std::string() : Trim(part.substr(0, equals));
+        if (IsName(key)) {
+            Literal literal;
+            const std::string value = Trim(part.substr(equals + 1));
+            if (!ParseValue(value, literal)) return Fail(error, "bad value '" + Excerpt(value) + "' for " + key);
+            st.keywords.push_back({key, std::move(literal)});
+            continue;
+        }
+        if (!st.keywords.empty())
+            return Fail(error, "'" + Excerpt(part) + "' by position after a key=value; give values by position first");
+        if (part.empty()) {
+            st.args.emplace_back(std::nullopt);
+            continue;
+        }
+        Literal literal;
+        if (!ParseValue(part, literal)) return Fail(error, "bad argument '" + Excerpt(part) + "'");
+        st.args.emplace_back(std::move(literal));
+    }
     return true;
 }
 
@@ -170,6 +221,15 @@ bool ParseLiteral(const std::string& raw, Literal& out) {
 std::optional<Statement> ParseStatement(const std::string& raw, std::string& error) {
     Statement st;
     st.text = Trim(raw);
+    if (const std::optional<std::string> word = WordName(st.text)) {
+        if (!ParseWord(st, *word, error)) return std::nullopt;
+        return st;
+    }
+    if (IsWord(st.text) && !IsName(st.text)) {  // add-red: a mode's name, as a word
+        st.kind = Statement::Kind::Word;
+        st.name = st.text;
+        return st;
+    }
     const auto equals = st.text.find('=');
     const auto paren = st.text.find('(');
     const bool setting = equals != std::string::npos && (paren == std::string::npos || equals < paren);

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/statement.h"
+#include "engine/alpha_plane.h"
 #include "engine/clsASMpic.h"
 #include "runtime/headless.h"
 #include "runtime/picture.h"
@@ -20,15 +22,19 @@ public:
     // `progress`, when given, counts the statements run.
     explicit Workbench(const Options& o, Progress* progress = nullptr);
 
-    // Shows the picture in the control and binds the engine to it.
-    void Bind(rt::Picture picture);
+    // Shows the picture in the control and binds the engine to it. With `keepAlpha`, a picture
+    // whose file has an alpha channel shows its colours opaque and its alpha is carried beside
+    // the engine (AlphaPlane); without, its transparent parts show the background colour.
+    void Bind(rt::Picture picture, bool keepAlpha);
 
     // Runs the statements in order until one raises an error (reported on stderr, with its
     // number and text); the exit status.
     int Run(const std::vector<Statement>& statements);
 
     const std::vector<std::uint8_t>& Store() const { return engine_.Store(); }
-    const rt::Bitmap& Shown() const { return control_.Image(); }
+    // What the control shows; with an alpha carried, its fourth bytes are that alpha.
+    rt::Bitmap Shown() const;
+    bool CarriesAlpha() const { return alpha_.has_value(); }
 
 private:
     rt::HeadlessHost host_{rt::HeadlessHost::Messages::PrintToStderr};
@@ -36,6 +42,7 @@ private:
     rt::HeadlessWindow window_;
     rt::HeadlessPictureBox control_;
     clsASMpic engine_;
+    std::optional<AlphaPlane> alpha_;
     Progress* progress_;
 };
 

@@ -1,21 +1,12 @@
 // ASM_ColorXEffects: the colour family's effect method.
+#include <utility>
+
 #include "engine/clsASMpic.h"
-#include "engine/colour_call_words.h"
 #include "engine/lens_bound.h"
-#include "kernels/colour/colour_modes.h"
+#include "kernels/call_words.h"
 #include "runtime/random.h"
 
 namespace scintara {
-
-namespace {
-
-using colour::ColourMode;
-
-bool InRange(std::int32_t mode, ColourMode first, ColourMode last) {
-    return mode >= static_cast<std::int32_t>(first) && mode <= static_cast<std::int32_t>(last);
-}
-
-}  // namespace
 
 // Modes 0-9 on copy 2. colorX is used as given (no background substitution). Amount
 // (default 1) is a speckle count / 20, a line spacing, a neighbourhood size or the lens size;
@@ -33,30 +24,35 @@ void clsASMpic::ASM_ColorXEffects(const std::int32_t& OpCode, std::int32_t color
         kernelArgs_.Level = amount;
         kernelArgs_.Tint = colorX;
         kernelArgs_.Mode = OpCode;
-        const KernelEntry kernel = ColorXCode;
         rt::Randomize();
 
-        std::int32_t unread = 99;
-        const auto extra = reinterpret_cast<std::uintptr_t>(&unread);
-        const std::int32_t mode = OpCode;
-        if (mode == static_cast<std::int32_t>(ColourMode::Speckle)) {
-            const std::int16_t count = rt::Int16Mul(amount, kSpecklesPerAmount);
-            for (std::int16_t i = 0; i < count; ++i) {
-                const float x = rt::Rnd();
-                const float y = rt::Rnd();
-                CallKernel(kernel, FloatBits(x), FloatBits(y), extra);
+        // What the colour calls take from the engine: the speckle count in 16 bits (Overflow
+        // past it, before any call), the process's random source, the centre converted as the
+        // runtime converts numbers, and the call gate, told the rectangle the lens writes.
+        struct Door {
+            clsASMpic& engine;
+            std::int16_t amount;
+            const rt::Value& x;
+            const rt::Value& y;
+            std::optional<StoreRect> lens = std::nullopt;
+            std::int32_t unread = 99;  // Extra's word, which the kernel does not read
+
+            std::int16_t Speckles() const { return rt::Int16Mul(amount, kSpecklesPerAmount); }
+            float Random() const { return rt::Rnd(); }
+            std::pair<float, float> Centre() {
+                const float cx = rt::CSng(x.ToNumber());
+                const float cy = rt::CSng(y.ToNumber());
+                const KernelArgs& args = engine.kernelArgs_;
+                lens = LensWriteBound(args.Width, args.Height, args.Level, cx, cy);
+                return {cx, cy};
             }
-        } else if (InRange(mode, ColourMode::HorizontalLines, ColourMode::DotGrid)) {
-            CallKernel(kernel, kFixedPosX, kFixedPosY, extra);  // not read by modes 1-3
-        } else if (InRange(mode, ColourMode::Halo, ColourMode::StreakRight)) {
-            CallKernel(kernel, FloatBits(kBlendStart), FloatBits(kBlendStep), extra);
-        } else if (mode == static_cast<std::int32_t>(ColourMode::GlowLens)) {
-            const float x = rt::CSng(centreX.ToNumber());
-            const float y = rt::CSng(centreY.ToNumber());
-            const StoreRect lens =
-                LensWriteBound(kernelArgs_.Width, kernelArgs_.Height, kernelArgs_.Level, x, y);
-            CallKernelWithin(lens, kernel, FloatBits(x), FloatBits(y), extra);
-        }
+            void Call(std::uint32_t posX, std::uint32_t posY) {
+                const auto extra = reinterpret_cast<std::uintptr_t>(&unread);
+                if (lens) engine.CallKernelWithin(*lens, engine.ColorXCode, posX, posY, extra);
+                else engine.CallKernel(engine.ColorXCode, posX, posY, extra);
+            }
+        } door{*this, amount, centreX, centreY};
+        MakeColourCalls(OpCode, door);
     });
 }
 

@@ -6,13 +6,13 @@
 #include <new>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "engine/colour_call_words.h"
-#include "engine/wave_table.h"
 #include "image/limits.h"
 #include "image/working_store.h"
 #include "kernels/KernelArgs.h"
+#include "kernels/call_words.h"
 #include "kernels/magnifier/magnifier.h"
 #include "kernels/modes.h"
 #include "kernels/rotation/rotation_paths.h"
@@ -137,7 +137,7 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Colour);
     const std::int16_t level = Amount(amount);
     std::int16_t speckles = 0;
-    if (effect == ColourEffect::Speckle) {
+    if (ColourCallWordsOf(mode) == ColourCallWords::RandomPoint) {
         try {
             speckles = rt::Int16Mul(level, kSpecklesPerAmount);
         } catch (const rt::RuntimeError&) {
@@ -148,28 +148,23 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
         args.Level = level;
         args.Tint = colour.ColourValue();
         args.Mode = mode;
-        std::int32_t unread = 99;
-        const auto extra = reinterpret_cast<std::uintptr_t>(&unread);
-        switch (effect) {
-            case ColourEffect::Speckle: {
-                rt::RandomSource random(seed);
-                for (int i = 0; i < speckles; ++i) {
-                    const float x = random.Next();
-                    const float y = random.Next();
-                    ColorXKernel(&args, FloatBits(x), FloatBits(y), extra);
-                }
-                break;
+        // What the colour calls take here: the count checked above, a random source started
+        // from `seed`, and the centre.
+        struct Door {
+            KernelArgs& args;
+            std::int16_t speckles;
+            rt::RandomSource random;
+            Point centre;
+            std::int32_t unread = 99;  // Extra's word, which the kernel does not read
+
+            std::int16_t Speckles() const { return speckles; }
+            float Random() { return random.Next(); }
+            std::pair<float, float> Centre() const { return {centre.x, centre.y}; }
+            void Call(std::uint32_t posX, std::uint32_t posY) {
+                ColorXKernel(&args, posX, posY, reinterpret_cast<std::uintptr_t>(&unread));
             }
-            case ColourEffect::HorizontalLines:
-            case ColourEffect::VerticalLines:
-            case ColourEffect::DotGrid: ColorXKernel(&args, kFixedPosX, kFixedPosY, extra); break;
-            case ColourEffect::GlowLens: {
-                const Point c = CentreOr(centre, args);
-                ColorXKernel(&args, FloatBits(c.x), FloatBits(c.y), extra);
-                break;
-            }
-            default: ColorXKernel(&args, FloatBits(kBlendStart), FloatBits(kBlendStep), extra); break;
-        }
+        } door{args, speckles, rt::RandomSource(seed), CentreOr(centre, args)};
+        MakeColourCalls(mode, door);
     });
 }
 
@@ -195,11 +190,7 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
         args.Tint = colour.ColourValue();
         args.Mode = mode;
         std::vector<float> waveTable;
-        std::uintptr_t extra = kFixedExtra;
-        if (effect == PixelEffect::RowWave) {
-            waveTable = BuildWaveTable(args.Width, args.Height, level);
-            extra = reinterpret_cast<std::uintptr_t>(waveTable.data());
-        }
+        const std::uintptr_t extra = PixelExtra(mode, args.Width, args.Height, level, waveTable);
         PixelKernel(&args, kFixedPosX, kFixedPosY, extra);
     });
 }

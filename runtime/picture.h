@@ -24,6 +24,8 @@ struct Picture {
     int width = 0;
     int height = 0;
     std::vector<std::uint32_t> pixels;
+    // The file it came from has an alpha channel (its pixels may still all be opaque).
+    bool hasAlpha = false;
 
     Picture() = default;
     // A picture of width x height pixels; raises Invalid picture unless `pixels` holds exactly

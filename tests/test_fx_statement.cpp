@@ -24,6 +24,7 @@ TEST(FxStatement, ParsesLiteralsPositionsAndSettings) {
         Kind kind;
         const char* name;
         Args args;
+        std::vector<fx::KeywordArgument> keywords = {};
     };
     const Row rows[] = {
         {"DrawNow", Kind::Call, "DrawNow", {}},
@@ -42,6 +43,18 @@ TEST(FxStatement, ParsesLiteralsPositionsAndSettings) {
         {"PictureBox=Picture1", Kind::Set, "PictureBox", {fx::Word{"Picture1"}}},
         {"f(Invert, \"Invert\")", Kind::Call, "f", {fx::Word{"Invert"}, std::string("Invert")}},
         {"x=\"a=b\"", Kind::Set, "x", {std::string("a=b")}},
+        {"f(1, rgb(1, 2, 3), #0a0B0c, red)", Kind::Call, "f",
+         {1.0, fx::Word{"rgb(1, 2, 3)"}, fx::Word{"#0a0B0c"}, fx::Word{"red"}}},
+        // Operation words: NAME, NAME:values, NAME:values,key=value.
+        {"invert", Kind::Call, "invert", {}},
+        {"add-red", Kind::Word, "add-red", {}},
+        {"blur:8", Kind::Word, "blur", {8.0}},
+        {"magnify:2,,,true", Kind::Word, "magnify", {2.0, std::nullopt, std::nullopt, -1.0}},
+        {"rotate:30,antialias=true", Kind::Word, "rotate", {30.0}, {{"antialias", -1.0}}},
+        {"rotate: 30 , AntiAlias = TRUE, colorX=#f00", Kind::Word, "rotate", {30.0},
+         {{"AntiAlias", -1.0}, {"colorX", fx::Word{"#f00"}}}},
+        {"horizontal_lines:rgb(255, 0, 0),10", Kind::Word, "horizontal_lines", {fx::Word{"rgb(255, 0, 0)"}, 10.0}},
+        {"noise:", Kind::Word, "noise", {}},
     };
     for (const Row& row : rows) {
         std::string error;
@@ -50,6 +63,7 @@ TEST(FxStatement, ParsesLiteralsPositionsAndSettings) {
         EXPECT_EQ(st->kind, row.kind) << row.text;
         EXPECT_EQ(st->name, row.name) << row.text;
         EXPECT_EQ(st->args, row.args) << row.text;
+        EXPECT_EQ(st->keywords, row.keywords) << row.text;
     }
 }
 
@@ -69,6 +83,10 @@ TEST(FxStatement, RefusesMalformedStatements) {
         {"AutoDraw=", "expected Name=value"},
         {"=1", "expected Name=value"},
         {"AutoDraw=1 2", "bad value '1 2'"},
+        {"f(1, rgb(1, 2)", "bad argument 'rgb(1, 2'"},
+        {"rotate:antialias=true,30", "'30' by position after a key=value; give values by position first"},
+        {"rotate:30,antialias=", "bad value '' for antialias"},
+        {"blur:8 9", "bad argument '8 9'"},
     };
     for (const auto& row : rows) {
         std::string error;

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/wave_table.h"
+#include "kernels/call_words.h"
 #include "fixtures.h"
 #include "kernels/pixel/pixel_kernel.h"
 

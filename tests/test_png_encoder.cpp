@@ -44,13 +44,15 @@ std::string Inflated(const std::string& png, std::size_t expected) {
     return raw;
 }
 
-// The rows as PNG's "Up" filter stores them, worked out byte by byte.
-std::string UpFiltered(const std::vector<std::uint32_t>& pixels, int width, int height) {
+// The rows as PNG's "Up" filter stores them, worked out byte by byte: red, green, blue and,
+// with alpha, the top byte.
+std::string UpFiltered(const std::vector<std::uint32_t>& pixels, int width, int height, bool alpha) {
     std::string rows;
     for (int y = 0; y < height; ++y) {
         rows += '\x02';
         for (int x = 0; x < width; ++x)
-            for (int shift : {16, 8, 0}) {
+            for (int shift : {16, 8, 0, 24}) {
+                if (shift == 24 && !alpha) continue;
                 const int here = pixels[static_cast<std::size_t>(y) * width + x] >> shift & 0xFF;
                 const int above = y > 0 ? pixels[static_cast<std::size_t>(y - 1) * width + x] >> shift & 0xFF : 0;
                 rows += static_cast<char>((here - above) & 0xFF);
@@ -61,19 +63,24 @@ std::string UpFiltered(const std::vector<std::uint32_t>& pixels, int width, int 
 
 TEST(PngEncoder, DecodesToThePixelsGivenAtEveryLevelAndSize) {
     const std::pair<int, int> sizes[] = {{1, 1}, {1, 70}, {3, 100}, {700, 70}, {37, 33}, {5, 32}, {12000, 34}};
-    for (const auto& [width, height] : sizes)
-        for (int level : {0, 1, 6, 9}) {
-            SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " level " + std::to_string(level));
-            const std::vector<std::uint32_t> pixels = Hashed(width, height);
-            const std::string png = rt::EncodePng(pixels.data(), width, height, static_cast<std::size_t>(width), level);
-            const std::string rows = UpFiltered(pixels, width, height);
-            EXPECT_EQ(Inflated(png, rows.size()), rows);
-            const rt::Picture back = rt::LoadPictureBytes(png);
-            ASSERT_EQ(back.width, width);
-            ASSERT_EQ(back.height, height);
-            for (std::size_t i = 0; i < pixels.size(); ++i)
-                ASSERT_EQ(back.pixels[i], 0xFF000000u | (pixels[i] & 0xFFFFFF)) << i;
-        }
+    for (bool alpha : {false, true})
+        for (const auto& [width, height] : sizes)
+            for (int level : {0, 1, 6, 9}) {
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) + " level " + std::to_string(level) +
+                             (alpha ? " RGBA" : " RGB"));
+                const std::vector<std::uint32_t> pixels = Hashed(width, height);
+                const std::string png =
+                    rt::EncodePng(pixels.data(), width, height, static_cast<std::size_t>(width), level, alpha);
+                EXPECT_EQ(png[25], alpha ? 6 : 2) << "colour type";
+                const std::string rows = UpFiltered(pixels, width, height, alpha);
+                EXPECT_EQ(Inflated(png, rows.size()), rows);
+                const rt::Picture back = rt::LoadPictureBytes(png);
+                ASSERT_EQ(back.width, width);
+                ASSERT_EQ(back.height, height);
+                EXPECT_EQ(back.hasAlpha, alpha);
+                for (std::size_t i = 0; i < pixels.size(); ++i)
+                    ASSERT_EQ(back.pixels[i], alpha ? pixels[i] : 0xFF000000u | (pixels[i] & 0xFFFFFF)) << i;
+            }
 }
 
 TEST(PngEncoder, SameBytesForEveryThreadCount) {

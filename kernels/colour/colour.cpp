@@ -54,16 +54,16 @@ void DotGrid(const ColourCall& call) {
 
 const std::array<ModeEntry, kColourModeInfo.size()>& ColourModes() {
     static constexpr std::array<ModeEntry, kColourModeInfo.size()> table{{
-        {ColourMode::Speckle, &Speckle},
-        {ColourMode::HorizontalLines, &HorizontalLines},
-        {ColourMode::VerticalLines, &VerticalLines},
-        {ColourMode::DotGrid, &DotGrid},
-        {ColourMode::Halo, &Halo},
-        {ColourMode::StreakUp, &StreakUp},
-        {ColourMode::StreakDown, &StreakDown},
-        {ColourMode::StreakLeft, &StreakLeft},
-        {ColourMode::StreakRight, &StreakRight},
-        {ColourMode::GlowLens, &GlowLens},
+        {ColourMode::Speckle, &Speckle, ColourCallWords::RandomPoint},
+        {ColourMode::HorizontalLines, &HorizontalLines, ColourCallWords::Unread},
+        {ColourMode::VerticalLines, &VerticalLines, ColourCallWords::Unread},
+        {ColourMode::DotGrid, &DotGrid, ColourCallWords::Unread},
+        {ColourMode::Halo, &Halo, ColourCallWords::Blend},
+        {ColourMode::StreakUp, &StreakUp, ColourCallWords::Blend},
+        {ColourMode::StreakDown, &StreakDown, ColourCallWords::Blend},
+        {ColourMode::StreakLeft, &StreakLeft, ColourCallWords::Blend},
+        {ColourMode::StreakRight, &StreakRight, ColourCallWords::Blend},
+        {ColourMode::GlowLens, &GlowLens, ColourCallWords::Centre},
     }};
     static_assert(RowsInModeOrder(table), "one row per colour mode, in mode order");
     return table;
@@ -75,6 +75,12 @@ ModeFunction ModeFor(std::int32_t mode) {
 }
 
 }  // namespace colour
+
+ColourCallWords ColourCallWordsOf(std::int32_t mode) {
+    const auto& modes = colour::ColourModes();
+    if (mode < 0 || static_cast<std::size_t>(mode) >= modes.size()) return ColourCallWords::None;
+    return modes[static_cast<std::size_t>(mode)].words;
+}
 
 // Works in place on copy 2: Level is L, Tint is C, PosX and PosY are float32 bit patterns whose
 // meaning depends on the mode; Extra is not read.

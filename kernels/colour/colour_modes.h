@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "kernels/call_words.h"
 #include "kernels/colour_value.h"
 #include "kernels/modes.h"
 
@@ -71,6 +72,7 @@ void GlowLens(const ColourCall& call);         // rings around (PosX, H − PosY
 struct ModeEntry {
     ColourMode mode;
     ModeFunction run;
+    ColourCallWords words;  // the calls the effect methods make for it
 };
 
 // Every mode in number order (their names are kColourModeInfo's); Mode values outside 0..8 run

@@ -62,10 +62,10 @@ def test_bgr_and_four_channels():
     assert (engine.picture == rgb.picture[..., ::-1]).all()
 
     rgba = pattern(channels=4)
-    four = scintara.Engine(rgba)
+    four = scintara.Engine(rgba, alpha=False)
     assert four.picture.shape == rgba.shape
     assert (four.picture[..., :3] == IMAGE).all()
-    assert (four.picture[..., 3] == 255).all(), "the engine's picture is opaque"
+    assert (four.picture[..., 3] == 255).all(), "with alpha=False the 4th byte is spare: the picture is opaque"
 
 
 def test_background_colour_is_the_default_colorx():
@@ -74,3 +74,55 @@ def test_background_colour_is_the_default_colorx():
     engine = scintara.Engine(IMAGE)
     engine.ASM_Rotate(180, centerX=0.0, centerY=0.0)
     assert (engine.picture == 0xC0).all()
+
+
+def test_alpha_is_carried_by_the_transparency_rule():
+    rgba = pattern(height=8, width=10, channels=4)
+    alpha = rgba[..., 3].astype(int)
+    engine = scintara.Engine(rgba)
+    opaque = scintara.Engine(rgba[..., :3])
+    assert (engine.picture == rgba).all()
+
+    def both(call):
+        call(engine)
+        call(opaque)
+        assert (engine.picture[..., :3] == opaque.picture).all(), "the colours are the engine's own"
+        return engine.picture[..., 3].astype(int)
+
+    # Colour and palette effects, edges and relief keep alpha as it is.
+    assert (both(lambda e: e.ASM_PalEffects("invert")) == alpha).all()
+    assert (both(lambda e: e.ASM_ColorXEffects("vertical_lines", 0, 3)) == alpha).all()
+    assert (both(lambda e: e.ASM_PixelEffects("relief")) == alpha).all()
+    # Blur 1 mixes it as it mixes the colours: half of each side neighbour, the edge columns kept.
+    blurred = alpha.copy()
+    blurred[:, 1:-1] = alpha[:, :-2] // 2 + alpha[:, 2:] // 2
+    assert (both(lambda e: e.ASM_PixelEffects("blur", 1)) == blurred).all()
+    both(lambda e: e.undo())
+    # 180 degrees about the middle of an even picture: (x, y) takes (W - x, H - y) counted from 1
+    # and from the bottom row; the top row and the last column are uncovered, so transparent.
+    turned = np.zeros_like(alpha)
+    turned[1:, :-1] = alpha[:0:-1, -2::-1]
+    assert (both(lambda e: e.ASM_Rotate(180)) == turned).all()
+    assert (both(lambda e: e.ASM_PalEffects("invert")) == turned).all()
+    assert (both(lambda e: e.undo()) == turned).all()
+    assert (both(lambda e: e.reset()) == alpha).all()
+
+
+def test_engine_pickles_with_its_copies_and_settings():
+    import pickle
+    for image, alpha in ((pattern(), None), (pattern(channels=4), None), (pattern(channels=4), False)):
+        engine = scintara.Engine(image, order="bgr", alpha=alpha)
+        engine.ASM_Rotate(30, True)
+        engine.auto_draw = False
+        engine.ASM_PixelEffects("blur", 8)
+        copy = pickle.loads(pickle.dumps(engine))
+        assert copy == engine
+        assert not copy.auto_draw
+        assert (copy.picture == engine.picture).all()
+        for e in (engine, copy):  # both go on alike: the backup and the working copy came along
+            e.undo()
+            e.auto_draw = True
+            e.ASM_Magnify(2)
+        assert copy == engine
+        assert (copy.picture == engine.picture).all()
+    assert scintara.Engine(pattern()) != scintara.Engine(pattern(channels=4))

@@ -17,11 +17,13 @@ namespace {
 
 Picture PictureFromImage(QImage image, std::uint64_t maxPixels) {
     CheckPictureSize(image.width(), image.height(), maxPixels);
+    const bool alpha = image.hasAlphaChannel();
     image = image.convertToFormat(QImage::Format_ARGB32);
     if (image.isNull()) RaiseBecause(ErrorNumber::OutOfMemory, "out of memory");
     Picture picture;
     picture.width = image.width();
     picture.height = image.height();
+    picture.hasAlpha = alpha;
     picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
     for (int y = 0; y < picture.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
@@ -78,9 +80,14 @@ std::string EncodePicture(const Bitmap& image, const PictureFormat& format, cons
     if (options.pngCompression < 0 || options.pngCompression > 9)
         throw RuntimeError(ErrorNumber::InvalidProcedureCall, "PNG compression must be 0..9");
     if (image.Width() <= 0 || image.Height() <= 0) Raise(ErrorNumber::PathFileAccessError, "empty picture");
-    if (format.encode != nullptr) return format.encode(image, options);
+    if (format.encode != nullptr) {
+        SaveOptions own = options;
+        own.alpha = options.alpha && format.KeepsAlpha();
+        return format.encode(image, own);
+    }
+    const bool alpha = options.alpha && format.KeepsAlpha();
     const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
-                      image.Width() * 4, QImage::Format_RGB32);
+                      image.Width() * 4, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     if (view.isNull()) Raise(ErrorNumber::PathFileAccessError);
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -35,7 +35,8 @@ Picture LoadPictureFile(const std::string& path);
 // writable formats for an unknown or unwritable one.
 const PictureFormat& WritablePictureFormat(std::string_view nameOrExtension);
 
-// Encodes an image (24-bit, the spare byte ignored) in a writable format. Raises Invalid
+// Encodes an image in a writable format: 24-bit, the spare byte ignored, or with options.alpha
+// and a format that keeps alpha, its fourth bytes as alpha. Raises Invalid
 // procedure call for a quality outside 0..100 or a PNG level outside 0..9, Path/File access
 // error when the codec fails.
 std::string EncodePicture(const Bitmap& image, const PictureFormat& format, const SaveOptions& options = {});

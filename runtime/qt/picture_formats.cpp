@@ -49,7 +49,7 @@ constexpr PictureFormat kPictureFormats[] = {
      Whole<PngComplete>, DecodeWithQt, "png", true,
      [](const Bitmap& image, const SaveOptions& options) {
          return EncodePng(image.Data(), image.Width(), image.Height(), static_cast<std::size_t>(image.Width()),
-                          options.pngCompression);
+                          options.pngCompression, options.alpha);
      }},
     {"tiff", "TIFF", "tif tiff",
      [](ByteView b) { return StartsWith(b, std::string_view("II*\0", 4)) || StartsWith(b, std::string_view("MM\0*", 4)); },

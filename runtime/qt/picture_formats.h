@@ -34,6 +34,9 @@ struct SaveOptions {
     std::string format;                           // a format's name or extension; empty: the path's
     int quality = -1;                             // JPEG and WebP, 0..100; -1: the codec's default
     int pngCompression = kDefaultPngCompression;  // 0 (none, fastest) .. 9 (smallest)
+    // The image's fourth bytes are alpha (not premultiplied), written by the formats that keep
+    // it (KeepsAlpha); false: they are ignored and the picture is written opaque.
+    bool alpha = false;
 };
 
 struct PictureFormat;

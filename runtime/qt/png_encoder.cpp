@@ -42,22 +42,38 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
     PutBigEndian(out, static_cast<std::uint32_t>(crc32(0, body, static_cast<uInt>(data.size() + 4))));
 }
 
-// Rows as the PNG filter "Up" stores them: a filter byte, then red, green, blue of each pixel
-// minus the same byte of the row above (nothing above the top row). Up is the cheapest filter
-// that still lets deflate find the picture's vertical sameness.
-void FilterRows(const std::uint32_t* pixels, int width, std::size_t stride, int first, int last,
-                std::uint8_t* out) {
+// The rows' layout: red, green, blue and, with alpha, the top byte of each pixel word.
+struct RowShape {
+    int width;
+    std::size_t stride;
+    bool alpha;
+
+    std::size_t PixelBytes() const { return alpha ? 4 : 3; }
+    std::size_t RowBytes() const { return 1 + PixelBytes() * static_cast<std::size_t>(width); }
+};
+
+// Rows as the PNG filter "Up" stores them: a filter byte, then red, green, blue (and alpha) of
+// each pixel minus the same byte of the row above (nothing above the top row). Up is the
+// cheapest filter that still lets deflate find the picture's vertical sameness.
+template <bool Alpha>
+void FilterRowsOf(const std::uint32_t* pixels, const RowShape& shape, int first, int last, std::uint8_t* out) {
     for (int y = first; y < last; ++y) {
-        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * stride;
-        const std::uint32_t* above = y > 0 ? row - stride : nullptr;
+        const std::uint32_t* row = pixels + static_cast<std::size_t>(y) * shape.stride;
+        const std::uint32_t* above = y > 0 ? row - shape.stride : nullptr;
         *out++ = 2;
-        for (int x = 0; x < width; ++x) {
+        for (int x = 0; x < shape.width; ++x) {
             const std::uint32_t p = row[x], q = above != nullptr ? above[x] : 0;
             *out++ = static_cast<std::uint8_t>((p >> 16) - (q >> 16));
             *out++ = static_cast<std::uint8_t>((p >> 8) - (q >> 8));
             *out++ = static_cast<std::uint8_t>(p - q);
+            if constexpr (Alpha) *out++ = static_cast<std::uint8_t>((p >> 24) - (q >> 24));
         }
     }
+}
+
+void FilterRows(const std::uint32_t* pixels, const RowShape& shape, int first, int last, std::uint8_t* out) {
+    if (shape.alpha) return FilterRowsOf<true>(pixels, shape, first, last, out);
+    FilterRowsOf<false>(pixels, shape, first, last, out);
 }
 
 // The bands a picture is cut into: fixed by its size alone, so that the bytes are the same for
@@ -111,18 +127,18 @@ DeflatedBand DeflateBand(const std::uint8_t* data, std::size_t size, const std::
 
 // Filters and deflates rows [first, last); each band filters the rows of its window again
 // itself, so that it reads nothing another band writes.
-DeflatedBand EncodeBand(const std::uint32_t* pixels, int width, std::size_t stride, int first, int last,
-                        int level, bool lastBand) {
-    const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(width);
+DeflatedBand EncodeBand(const std::uint32_t* pixels, const RowShape& shape, int first, int last, int level,
+                        bool lastBand) {
+    const std::size_t rowBytes = shape.RowBytes();
     std::vector<std::uint8_t> rows(rowBytes * static_cast<std::size_t>(last - first));
-    FilterRows(pixels, width, stride, first, last, rows.data());
+    FilterRows(pixels, shape, first, last, rows.data());
     const std::size_t before = rowBytes * static_cast<std::size_t>(first);
     const std::size_t windowSize = NeedsWindow(level) ? std::min(before, kWindow) : 0;
     std::vector<std::uint8_t> window;
     if (windowSize > 0) {
         const int windowFirst = static_cast<int>((before - windowSize) / rowBytes);
         window.resize(rowBytes * static_cast<std::size_t>(first - windowFirst));
-        FilterRows(pixels, width, stride, windowFirst, first, window.data());
+        FilterRows(pixels, shape, windowFirst, first, window.data());
     }
     return DeflateBand(rows.data(), rows.size(), window.data() + (window.size() - windowSize), windowSize, level,
                        lastBand);
@@ -130,8 +146,9 @@ DeflatedBand EncodeBand(const std::uint32_t* pixels, int width, std::size_t stri
 
 }  // namespace
 
-std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride, int level) {
-    const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(width);
+std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::size_t stride, int level, bool alpha) {
+    const RowShape shape{width, stride, alpha};
+    const std::size_t rowBytes = shape.RowBytes();
     const BandPlan plan = PlanBands(rowBytes, height);
     const auto bandRows = [&](int band) { return std::min(height, (band + 1) * plan.rows) - band * plan.rows; };
 
@@ -143,7 +160,8 @@ std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::s
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
-    header += std::string{'\x08', '\x02', '\0', '\0', '\0'};  // 8-bit RGB, deflate, no interlace
+    // 8 bits a channel, RGB (2) or RGBA (6), deflate, no interlace.
+    header += std::string{'\x08', alpha ? '\x06' : '\x02', '\0', '\0', '\0'};
     PutChunk(png, "IHDR", header);
 
     // One IDAT chunk: the zlib header, the bands' deflate stream and the Adler-32 of the rows,
@@ -176,7 +194,7 @@ std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::s
         for (int taken = firstBand; taken < lastBand; ++taken) {
             const int band = nextToMake.fetch_add(1);
             const int first = band * plan.rows;
-            join(band, EncodeBand(pixels, width, stride, first, first + bandRows(band), level, band == plan.count - 1));
+            join(band, EncodeBand(pixels, shape, first, first + bandRows(band), level, band == plan.count - 1));
         }
     });
 

@@ -1,0 +1,95 @@
+#include "engine/alpha_plane.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/operation_call.h"
+#include "kernels/modes.h"
+
+namespace scintara {
+
+namespace {
+
+constexpr std::int32_t kNoMode = -1;     // a palette mode that runs nothing: the frame alone
+constexpr std::int32_t kTransparent = 0;  // the colour of uncovered pixels: alpha 0
+// Outside the picture the control shows its background, which the capture takes as opaque.
+constexpr std::uint32_t kOpaque = 0x00FFFFFF;
+
+rt::Picture GreyPicture(int width, int height, std::span<const std::uint8_t> alpha) {
+    std::vector<std::uint32_t> pixels(alpha.size());
+    for (std::size_t i = 0; i < alpha.size(); ++i) pixels[i] = 0xFF000000u | 0x010101u * alpha[i];
+    return rt::Picture(width, height, std::move(pixels));
+}
+
+}  // namespace
+
+bool MovesAlpha(Operation operation, std::int32_t mode) {
+    switch (operation) {
+        case Operation::Rotate:
+        case Operation::Magnify: return true;
+        case Operation::PixelEffects:
+            return mode == static_cast<std::int32_t>(PixelMode::Blur) || mode == static_cast<std::int32_t>(PixelMode::RowWave) ||
+                   mode == static_cast<std::int32_t>(PixelMode::Swirl);
+        default: return false;  // colour and palette effects
+    }
+}
+
+AlphaPlane::AlphaPlane(const rt::PictureControl& colours, int width, int height, std::span<const std::uint8_t> alpha)
+    : window_("alpha") {
+    host_.screen = rt::CurrentHost().GetScreen();
+    Quietly([&] {
+        control_.SetBackColor(kOpaque);
+        control_.SetAutoSize(colours.AutoSize());
+        if (!colours.AutoSize()) control_.Resize(colours.Width(), colours.Height());
+        control_.SetPicture(GreyPicture(width, height, alpha));
+        engine_.PictureBox(control_);
+    });
+}
+
+void AlphaPlane::Keep() {
+    Quietly([&] { engine_.ASM_PalEffects(kNoMode); });
+}
+
+void AlphaPlane::Follow(Operation operation, std::span<const std::optional<rt::Value>> arguments) {
+    const OperationInfo& info = OperationOf(operation);
+    // The first engine converted the OpCode already, so this conversion cannot fail.
+    const std::int32_t mode = info.family && !arguments.empty() && arguments[0] ? rt::CLng(arguments[0]->ToNumber()) : 0;
+    if (!MovesAlpha(operation, mode)) return Keep();
+    std::vector<std::optional<rt::Value>> own(arguments.begin(), arguments.end());
+    own.resize(std::max(own.size(), EnginePositions(info)));
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(info, kEngineDoor)) {
+        if (parameter->kind == ParameterKind::Colour) own[position] = rt::Value(static_cast<double>(kTransparent));
+        position += parameter->kind == ParameterKind::Point ? 2 : 1;
+    }
+    Quietly([&] { Invoke(engine_, operation, own); });
+}
+
+void AlphaPlane::FailedAfterBackup() {
+    if (engine_.AutoDraw() == 0) return;
+    Quietly([&] {
+        engine_.AutoDraw(rt::kFalse);  // copy 3 := copy 2, the backup
+        engine_.AutoDraw(rt::kTrue);   // draws copy 2, which the failed effect left as it was
+    });
+}
+
+void AlphaPlane::UndoLast() {
+    Quietly([&] { engine_.UndoLast(); });
+}
+void AlphaPlane::UndoLastDontDraw() {
+    Quietly([&] { engine_.UndoLastDontDraw(); });
+}
+void AlphaPlane::ResetPic() {
+    Quietly([&] { engine_.ResetPic(); });
+}
+void AlphaPlane::DrawNow() {
+    Quietly([&] { engine_.DrawNow(); });
+}
+void AlphaPlane::AutoDraw(std::int16_t on) {
+    Quietly([&] { engine_.AutoDraw(on); });
+}
+void AlphaPlane::Rebind() {
+    Quietly([&] { engine_.PictureBox(control_); });
+}
+
+}  // namespace scintara

@@ -1,0 +1,65 @@
+// The calls an effect makes to its kernel besides the record: how many, and the call words of
+// each, by mode. clsASMpic and the buffer effects both make their kernel calls through these,
+// so they make the same calls and only schedule them (the engine with its history and
+// AutoDraw, the buffer effects with their views and working stores).
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "kernels/KernelArgs.h"
+
+namespace scintara {
+
+inline constexpr float kBlendStart = 0.9f, kBlendStep = 0.1f;  // PosX, PosY of the blending colour modes
+inline constexpr std::int16_t kSpecklesPerAmount = 20;          // speckle calls per Amount
+
+// What a colour mode's calls take, from its row in the colour family's table.
+enum class ColourCallWords : std::uint8_t {
+    None,         // a number that is no mode: no call at all
+    RandomPoint,  // one call per speckle, PosX and PosY fresh random fractions
+    Unread,       // one call; the fixed words, which the mode does not read
+    Blend,        // one call with kBlendStart and kBlendStep
+    Centre,       // one call with the centre in control pixels
+};
+ColourCallWords ColourCallWordsOf(std::int32_t mode);
+
+// Makes the colour kernel's calls for `mode` through `door`, which supplies what they need and
+// is asked only when the mode needs it, in this order: door.Speckles() (the number of speckle
+// calls, before any call), door.Random() (a fraction in [0, 1), twice per speckle: x, then y),
+// door.Centre() (a std::pair<float, float>), and door.Call(PosX, PosY) for each call.
+template <class Door>
+void MakeColourCalls(std::int32_t mode, Door& door) {
+    switch (ColourCallWordsOf(mode)) {
+        case ColourCallWords::None: return;
+        case ColourCallWords::RandomPoint: {
+            const std::int16_t speckles = door.Speckles();
+            for (std::int16_t i = 0; i < speckles; ++i) {
+                const float x = door.Random();
+                const float y = door.Random();
+                door.Call(FloatBits(x), FloatBits(y));
+            }
+            return;
+        }
+        case ColourCallWords::Unread: door.Call(kFixedPosX, kFixedPosY); return;
+        case ColourCallWords::Blend: door.Call(FloatBits(kBlendStart), FloatBits(kBlendStep)); return;
+        case ColourCallWords::Centre: {
+            const std::pair<float, float> centre = door.Centre();
+            door.Call(FloatBits(centre.first), FloatBits(centre.second));
+            return;
+        }
+    }
+}
+
+// The row-wave table of the pixel family: entries 1..n, n = max(W, H), as a vector from index
+// 0: float32(i + 2·Amount·sin(i/5)) with the sine and the sum in double precision, then below
+// 1 (or not a number) made 1 and above H made H.
+std::vector<float> BuildWaveTable(std::int32_t width, std::int32_t height, std::int16_t Amount);
+
+// The pixel kernel's Extra for `mode`: the address of the row wave's table, which it builds
+// into `table` (which must outlive the call), or kFixedExtra.
+std::uintptr_t PixelExtra(std::int32_t mode, std::int32_t width, std::int32_t height, std::int16_t Amount,
+                          std::vector<float>& table);
+
+}  // namespace scintara

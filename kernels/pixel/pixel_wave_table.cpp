@@ -1,0 +1,29 @@
+// The row wave's table, which the pixel kernel reads through Extra, and the Extra of every
+// pixel mode.
+#include <cmath>
+
+#include "kernels/call_words.h"
+#include "kernels/modes.h"
+
+namespace scintara {
+
+std::vector<float> BuildWaveTable(std::int32_t width, std::int32_t height, std::int16_t Amount) {
+    const std::int32_t n = width > height ? width : height;
+    std::vector<float> table(n > 0 ? static_cast<std::size_t>(n) : 0);
+    for (std::int32_t i = 1; i <= n; ++i) {
+        float v = static_cast<float>(i + 2.0 * Amount * std::sin(i / 5.0));
+        if (!(v >= 1.0f)) v = 1.0f;
+        if (static_cast<double>(v) > height) v = static_cast<float>(height);
+        table[static_cast<std::size_t>(i) - 1] = v;
+    }
+    return table;
+}
+
+std::uintptr_t PixelExtra(std::int32_t mode, std::int32_t width, std::int32_t height, std::int16_t Amount,
+                          std::vector<float>& table) {
+    if (mode != static_cast<std::int32_t>(PixelMode::RowWave)) return kFixedExtra;
+    table = BuildWaveTable(width, height, Amount);
+    return reinterpret_cast<std::uintptr_t>(table.data());
+}
+
+}  // namespace scintara
