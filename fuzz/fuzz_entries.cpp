@@ -1,10 +1,14 @@
 #include "fuzz/fuzz_entries.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/statement.h"
 #include "cli/statements.h"
+#include "image/effects.h"
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
 
@@ -44,6 +48,112 @@ void ParseAnyScript(const std::uint8_t* data, std::size_t size) {
         fx::ParseLiteral(line, literal);
         (void)fx::Excerpt(line);
     }
+}
+
+namespace {
+
+// The input read as numbers, in order; zeros once it runs out.
+class Numbers {
+public:
+    Numbers(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    template <class T>
+    T Next() {
+        T value{};
+        const std::size_t n = std::min(sizeof value, size_ - at_);
+        std::memcpy(&value, data_ + at_, n);
+        at_ += n;
+        return value;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+// Buffers of the views: the pixels, and a byte that the call must leave alone after each row.
+constexpr std::size_t kMaxFuzzBytes = 1 << 20;
+constexpr std::uint8_t kBetweenRows = 0xA5;
+
+// A stride chosen by the input: a row and a little more, or any 64-bit number.
+std::size_t StrideOf(Numbers& in, std::int32_t width, image::PixelFormat format) {
+    const std::uint8_t choice = in.Next<std::uint8_t>();
+    const std::size_t row = static_cast<std::size_t>(width) * image::BytesPerPixel(format);
+    if (choice % 4 != 3) return row + choice / 4 % 16;
+    return in.Next<std::uint64_t>();
+}
+
+// The bytes a view spans, when it is one that memory can hold (its numbers in range).
+std::optional<std::size_t> SpanOf(const image::ConstImageView& view) {
+    if (view.format > image::PixelFormat::Rgb || view.rows > image::RowOrder::BottomUp) return std::nullopt;
+    if (view.stride < static_cast<std::size_t>(std::max(view.width, 0)) * image::BytesPerPixel(view.format))
+        return std::nullopt;
+    return image::SpannedBytes(view);
+}
+
+// The buffer a view gets: the bytes it spans (each byte between rows set to kBetweenRows), or
+// a small one for a view that memory cannot hold, which the call must refuse to touch.
+std::vector<std::uint8_t> BufferFor(const image::ConstImageView& view, const std::optional<std::size_t>& span) {
+    std::vector<std::uint8_t> bytes(span ? *span : 64, 0);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 131 + 7);
+    if (span) {
+        const std::size_t row = static_cast<std::size_t>(view.width) * image::BytesPerPixel(view.format);
+        for (std::size_t r = 0; r + 1 < static_cast<std::size_t>(view.height); ++r)
+            std::memset(bytes.data() + r * view.stride + row, kBetweenRows, view.stride - row);
+    }
+    return bytes;
+}
+
+bool RowGapsKept(const std::vector<std::uint8_t>& bytes, const image::ConstImageView& view) {
+    const std::size_t row = static_cast<std::size_t>(view.width) * image::BytesPerPixel(view.format);
+    for (std::size_t r = 0; r + 1 < static_cast<std::size_t>(view.height); ++r)
+        for (std::size_t i = r * view.stride + row; i < (r + 1) * view.stride; ++i)
+            if (bytes[i] != kBetweenRows) return false;
+    return true;
+}
+
+}  // namespace
+
+void ApplyAnyEffect(const std::uint8_t* data, std::size_t size) {
+    Numbers in(data, size);
+    const std::uint8_t sizes = in.Next<std::uint8_t>();
+    // Mostly small pictures, sometimes any 32-bit size (refused, or one that the buffer holds).
+    std::int32_t width = 1 + sizes % 16, height = 1 + sizes / 16;
+    if (in.Next<std::uint8_t>() == 0xFF) width = in.Next<std::int32_t>(), height = in.Next<std::int32_t>();
+    const std::uint8_t layout = in.Next<std::uint8_t>();
+    const auto format = static_cast<image::PixelFormat>(layout % 5);
+    const auto rows = static_cast<image::RowOrder>(layout / 5 % 3);
+    const std::size_t stride = StrideOf(in, std::max<std::int32_t>(width, 0) & 0xFFFF, format);
+    const image::ConstImageView shape(nullptr, width, height, stride, format, rows);
+    const std::optional<std::size_t> span = SpanOf(shape);
+    if (span && *span > kMaxFuzzBytes) return;  // a sound view, too large to give memory here
+    std::vector<std::uint8_t> target = BufferFor(shape, span);
+    std::vector<std::uint8_t> source = target;
+    const bool inPlace = in.Next<std::uint8_t>() % 2 == 0;
+    const image::ImageView view(target.data(), width, height, stride, format, rows);
+    const image::ConstImageView from = inPlace ? image::ConstImageView(view)
+                                               : image::ConstImageView(source.data(), width, height, stride, format, rows);
+    const std::uint8_t family = in.Next<std::uint8_t>();
+    const std::int32_t mode = in.Next<std::int32_t>() % 64;
+    const int amount = in.Next<std::int32_t>() % 70000;
+    const image::Rgb colour{in.Next<std::uint8_t>(), in.Next<std::uint8_t>(), in.Next<std::uint8_t>()};
+    const float x = in.Next<float>(), y = in.Next<float>();
+    const std::optional<image::Point> centre = in.Next<std::uint8_t>() % 2 ? std::optional(image::Point{x, y}) : std::nullopt;
+    const bool antiAlias = in.Next<std::uint8_t>() % 2;
+    try {
+        switch (family % 6) {
+            case 0: image::Apply(view, static_cast<image::ColourEffect>(mode), colour, amount % 200, centre, mode); break;
+            case 1: image::Apply(view, static_cast<image::PaletteEffect>(mode), amount); break;
+            case 2: image::ApplyIncremental(view, static_cast<image::PaletteEffect>(mode), amount); break;
+            case 3: image::Apply(from, view, static_cast<image::PixelEffect>(mode), amount, colour); break;
+            case 4: image::Rotate(from, view, in.Next<std::int32_t>(), antiAlias, colour, centre); break;
+            default: image::Magnify(from, view, in.Next<float>(), antiAlias, colour, centre); break;
+        }
+    } catch (const image::ImageError&) {
+        return;  // refused
+    }
+    // The call went on: the view must be one memory can hold, and the bytes between its rows stay.
+    if (!span || !RowGapsKept(target, shape)) std::abort();
 }
 
 }  // namespace scintara::fuzz

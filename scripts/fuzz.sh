@@ -22,7 +22,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSCINTARA_FUZZ=ON -DBUILD_TESTING=OFF -DSCINTARA_BUILD_APP=OFF \
     -DSCINTARA_BUILD_BENCH=OFF
 fi
-quietly "$build/build.log" cmake --build "$build" -j "$(nproc)" --target fuzz_picture_loader fuzz_statements fuzz_make_seeds
+quietly "$build/build.log" cmake --build "$build" -j "$(nproc)" --target fuzz_picture_loader fuzz_statements fuzz_buffer_effects fuzz_make_seeds
 
 work=$build/run
 rm -rf "$work"
@@ -30,7 +30,7 @@ mkdir -p "$work"
 "$build/fuzz/fuzz_make_seeds" "$work/seeds"
 
 status=0
-for target in picture_loader statements; do
+for target in picture_loader statements buffer_effects; do
   corpus=$work/corpus-$target
   mkdir -p "$corpus"
   cp "$work/seeds/$target/"* "$corpus/"

@@ -105,19 +105,23 @@ inline std::string RunLengthBmp(int width, int height) {
     return s + data;
 }
 
-// A JPEG of the pattern with an EXIF block whose orientation is `orientation`.
-inline std::string JpegWithOrientation(int width, int height, int orientation) {
-    const std::string jpeg = EncodePattern(width, height, "jpg");
+// EXIF data (a TIFF structure of one directory) holding an orientation, as a SHORT or a LONG.
+inline std::string ExifOrientationData(int orientation, bool asLong = false) {
     std::string tiff = std::string("II*\0", 4);
     PutU32(tiff, 8);
     PutU16(tiff, 1);          // one entry
     PutU16(tiff, 0x0112);     // orientation
-    PutU16(tiff, 3);          // SHORT
+    PutU16(tiff, asLong ? 4 : 3);
     PutU32(tiff, 1);
-    PutU16(tiff, static_cast<unsigned>(orientation));
-    PutU16(tiff, 0);
+    PutU32(tiff, static_cast<std::uint32_t>(orientation));  // a SHORT in the low half
     PutU32(tiff, 0);          // no next directory
-    const std::string payload = std::string("Exif\0\0", 6) + tiff;
+    return tiff;
+}
+
+// A JPEG of the pattern with an APP1 "Exif" segment holding `orientation`.
+inline std::string JpegWithOrientation(int width, int height, int orientation, bool asLong = false) {
+    const std::string jpeg = EncodePattern(width, height, "jpg");
+    const std::string payload = std::string("Exif\0\0", 6) + ExifOrientationData(orientation, asLong);
     const std::size_t length = payload.size() + 2;
     std::string segment = "\xFF\xE1";
     segment += static_cast<char>(length >> 8);
@@ -224,6 +228,39 @@ inline std::string PngChunk(const std::string& type, const std::string& data) {
     return s;
 }
 
+// A PNG of the pattern with an eXIf chunk holding `orientation`, after its header.
+inline std::string PngWithOrientation(int width, int height, int orientation) {
+    const std::string png = EncodePattern(width, height, "png");
+    const std::size_t afterHeader = 8 + 25;
+    return png.substr(0, afterHeader) + PngChunk("eXIf", ExifOrientationData(orientation)) + png.substr(afterHeader);
+}
+
+// A WebP of the pattern with an EXIF chunk holding `orientation` ("Exif\0\0" first, as some
+// writers put it) after its picture.
+inline std::string WebpWithOrientation(int width, int height, int orientation) {
+    std::string webp = EncodePattern(width, height, "webp");
+    const std::string exif = std::string("Exif\0\0", 6) + ExifOrientationData(orientation);
+    webp += "EXIF";
+    PutU32(webp, static_cast<std::uint32_t>(exif.size()));
+    webp += exif;
+    if (exif.size() % 2 != 0) webp += '\0';
+    PutU32Into(webp, 4, static_cast<std::uint32_t>(webp.size() - 8));
+    return webp;
+}
+
+// A TIFF of the pattern that Qt writes with the orientation tag 6 (turned a quarter
+// clockwise) or 8 (anticlockwise).
+inline std::string TiffWithOrientation(int width, int height, int orientation) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "tiff");
+    writer.setTransformation(orientation == 6 ? QImageIOHandler::TransformationRotate90
+                                              : QImageIOHandler::TransformationRotate270);
+    writer.write(PatternImage(width, height));
+    return bytes.toStdString();
+}
+
 // A PNG announcing width x height 8-bit RGB pixels, with an empty data chunk.
 inline std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
     std::string header;
@@ -231,6 +268,82 @@ inline std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
         for (int shift = 24; shift >= 0; shift -= 8) header += static_cast<char>(v >> shift & 0xFF);
     header += std::string{'\x08', '\x02', '\0', '\0', '\0'};
     return "\x89PNG\r\n\x1a\n" + PngChunk("IHDR", header) + PngChunk("IDAT", "") + PngChunk("IEND", "");
+}
+
+// A little-endian TIFF of width x height 8-bit palette pixels (index (x + y) % 4, entry i of
+// the colour map red 60 i, green 255 - 60 i, blue 7): the directory first, then the pixels,
+// then the colour map of 3 x 256 16-bit values last, and the last `cut` bytes cut off.
+inline std::string PaletteTiff(int width, int height, std::size_t cut = 0) {
+    struct Entry {
+        std::uint16_t tag, type;
+        std::uint32_t count, value;
+    };
+    const std::uint32_t pixels = static_cast<std::uint32_t>(width * height);
+    const std::uint32_t directory = 8, entries = 10, pixelsAt = directory + 2 + 12 * entries + 4;
+    const std::uint32_t mapAt = pixelsAt + pixels;
+    const Entry table[entries] = {{256, 4, 1, static_cast<std::uint32_t>(width)}, {257, 4, 1, static_cast<std::uint32_t>(height)},
+                                  {258, 3, 1, 8}, {259, 3, 1, 1}, {262, 3, 1, 3}, {273, 4, 1, pixelsAt},
+                                  {277, 3, 1, 1}, {278, 4, 1, static_cast<std::uint32_t>(height)}, {279, 4, 1, pixels},
+                                  {320, 3, 768, mapAt}};
+    std::string s = std::string("II*\0", 4);
+    PutU32(s, directory);
+    PutU16(s, entries);
+    for (const Entry& e : table) {
+        PutU16(s, e.tag);
+        PutU16(s, e.type);
+        PutU32(s, e.count);
+        PutU32(s, e.value);  // a SHORT value sits in the low half, as little-endian files keep it
+    }
+    PutU32(s, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) s += static_cast<char>((x + y) % 4);
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < 256; ++i)
+            PutU16(s, static_cast<unsigned>(channel == 0 ? 60 * i % 256 : channel == 1 ? (255 - 60 * i % 256) : 7) * 257);
+    return s.substr(0, s.size() - cut);
+}
+
+// The first bytes of a lossless WebP of width x height (no picture data after its header).
+inline std::string WebpLosslessHeader(std::uint32_t width, std::uint32_t height) {
+    std::string chunk = "VP8L";
+    PutU32(chunk, 5);
+    chunk += '\x2F';
+    PutU32(chunk, (width - 1) | (height - 1) << 14);
+    chunk += '\0';  // padding to an even size
+    std::string s = "RIFF";
+    PutU32(s, static_cast<std::uint32_t>(4 + chunk.size()));
+    return s + "WEBP" + chunk;
+}
+
+// An animated WebP of a width x height canvas, with one frame: the picture of `still` (a
+// WebP file of one picture) at the canvas's top left corner.
+inline std::string AnimatedWebp(std::uint32_t width, std::uint32_t height, const std::string& still) {
+    const auto put24 = [](std::string& to, std::uint32_t v) {
+        for (int shift = 0; shift < 24; shift += 8) to += static_cast<char>(v >> shift & 0xFF);
+    };
+    std::string chunks = "VP8X";
+    PutU32(chunks, 10);
+    chunks += std::string{'\x02', '\0', '\0', '\0'};  // animation
+    put24(chunks, width - 1);
+    put24(chunks, height - 1);
+    chunks += "ANIM";
+    PutU32(chunks, 6);
+    chunks += std::string(6, '\0');
+    const std::string picture = still.substr(12);  // its VP8 or VP8L chunk
+    const QImage frame = QImage::fromData(QByteArray::fromStdString(still));
+    std::string header;
+    put24(header, 0);
+    put24(header, 0);
+    put24(header, static_cast<std::uint32_t>(frame.width() - 1));
+    put24(header, static_cast<std::uint32_t>(frame.height() - 1));
+    put24(header, 100);  // milliseconds
+    header += '\0';
+    chunks += "ANMF";
+    PutU32(chunks, static_cast<std::uint32_t>(header.size() + picture.size()));
+    chunks += header + picture;
+    std::string s = "RIFF";
+    PutU32(s, static_cast<std::uint32_t>(4 + chunks.size()));
+    return s + "WEBP" + chunks;
 }
 
 }  // namespace scintara::testing

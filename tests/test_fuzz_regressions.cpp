@@ -23,6 +23,7 @@ void RunEvery(const char* target, void (*entry)(const std::uint8_t*, std::size_t
 
 TEST(FuzzRegressions, PictureLoaderInputs) { RunEvery("picture_loader", fuzz::LoadAnyPicture); }
 TEST(FuzzRegressions, StatementInputs) { RunEvery("statements", fuzz::ParseAnyScript); }
+TEST(FuzzRegressions, BufferEffectInputs) { RunEvery("buffer_effects", fuzz::ApplyAnyEffect); }
 
 }  // namespace
 }  // namespace scintara::testing

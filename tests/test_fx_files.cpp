@@ -119,6 +119,7 @@ TEST_F(Fx, StandardInputToStandardOutputRoundTrips) {
 // Each failure names the file and the real reason, exits 1 and writes nothing.
 TEST_F(Fx, FailuresNameTheFileAndTheReason) {
     ASSERT_EQ(::mkdir(Path("adir").c_str(), 0755), 0);
+    Write("cut.tif", PaletteTiff(4, 2, 700));
     fs::create_symlink("nowhere", Path("dangling"));
     const struct {
         const char* command;
@@ -130,6 +131,9 @@ TEST_F(Fx, FailuresNameTheFileAndTheReason) {
         {"'" SCINTARA_FX_PATH "' adir out.png", "scintara-fx: cannot read adir: is a directory\n"},
         {"'" SCINTARA_FX_PATH "' --max-pixels 3 in.ppm out.png",
          "scintara-fx: cannot read in.ppm: picture too large (2 x 2 = 4 pixels, at most 3)\n"},
+        {"'" SCINTARA_FX_PATH "' cut.tif out.png",
+         "scintara-fx: cannot read cut.tif: Invalid picture (tiff data damaged: TIFFReadDirectory: IO error during "
+         "reading of \"ColorMap\"; tag ignored)\n"},
         {"'" SCINTARA_FX_PATH "' --output-dir out in.ppm adir",
          "scintara-fx: cannot read adir: is a directory\n"},
         {"'" SCINTARA_FX_PATH "' --output-dir dangling in.ppm",

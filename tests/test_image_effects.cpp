@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "fixtures.h"
 #include "image/effects.h"
@@ -321,6 +327,36 @@ TEST(ImageEffects, ConcurrentCallsGiveTheirSerialBytes) {
     for (std::size_t i = 0; i < calls.size(); ++i) EXPECT_EQ(parallel[i], serial[i]) << "call " << i;
 }
 
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer cannot run under an address-space limit
+// A call whose working memory the system refuses is an ImageError (OutOfMemory), thrown before
+// any pixel is read: the view's memory is reserved but unreadable, so a read would crash. An
+// effect in place that reads a neighbourhood needs a copy of its source.
+TEST(ImageEffects, WorkingMemoryThatCannotBeHadIsAnImageError) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const std::int32_t side = 10000;
+        const std::size_t bytes = 4u * side * side;
+        void* pixels = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (pixels == MAP_FAILED) ::_exit(2);
+        std::ifstream statm("/proc/self/statm");
+        std::uint64_t pages = 0;
+        statm >> pages;
+        const rlimit limit{pages * ::sysconf(_SC_PAGESIZE) + (64u << 20), RLIM_INFINITY};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
+        try {
+            const ImageView view(pixels, side, side, 4u * side);
+            image::Apply(view, view, PixelEffect::Blur, 8);
+        } catch (const image::ImageError& e) {
+            ::_exit(e.Code() == ImageErrorCode::OutOfMemory ? 0 : 4);
+        }
+        ::_exit(5);
+    }
+    int raw = 0;
+    ::waitpid(child, &raw, 0);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0) << raw;
+}
+#endif
+
 TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
     std::vector<std::uint8_t> bytes(4u * 8 * 6, 7), other(4u * 8 * 5, 7);
     const ImageView good(bytes.data(), 8, 6, 32);
@@ -365,7 +401,7 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
              image::SetMaxPixels(0);
          },
          ImageErrorCode::BadSize},
-        {"unknown format", [&] { image::Apply(with([](ImageView& v) { v.format = PixelFormat(4); }), PaletteEffect::Invert); },
+        {"unknown format", [&] { image::Apply(with([](ImageView& v) { v.format = PixelFormat(6); }), PaletteEffect::Invert); },
          ImageErrorCode::BadFormat},
         {"unknown row order", [&] { image::Apply(with([](ImageView& v) { v.rows = RowOrder(2); }), PaletteEffect::Invert); },
          ImageErrorCode::BadFormat},

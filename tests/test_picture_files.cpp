@@ -179,6 +179,9 @@ TEST(PictureFilesLoad, RejectsDataCutShortOrClaimingMoreThanTheFile) {
         {"wmf longest record 4 GB", hugeRecord},
         {"wmf longer than its file", longFile},
         {"wmf record longer than its file", longRecord},
+        {"tiff colour map one byte short", PaletteTiff(4, 2, 1)},
+        {"tiff colour map cut in the middle", PaletteTiff(4, 2, 768)},
+        {"tiff colour map cut at its start", PaletteTiff(4, 2, 1535)},
     };
     for (const auto& [name, bytes] : rows) {
         SCOPED_TRACE(name);
@@ -190,8 +193,15 @@ TEST(PictureFilesLoad, RejectsDataCutShortOrClaimingMoreThanTheFile) {
         }
     }
     // The same files whole still load.
-    const std::pair<std::string, int> whole[] = {{jpeg, 64}, {progressive, 64}, {gif, 40}, {PngWithChunkLength(8), 7}};
+    const std::pair<std::string, int> whole[] = {{jpeg, 64}, {progressive, 64}, {gif, 40}, {PngWithChunkLength(8), 7},
+                                                 {PaletteTiff(4, 2), 4}};
     for (const auto& [bytes, width] : whole) EXPECT_EQ(rt::LoadPictureBytes(bytes).width, width);
+    // The whole palette TIFF in its colours: index (x + y) % 4 of red 60 i, green 255 - 60 i.
+    const rt::Picture palette = rt::LoadPictureBytes(PaletteTiff(4, 2));
+    for (int i = 0; i < 8; ++i) {
+        const std::uint32_t index = static_cast<std::uint32_t>((i % 4 + i / 4) % 4);
+        EXPECT_EQ(palette.pixels[static_cast<std::size_t>(i)] & 0xFFFFFFu, (60 * index) << 16 | (255 - 60 * index) << 8 | 7u) << i;
+    }
 }
 
 // Above Qt's own 128 MB allocation limit (6000 x 6000 32-bit pixels) and well inside what the

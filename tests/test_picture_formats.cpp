@@ -214,9 +214,20 @@ TEST(PictureFormats, QualityAndPngLevelChangeTheBytesNotThePicture) {
 
 TEST(PictureFormats, ExifOrientationTurnsThePictureUprightUnlessSwitchedOff) {
     const int w = 7, h = 5;
+    const struct {
+        const char* name;
+        std::string (*bytes)(int width, int height, int orientation);
+    } rows[] = {
+        {"jpeg, a SHORT", [](int width, int height, int o) { return JpegWithOrientation(width, height, o); }},
+        {"jpeg, a LONG", [](int width, int height, int o) { return JpegWithOrientation(width, height, o, true); }},
+        {"png eXIf", PngWithOrientation},
+        {"webp EXIF", WebpWithOrientation},
+        {"tiff", TiffWithOrientation},
+    };
+    for (const auto& row : rows)
     for (int orientation : {6, 8}) {
-        SCOPED_TRACE(orientation);
-        const std::string bytes = JpegWithOrientation(w, h, orientation);
+        SCOPED_TRACE(std::string(row.name) + " " + std::to_string(orientation));
+        const std::string bytes = row.bytes(w, h, orientation);
         const rt::Picture upright = rt::LoadPictureBytes(bytes);
         // 6: the stored picture is turned a quarter clockwise; 8: a quarter anticlockwise.
         // Stored (x, y) then shows at (h-1-y, x) or (y, w-1-x) of an h x w picture.
@@ -240,6 +251,7 @@ TEST(PictureFormats, LoaderNamesTheProblem) {
         std::string bytes;
         ErrorNumber number;
         const char* message;
+        std::uint64_t maxPixels = rt::kMaxPicturePixels;
     };
     const Row rows[] = {
         {"empty", "", ErrorNumber::InvalidPicture, "Invalid picture (empty file)"},
@@ -247,9 +259,20 @@ TEST(PictureFormats, LoaderNamesTheProblem) {
         {"psd", "8BPS\0\1" + std::string(40, '\0'), ErrorNumber::InvalidPicture, "unsupported picture format: psd"},
         {"huge", PngHeaderOnly(13400, 13400), ErrorNumber::OutOfMemory,
          "picture too large (13400 x 13400 = 179560000 pixels, at most 178956970)"},
+        // An operator's cap, from the header before anything is decoded.
+        {"lossless webp of 34 bytes", WebpLosslessHeader(16383, 10900), ErrorNumber::OutOfMemory,
+         "picture too large (16383 x 10900 = 178574700 pixels, at most 1000000)", 1000000},
+        {"animation canvas", AnimatedWebp(13, 8388615, EncodePattern(3, 2, "webp")), ErrorNumber::OutOfMemory,
+         "picture too large (13 x 8388615 = 109051995 pixels, at most 1000000)", 1000000},
+        {"metafile", RedHalfMetafile(2000, 1000), ErrorNumber::OutOfMemory,
+         "picture too large (2000 x 1000 = 2000000 pixels, at most 1000000)", 1000000},
+        {"png one pixel over", PngHeaderOnly(1001, 999), ErrorNumber::OutOfMemory,
+         "picture too large (1001 x 999 = 999999 pixels, at most 999998)", 999998},
+        {"damaged palette tiff", PaletteTiff(4, 2, 700), ErrorNumber::InvalidPicture,
+         "Invalid picture (tiff data damaged: TIFFReadDirectory: IO error during reading of \"ColorMap\"; tag ignored)"},
     };
     for (const Row& row : rows) {
-        const Failure failure = FailureOf([&] { rt::LoadPictureBytes(row.bytes); });
+        const Failure failure = FailureOf([&] { rt::LoadPictureBytes(row.bytes, {.maxPixels = row.maxPixels}); });
         EXPECT_EQ(failure.number, row.number) << row.name;
         EXPECT_EQ(failure.message, row.message) << row.name;
     }

@@ -8,10 +8,12 @@
 #include <QImageReader>
 
 #include "runtime/errors.h"
+#include "runtime/qt/exif_orientation.h"
 #include "runtime/qt/jpeg_corruption_watch.h"
 #include "runtime/qt/jpeg_direct.h"
 #include "runtime/qt/metafile.h"
 #include "runtime/qt/picture_files.h"
+#include "runtime/qt/tiff_damage_watch.h"
 
 namespace scintara::rt {
 
@@ -53,12 +55,14 @@ QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptio
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format.qtName);
-    reader.setAutoTransform(options.autoOrient);
+    // Qt turns only some formats upright (a JPEG's SHORT orientation): every format is turned
+    // here instead, by the orientation wherever it carries one.
+    reader.setAutoTransform(false);
     const QSize size = reader.size();  // from the header, before any pixels are decoded
     CheckPictureSize(size.width(), size.height(), options.maxPixels);
     QImage image = reader.read();
     if (image.isNull()) RaiseInvalid(reader.errorString());
-    return image;
+    return options.autoOrient ? TurnedUpright(image, ExifOrientation(bytes)) : image;
 }
 
 QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
@@ -66,6 +70,13 @@ QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions
     JpegCorruptionWatch watch;
     QImage image = DecodeWithQt(bytes, format, options);
     if (!watch.Warning().empty()) RaiseInvalid(QString::fromStdString(watch.Warning()));
+    return image;
+}
+
+QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
+    TiffDamageWatch watch;
+    QImage image = DecodeWithQt(bytes, format, options);
+    if (!watch.Damage().empty()) RaiseInvalid(QString::fromStdString("tiff data damaged: " + watch.Damage()));
     return image;
 }
 

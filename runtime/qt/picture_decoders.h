@@ -1,5 +1,6 @@
 // The decoders that rows of the format table name: Qt's codecs (with the loader's size limit
-// and orientation), JPEG through Qt with damaged data refused, and metafiles through libwmf.
+// and orientation), JPEG and TIFF through Qt with damaged data refused, and metafiles through
+// libwmf.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,9 @@ QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptio
 // JPEG straight through libjpeg-turbo (DecodeJpegDirectly); CMYK and YCCK through Qt's reader
 // as DecodeWithQt, where a corrupt-data warning of the JPEG reader fails the load.
 QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+// As DecodeWithQt, and libtiff's warnings about unreadable data (a cut colour map) fail the
+// load; none of libtiff's messages reach stderr.
+QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
 // Renders a metafile (see RenderMetafile) within options.maxPixels.
 QImage DecodeMetafile(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
 
