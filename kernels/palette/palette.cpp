@@ -2,6 +2,7 @@
 #include "kernels/palette/palette.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "kernels/bands.h"
@@ -57,6 +58,16 @@ std::size_t PixelsBeforeLine(const std::uint8_t* pixels, std::size_t count) {
 }
 
 namespace {
+
+// Blue, green and red of `count` pixels become 255 minus themselves; the fourth bytes stay.
+void InvertColours(std::uint8_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, pixels + 4 * i, 4);
+        word ^= 0x00FFFFFFu;
+        std::memcpy(pixels + 4 * i, &word, 4);
+    }
+}
 
 // Calls run(first, count) over consecutive spans that cover the `count` pixels at `pixels`
 // once, on the calling thread when the job is below the splitting size, else over the pool;
@@ -114,6 +125,14 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
         ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
             for (std::int32_t y = target.y + first; y < target.y + last; ++y) runBytes(target.Row(y), rowBytes);
         }, reinterpret_cast<const void*>(run));
+        return;
+    }
+    // Inverted colours with alpha kept are the same bytes in either channel order.
+    if (static_cast<PalMode>(args.Mode) == PalMode::Invert &&
+        (target.layout == PixelLayout::Bgra || target.layout == PixelLayout::Rgba)) {
+        ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
+            for (std::int32_t y = target.y + first; y < target.y + last; ++y) InvertColours(target.Row(y), width);
+        });
         return;
     }
     ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
