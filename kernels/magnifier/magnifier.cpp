@@ -169,6 +169,7 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
 ZoomRows MakeZoomRows(CpuPath path) {
     ZoomRows rows = PlainZoomRows();
     if (path >= CpuPath::Avx2 && HasAvx2()) OverrideZoomRowsAvx2(rows);
+    if (path == CpuPath::Avx512 && HasAvx512Bw()) OverrideZoomRowsAvx512Bw(rows);
     return rows;
 }
 
