@@ -220,12 +220,13 @@ std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& opera
 void AddOperations(py::module_& module, py::object engine) {
     module.def(
         "_apply",
-        [](const std::string& name, const py::object& value, const py::tuple& values, const std::string& order,
-           bool alpha, const py::object& out, const py::object& region, const py::object& canvas,
+        [](const std::string& name, const py::object& value, const py::tuple& values, const py::object& order,
+           const py::object& alphaFlag, const py::object& out, const py::object& region, const py::object& canvas,
            const py::object& sourceOrigin) {
             const OperationInfo& operation = Named(name);
             const py::array image = CheckImage(value, "image");
             const ChannelOrder channels = ParseOrder(order);
+            const bool alpha = FlagArgument(alphaFlag, "alpha");
             const std::vector<image::OperationArgument> arguments = BufferArguments(operation, values, channels);
             const image::PixelFormat format = FormatOf(image, channels, alpha);
             std::optional<std::int32_t> mode, amount;
