@@ -121,8 +121,7 @@ void ApplyAnyEffect(const std::uint8_t* data, std::size_t size) {
     std::int32_t width = 1 + sizes % 16, height = 1 + sizes / 16;
     if (in.Next<std::uint8_t>() == 0xFF) width = in.Next<std::int32_t>(), height = in.Next<std::int32_t>();
     const std::uint8_t layout = in.Next<std::uint8_t>();
-    // One format and one row order past the last valid one, which the call must refuse.
-    const auto format = static_cast<image::PixelFormat>(layout % 7);
+    const auto format = static_cast<image::PixelFormat>(layout % 7);  // 6 is no format
     const auto rows = static_cast<image::RowOrder>(layout / 7 % 3);
     const std::size_t stride = StrideOf(in, std::max<std::int32_t>(width, 0) & 0xFFFF, format);
     const image::ConstImageView shape(nullptr, width, height, stride, format, rows);
