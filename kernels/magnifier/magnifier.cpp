@@ -194,6 +194,7 @@ void AxisFootprint(float centre, float inverse, std::int32_t size, bool smooth, 
 ZoomRows MakeZoomRows(CpuPath path) {
     ZoomRows rows = PlainZoomRows();
     if (path >= CpuPath::Avx2 && HasAvx2()) OverrideZoomRowsAvx2(rows);
+    if (path == CpuPath::Avx512 && HasAvx512Bw()) OverrideZoomRowsAvx512Bw(rows);
     return rows;
 }
 
