@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernels/cpu.h"
 #include "kernels/picture_view.h"
 
 namespace scintara {
@@ -24,6 +25,18 @@ void LoadPixels(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, 
 // Bgrx pixels moved back into a layout: the 4-byte layouts without alpha take all four bytes,
 // Bgra and Rgba blue, green and red only (their alpha is kept), AlphaGrey blue into alpha.
 void StorePixels(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, std::size_t count);
+
+// The moves of every layout, by PixelLayout: the plain loops in every entry, the AVX2 file's
+// where it has them (the 3-byte layouts and the red-blue swaps); every table moves the same bytes.
+using PixelMove = void (*)(const std::uint8_t* from, std::uint8_t* to, std::size_t count);
+inline constexpr std::size_t kLayoutCount = 7;
+struct PixelMoves {
+    PixelMove load[kLayoutCount];
+    PixelMove store[kLayoutCount];
+};
+const PixelMoves& PixelMovesFor(CpuPath path);
+// Sets the entries that have AVX2 loops; call only where HasAvx2().
+void OverridePixelMovesAvx2(PixelMoves& moves);
 
 // True when the kernels' routines read `plane` as it lies: Bgrx, or Bgra (alpha as spare).
 bool ReadsAsIs(PixelLayout layout);
@@ -65,6 +78,11 @@ private:
 
 // Rows of a target plane that one staged chunk holds: about a core's second-level cache share.
 std::int32_t StagedChunkRows(const Plane& plane);
+
+// Takes, before a call's bands run, the scratch its staged chunks will use at once (one chunk
+// per thread), so that memory the system refuses fails the call before any pixel is written;
+// nothing for a target that WritesAsIs.
+void ReserveStagedChunks(const Plane& target, FourthByte fourth);
 
 // Calls work(rows) over chunks of rows first..last of `target`, each a Bgrx plane (staged
 // where needed, written back after `work`).
