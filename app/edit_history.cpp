@@ -22,26 +22,46 @@ const std::uint32_t* Words(std::span<const std::uint8_t> bytes) {
     return reinterpret_cast<const std::uint32_t*>(bytes.data());
 }
 
+// Byte-wise sums and differences of four bytes at once, each byte wrapping on its own.
+constexpr std::uint32_t kHigh = 0x80808080u;
+constexpr std::uint32_t AddBytes(std::uint32_t x, std::uint32_t y) { return ((x & ~kHigh) + (y & ~kHigh)) ^ ((x ^ y) & kHigh); }
+constexpr std::uint32_t SubtractBytes(std::uint32_t x, std::uint32_t y) { return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh); }
+
+// How a chunk's words describe the change: the exclusive-or of before and after (an
+// inversion is one repeated word), or after minus before byte by byte (a brightening is).
+struct XorChange {
+    static std::uint32_t Of(std::uint32_t before, std::uint32_t after) { return before ^ after; }
+    static std::uint32_t Forward(std::uint32_t word, std::uint32_t change) { return word ^ change; }
+    static std::uint32_t Back(std::uint32_t word, std::uint32_t change) { return word ^ change; }
+};
+struct SumChange {
+    static std::uint32_t Of(std::uint32_t before, std::uint32_t after) { return SubtractBytes(after, before); }
+    static std::uint32_t Forward(std::uint32_t word, std::uint32_t change) { return AddBytes(word, change); }
+    static std::uint32_t Back(std::uint32_t word, std::uint32_t change) { return SubtractBytes(word, change); }
+};
+
+template <class Change>
 void AddLiterals(std::vector<std::uint32_t>& runs, const std::uint32_t* before, const std::uint32_t* after,
                  std::size_t first, std::size_t last) {
     if (first == last) return;
     runs.push_back(kLiteral | static_cast<std::uint32_t>(last - first));
-    for (std::size_t i = first; i < last; ++i) runs.push_back(before[i] ^ after[i]);
+    for (std::size_t i = first; i < last; ++i) runs.push_back(Change::Of(before[i], after[i]));
 }
 
-// The runs of before ^ after over [first, last); empty when the two are equal there.
-std::vector<std::uint32_t> EncodeChunk(const std::uint32_t* before, const std::uint32_t* after, std::size_t first,
-                                       std::size_t last) {
+// The runs of the change over [first, last); empty when before and after are equal there.
+template <class Change>
+std::vector<std::uint32_t> EncodeRuns(const std::uint32_t* before, const std::uint32_t* after, std::size_t first,
+                                      std::size_t last) {
     std::vector<std::uint32_t> runs;
     bool changed = false;
     std::size_t literalsFrom = first;
     for (std::size_t i = first; i < last;) {
-        const std::uint32_t word = before[i] ^ after[i];
+        const std::uint32_t word = Change::Of(before[i], after[i]);
         std::size_t end = i + 1;
-        while (end < last && (before[end] ^ after[end]) == word) ++end;
+        while (end < last && Change::Of(before[end], after[end]) == word) ++end;
         changed |= word != 0;
         if (end - i >= kMinRepeat) {
-            AddLiterals(runs, before, after, literalsFrom, i);
+            AddLiterals<Change>(runs, before, after, literalsFrom, i);
             runs.push_back(static_cast<std::uint32_t>(end - i));
             runs.push_back(word);
             literalsFrom = end;
@@ -49,22 +69,24 @@ std::vector<std::uint32_t> EncodeChunk(const std::uint32_t* before, const std::u
         i = end;
     }
     if (!changed) return {};
-    AddLiterals(runs, before, after, literalsFrom, last);
+    AddLiterals<Change>(runs, before, after, literalsFrom, last);
     return runs;
 }
 
-void ApplyChunk(std::uint32_t* picture, const std::vector<std::uint32_t>& runs) {
+// `Step` is Change::Forward or Change::Back. A repeated zero changes nothing either way.
+template <std::uint32_t (*Step)(std::uint32_t, std::uint32_t)>
+void ApplyRuns(std::uint32_t* picture, const std::vector<std::uint32_t>& runs) {
     for (std::size_t r = 0; r < runs.size();) {
         const std::uint32_t header = runs[r++];
         const std::size_t count = header & ~kLiteral;
         if (header & kLiteral) {
             const std::uint32_t* words = runs.data() + r;
-            for (std::size_t i = 0; i < count; ++i) picture[i] ^= words[i];
+            for (std::size_t i = 0; i < count; ++i) picture[i] = Step(picture[i], words[i]);
             r += count;
         } else {
             const std::uint32_t word = runs[r++];
             if (word != 0)
-                for (std::size_t i = 0; i < count; ++i) picture[i] ^= word;
+                for (std::size_t i = 0; i < count; ++i) picture[i] = Step(picture[i], word);
         }
         picture += count;
     }
@@ -80,20 +102,45 @@ PictureDifference::PictureDifference(std::span<const std::uint8_t> before, std::
     ForEachBand(static_cast<int>(count), kChunkWords, kCheapBandPixels, [&](int first, int last) {
         for (int c = first; c < last; ++c) {
             const std::size_t from = static_cast<std::size_t>(c) * kChunkWords;
-            all[c] = {from, EncodeChunk(Words(before), Words(after), from, std::min(words_, from + kChunkWords))};
+            const std::size_t to = std::min(words_, from + kChunkWords);
+            Chunk& chunk = all[c];
+            chunk.firstWord = from;
+            chunk.runs = EncodeRuns<XorChange>(Words(before), Words(after), from, to);
+            // Not a few runs of one word: the byte-wise sum may be (a brightening, a shift of red).
+            if (chunk.runs.size() > (to - from) / 16) {
+                std::vector<std::uint32_t> sum = EncodeRuns<SumChange>(Words(before), Words(after), from, to);
+                if (sum.size() < chunk.runs.size()) {
+                    chunk.runs = std::move(sum);
+                    chunk.sum = true;
+                }
+            }
+            chunk.runs.shrink_to_fit();  // kept for as long as the step: only what it holds counts
         }
     });
     for (Chunk& chunk : all)
         if (!chunk.runs.empty()) chunks_.push_back(std::move(chunk));
 }
 
-void PictureDifference::ApplyTo(std::span<std::uint8_t> picture) const {
+template <bool kForward>
+void PictureDifference::Apply(std::span<std::uint8_t> picture) const {
     if (picture.size() != words_ * 4) return;  // another picture: nothing of this one to change
     auto* words = reinterpret_cast<std::uint32_t*>(picture.data());
     ForEachBand(static_cast<int>(chunks_.size()), kChunkWords, kCheapBandPixels, [&](int first, int last) {
-        for (int c = first; c < last; ++c) ApplyChunk(words + chunks_[c].firstWord, chunks_[c].runs);
+        for (int c = first; c < last; ++c) {
+            std::uint32_t* at = words + chunks_[c].firstWord;
+            const std::vector<std::uint32_t>& runs = chunks_[c].runs;
+            if (!chunks_[c].sum)
+                ApplyRuns<XorChange::Forward>(at, runs);
+            else if (kForward)
+                ApplyRuns<SumChange::Forward>(at, runs);
+            else
+                ApplyRuns<SumChange::Back>(at, runs);
+        }
     });
 }
+
+void PictureDifference::Redo(std::span<std::uint8_t> picture) const { Apply<true>(picture); }
+void PictureDifference::Undo(std::span<std::uint8_t> picture) const { Apply<false>(picture); }
 
 std::size_t PictureDifference::Bytes() const {
     std::size_t bytes = sizeof(*this) + chunks_.capacity() * sizeof(Chunk);
@@ -101,18 +148,29 @@ std::size_t PictureDifference::Bytes() const {
     return bytes;
 }
 
-bool EditHistory::Record(std::string name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
-    PictureDifference difference(before, after);
-    if (difference.Empty()) return false;
+std::size_t EditHistory::Step::Bytes() const {
+    std::size_t bytes = 0;
+    for (const PictureDifference& plane : planes) bytes += plane.Bytes();
+    return bytes;
+}
+
+bool EditHistory::Record(std::string name, const std::vector<Plane>& planes) {
+    Step step{std::move(name), {}};
+    bool changed = false;
+    for (const Plane& plane : planes) {
+        step.planes.emplace_back(plane.before, plane.after);
+        changed |= !step.planes.back().Empty();
+    }
+    if (!changed) return false;
     while (steps_.size() > current_) {
-        bytes_ -= steps_.back().difference.Bytes();
+        bytes_ -= steps_.back().Bytes();
         steps_.pop_back();
     }
-    bytes_ += difference.Bytes();
-    steps_.push_back({std::move(name), std::move(difference)});
+    bytes_ += step.Bytes();
+    steps_.push_back(std::move(step));
     ++current_;
     while (!steps_.empty() && bytes_ > budget_) {
-        bytes_ -= steps_.front().difference.Bytes();
+        bytes_ -= steps_.front().Bytes();
         steps_.pop_front();
         --current_;
         ++dropped_;
@@ -120,14 +178,16 @@ bool EditHistory::Record(std::string name, std::span<const std::uint8_t> before,
     return true;
 }
 
-void EditHistory::Undo(std::span<std::uint8_t> picture) {
+void EditHistory::Undo(const std::vector<std::span<std::uint8_t>>& pictures) {
     if (!CanUndo()) return;
-    steps_[--current_].difference.ApplyTo(picture);
+    const Step& step = steps_[--current_];
+    for (std::size_t i = 0; i < step.planes.size() && i < pictures.size(); ++i) step.planes[i].Undo(pictures[i]);
 }
 
-void EditHistory::Redo(std::span<std::uint8_t> picture) {
+void EditHistory::Redo(const std::vector<std::span<std::uint8_t>>& pictures) {
     if (!CanRedo()) return;
-    steps_[current_++].difference.ApplyTo(picture);
+    const Step& step = steps_[current_++];
+    for (std::size_t i = 0; i < step.planes.size() && i < pictures.size(); ++i) step.planes[i].Redo(pictures[i]);
 }
 
 std::vector<std::string> EditHistory::Names() const {

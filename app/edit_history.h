@@ -1,12 +1,12 @@
 // The studio's history of edits: many steps of undo and redo over the engine's working copy,
 // beside the engine's own one-level history (which previews use and which stays as it is).
 //
-// A step keeps only the difference between the picture before and after it: the words that
-// changed, as the exclusive-or of before and after, so that applying it once turns one state
-// into the other and applying it again turns it back. The difference is cut into chunks, and
-// each chunk into runs of one repeated word (unchanged pixels, a constant change such as an
-// inversion) and runs of literal words, so that a local edit or a uniform one costs a few
-// bytes and undoing it touches only what changed. Chunks are independent, so they are made and
+// A step keeps only the difference between the picture before and after it. The difference is
+// cut into chunks of words, each held as the exclusive-or of before and after (an inversion
+// is one word repeated) or as after minus before byte by byte (so is a brightening), whichever
+// is smaller, and as runs of one repeated word (unchanged pixels, a uniform change) and runs of
+// literal words, so that a local edit or a uniform one costs a few bytes and undoing it
+// touches only what changed. Chunks are independent, so they are made and
 // applied in bands on the pool's threads.
 //
 // The steps together stay within a memory budget: when a new step would pass it, the oldest
@@ -29,9 +29,10 @@ public:
     // a multiple of 4 bytes).
     PictureDifference(std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
 
-    // Turns a picture that equals one side into the other side; a picture of another size is
-    // left as it is.
-    void ApplyTo(std::span<std::uint8_t> picture) const;
+    // Turns a picture that equals `before` into `after`, and one that equals `after` into
+    // `before`; a picture of another size is left as it is.
+    void Redo(std::span<std::uint8_t> picture) const;
+    void Undo(std::span<std::uint8_t> picture) const;
 
     bool Empty() const { return chunks_.empty(); }
     // The memory the difference holds.
@@ -39,9 +40,12 @@ public:
 
 private:
     struct Chunk {
-        std::size_t firstWord;
+        std::size_t firstWord = 0;
         std::vector<std::uint32_t> runs;  // see edit_history.cpp
+        bool sum = false;                 // byte-wise differences; else exclusive-ors
     };
+    template <bool kForward>
+    void Apply(std::span<std::uint8_t> picture) const;
     std::size_t words_ = 0;
     std::vector<Chunk> chunks_;  // only the chunks with a change, in order
 };
@@ -52,9 +56,17 @@ public:
 
     explicit EditHistory(std::size_t budgetBytes = kDefaultBudget) : budget_(budgetBytes) {}
 
-    // Records a step named `name` that turned `before` into `after` and drops the steps that
-    // could be redone. A step that changed nothing is not recorded; false then.
-    bool Record(std::string name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+    // One picture a step changed: the engine's copies, or the alpha carried beside them.
+    struct Plane {
+        std::span<const std::uint8_t> before, after;
+    };
+
+    // Records a step named `name` that turned every plane's `before` into its `after` and drops
+    // the steps that could be redone. A step that changed nothing is not recorded; false then.
+    bool Record(std::string name, const std::vector<Plane>& planes);
+    bool Record(std::string name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+        return Record(std::move(name), std::vector<Plane>{{before, after}});
+    }
 
     bool CanUndo() const { return current_ > 0; }
     bool CanRedo() const { return current_ < steps_.size(); }
@@ -62,10 +74,13 @@ public:
     std::string UndoName() const { return CanUndo() ? steps_[current_ - 1].name : std::string(); }
     std::string RedoName() const { return CanRedo() ? steps_[current_].name : std::string(); }
 
-    // Turns `picture`, the state after the last done step, into the state before it.
-    void Undo(std::span<std::uint8_t> picture);
-    // Turns `picture`, the state before the first undone step, into the state after it.
-    void Redo(std::span<std::uint8_t> picture);
+    // Turns `pictures` (the planes in the order recorded), the state after the last done step,
+    // into the state before it.
+    void Undo(const std::vector<std::span<std::uint8_t>>& pictures);
+    void Undo(std::span<std::uint8_t> picture) { Undo(std::vector<std::span<std::uint8_t>>{picture}); }
+    // Turns `pictures`, the state before the first undone step, into the state after it.
+    void Redo(const std::vector<std::span<std::uint8_t>>& pictures);
+    void Redo(std::span<std::uint8_t> picture) { Redo(std::vector<std::span<std::uint8_t>>{picture}); }
 
     // Every kept step's name, oldest first, and how many of them are done (the rest undone).
     std::vector<std::string> Names() const;
@@ -80,7 +95,8 @@ public:
 private:
     struct Step {
         std::string name;
-        PictureDifference difference;
+        std::vector<PictureDifference> planes;
+        std::size_t Bytes() const;
     };
     std::size_t budget_;
     std::deque<Step> steps_;

@@ -54,7 +54,67 @@ std::string Describe(const EffectCall& call) {
     return text;
 }
 
-void Run(clsASMpic& engine, const EffectCall& call) {
+std::string UserName(const EffectCall& call) {
+    const OperationInfo& operation = call.Info();
+    std::string name;
+    if (!operation.family) {
+        for (char c : operation.label)
+            if (c != '&' && c != '.') name += c;
+        return name;
+    }
+    const std::optional<ModeInfo> mode = ModeByNumber(*operation.family, call.Mode());
+    return mode ? ModeUserName(*mode) : std::string(operation.name) + " " + std::to_string(call.Mode());
+}
+
+std::string ModeUserName(const ModeInfo& mode) {
+    std::string name;
+    for (char c : mode.name) name += c == '_' ? ' ' : c;
+    if (!name.empty() && name[0] >= 'a' && name[0] <= 'z') name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    return name;
+}
+
+std::string PlainLabel(const ParameterInfo& parameter) {
+    std::string label;
+    for (char c : parameter.label)
+        if (c != '&') label += c;
+    return label;
+}
+
+namespace {
+
+bool WordCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Replaces every whole-word `name` in `text` by `words`.
+void ReplaceWord(std::string& text, std::string_view name, std::string_view words) {
+    if (name.empty()) return;
+    for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at)) {
+        const std::size_t end = at + name.size();
+        if ((at > 0 && WordCharacter(text[at - 1])) || (end < text.size() && WordCharacter(text[end]))) {
+            at = end;
+            continue;
+        }
+        text.replace(at, name.size(), words);
+        at += words.size();
+    }
+}
+
+}  // namespace
+
+std::string InUsersWords(const OperationInfo& operation, std::string_view text) {
+    std::string result(text);
+    for (const ParameterInfo& parameter : operation.parameters) {
+        std::string words = PlainLabel(parameter);
+        for (char& c : words)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        ReplaceWord(result, parameter.name, words);
+        ReplaceWord(result, parameter.nameY, words);
+    }
+    return result;
+}
+
+std::vector<std::optional<rt::Value>> EngineArguments(const clsASMpic& engine, const EffectCall& call) {
     std::vector<std::optional<rt::Value>> arguments;
     std::size_t position = 0;
     for (const ParameterInfo* parameter : ParametersAt(call.Info(), kEngineDoor)) {
@@ -71,7 +131,9 @@ void Run(clsASMpic& engine, const EffectCall& call) {
             }
         }
     }
-    Invoke(engine, call.operation, arguments);
+    return arguments;
 }
+
+void Run(clsASMpic& engine, const EffectCall& call) { Invoke(engine, call.operation, EngineArguments(engine, call)); }
 
 }  // namespace scintara::studio

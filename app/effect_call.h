@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "kernels/operations.h"
+#include "runtime/conversions.h"
 
 namespace scintara {
 class clsASMpic;
@@ -39,8 +40,25 @@ EffectCall StartingCall(Operation operation, std::int32_t mode = 0);
 // Whether the panel shows `parameter` for `call`: it is no OpCode, and the call's mode reads it.
 bool Shows(const EffectCall& call, const ParameterInfo& parameter);
 
-// A short text for the status bar: the method and the mode's name, e.g. "ASM_PalEffects invert".
+// A short text for scripts: the method and the mode's name, e.g. "ASM_PalEffects invert".
 std::string Describe(const EffectCall& call);
+
+// What the studio calls the call's effect: its mode ("Invert", "Add red"), or for an operation
+// without modes its menu item ("Rotate").
+std::string UserName(const EffectCall& call);
+// A mode's name as a menu shows it: "glow_lens" is "Glow lens".
+std::string ModeUserName(const ModeInfo& mode);
+
+// `text` (a summary from the registry) with the engine's names of the operation's parameters
+// in the studio's words: "every channel + Amount" reads "every channel + amount".
+std::string InUsersWords(const OperationInfo& operation, std::string_view text);
+
+// A parameter's label without its & shortcut mark: "Start from the original picture".
+std::string PlainLabel(const ParameterInfo& parameter);
+
+// The call's arguments as the engine method takes them by position (engine/operation_call.h),
+// with a required colour left to the background as the bound control's BackColor.
+std::vector<std::optional<rt::Value>> EngineArguments(const clsASMpic& engine, const EffectCall& call);
 
 // Makes the call on `engine` through the registry's invoker. A colour that the method requires
 // (ASM_ColorXEffects' colorX) but the call leaves to the background reaches it as the bound

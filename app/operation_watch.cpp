@@ -16,7 +16,16 @@ void OperationWatch::ShowMessage(const std::string& text, rt::MessageIcon icon,
 
 rt::Picture OperationWatch::LoadPicture(const std::string& path) {
     try {
-        return host_.LoadPicture(path);
+        rt::Picture picture = host_.LoadPicture(path);
+        if (picture.hasAlpha) {
+            std::vector<std::uint8_t> alpha(picture.pixels.size());
+            for (std::size_t i = 0; i < alpha.size(); ++i) {
+                alpha[i] = static_cast<std::uint8_t>(picture.pixels[i] >> 24);
+                picture.pixels[i] |= 0xFF000000u;
+            }
+            alpha_ = std::move(alpha);
+        }
+        return picture;
     } catch (const std::exception& error) {
         loadError_ = error.what();
         throw;

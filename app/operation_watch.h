@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "runtime/dialogs.h"
 #include "runtime/headless.h"
@@ -29,6 +30,10 @@ public:
     int MessagesShown() const { return messages_; }
     // Why loading the picture failed ("File not found"); nothing when it did not fail.
     const std::optional<std::string>& LoadError() const { return loadError_; }
+    // The alpha of a loaded picture whose file has an alpha channel, one byte per pixel in
+    // top-down rows; the picture reaches the engine with its colours opaque. Nothing for a
+    // picture without one.
+    const std::optional<std::vector<std::uint8_t>>& LoadedAlpha() const { return alpha_; }
     // A dialog returned a name and no message followed it.
     bool OpenSucceeded() const { return openedName_ && messages_ == 0; }
     bool SaveSucceeded() const { return savedName_ && messages_ == 0; }
@@ -55,6 +60,7 @@ private:
     rt::ScopedDialogs dialogsScope_{*this};
     std::optional<std::string> openAnswer_;
     std::optional<std::string> openedName_, savedName_, loadError_;
+    std::optional<std::vector<std::uint8_t>> alpha_;
     int messages_ = 0;
 };
 

@@ -30,9 +30,11 @@ QString ObjectName(const ParameterInfo& parameter) {
     return name;
 }
 
-QString ToolTip(const ParameterInfo& parameter) {
-    QString tip = Text(parameter.description);
+// The description, and for scripts the engine's name of the parameter.
+QString ToolTip(const OperationInfo& operation, const ParameterInfo& parameter) {
+    QString tip = QString::fromStdString(InUsersWords(operation, parameter.description));
     if (!parameter.unit.empty()) tip += QStringLiteral(" (%1)").arg(Text(parameter.unit));
+    tip += QStringLiteral("\nIn scripts: %1 of %2").arg(Text(parameter.name), Text(operation.method));
     return tip;
 }
 
@@ -73,12 +75,13 @@ ParameterPanel::ParameterPanel(const EffectCall& call, Callbacks callbacks, QWid
     : QWidget(parent), call_(call), callbacks_(std::move(callbacks)) {
     setObjectName("parameters");
     auto* outer = new QVBoxLayout(this);
-    auto* title = new QLabel(QString::fromStdString(Describe(call_)));
+    auto* title = new QLabel(QString::fromStdString(UserName(call_)));
     title->setObjectName("title");
+    title->setToolTip(QStringLiteral("In scripts: %1").arg(QString::fromStdString(Describe(call_))));
     outer->addWidget(title);
     const std::optional<ModeFamily> family = call_.Info().family;
     const std::optional<ModeInfo> mode = family ? ModeByNumber(*family, call_.Mode()) : std::nullopt;
-    auto* summary = new QLabel(Text(mode ? mode->summary : call_.Info().summary));
+    auto* summary = new QLabel(QString::fromStdString(InUsersWords(call_.Info(), mode ? mode->summary : call_.Info().summary)));
     summary->setWordWrap(true);
     outer->addWidget(summary);
 
@@ -123,16 +126,21 @@ void ParameterPanel::AddNumber(QFormLayout& form, const ParameterInfo& parameter
     auto* slider = new QSlider(Qt::Horizontal);
     slider->setObjectName(ObjectName(parameter) + "Slider");
     slider->setRange(static_cast<int>(parameter.sliderMinimum * scale), static_cast<int>(parameter.sliderMaximum * scale));
-    slider->setToolTip(ToolTip(parameter));
+    slider->setToolTip(ToolTip(call_.Info(), parameter));
     QWidget* row = nullptr;
     if (whole) {
         auto* spin = new QSpinBox;
         spin->setRange(static_cast<int>(std::max<double>(parameter.minimum, INT_MIN)),
                        static_cast<int>(std::min<double>(parameter.maximum, INT_MAX)));
         spin->setValue(static_cast<int>(value));
-        if (parameter.unit == "degrees") spin->setSuffix(QStringLiteral("°"));
+        if (parameter.unit == "degrees") {
+            // One degree per arrow key, a quarter of a right angle per page key.
+            spin->setSuffix(QStringLiteral("°"));
+            slider->setSingleStep(1);
+            slider->setPageStep(15);
+        }
         spin->setObjectName(ObjectName(parameter));
-        spin->setToolTip(ToolTip(parameter));
+        spin->setToolTip(ToolTip(call_.Info(), parameter));
         row = Paired(spin, slider, scale, onValue);
     } else {
         auto* spin = new QDoubleSpinBox;
@@ -140,7 +148,7 @@ void ParameterPanel::AddNumber(QFormLayout& form, const ParameterInfo& parameter
         spin->setDecimals(1);  // the engine's zoom counts in tenths
         spin->setValue(value);
         spin->setObjectName(ObjectName(parameter));
-        spin->setToolTip(ToolTip(parameter));
+        spin->setToolTip(ToolTip(call_.Info(), parameter));
         row = Paired(spin, slider, scale, onValue);
     }
     form.addRow(Text(parameter.label), row);
@@ -149,13 +157,22 @@ void ParameterPanel::AddNumber(QFormLayout& form, const ParameterInfo& parameter
 void ParameterPanel::AddFlag(QFormLayout& form, const ParameterInfo& parameter, std::size_t position) {
     auto* box = new QCheckBox(Text(parameter.label));
     box->setObjectName(ObjectName(parameter));
-    box->setToolTip(ToolTip(parameter));
+    box->setToolTip(ToolTip(call_.Info(), parameter));
     box->setChecked(call_.values[position].value_or(parameter.fallback) != 0);
-    connect(box, &QCheckBox::toggled, this, [this, position](bool on) {
+    QLabel* note = nullptr;
+    if (!parameter.whenOn.empty()) {
+        note = new QLabel(Text(parameter.whenOn));
+        note->setObjectName(ObjectName(parameter) + "Note");
+        note->setWordWrap(true);
+        note->setVisible(box->isChecked());
+    }
+    connect(box, &QCheckBox::toggled, this, [this, position, note](bool on) {
         call_.values[position] = on ? rt::kTrue : rt::kFalse;
+        if (note != nullptr) note->setVisible(on);
         Changed();
     });
     form.addRow(box);
+    if (note != nullptr) form.addRow(note);
 }
 
 void ParameterPanel::AddColour(QFormLayout& form, const ParameterInfo& parameter, std::size_t position) {
@@ -167,7 +184,7 @@ void ParameterPanel::AddColour(QFormLayout& form, const ParameterInfo& parameter
     colourSwatch_->setMinimumWidth(64);
     auto* choose = new QPushButton("C&hoose...");
     choose->setObjectName("colour");
-    choose->setToolTip(ToolTip(parameter));
+    choose->setToolTip(ToolTip(call_.Info(), parameter));
     auto* background = new QCheckBox("&Background");
     background->setObjectName("background");
     background->setChecked(!call_.values[position]);
@@ -197,7 +214,7 @@ void ParameterPanel::AddCentre(QFormLayout& form, const ParameterInfo& parameter
     centrePosition_ = position;
     centreLabel_ = new QLabel;
     centreLabel_->setObjectName("centre");
-    centreLabel_->setToolTip(ToolTip(parameter) + " (click the picture)");
+    centreLabel_->setToolTip(ToolTip(call_.Info(), parameter) + " (click the picture)");
     form.addRow(Text(parameter.label), centreLabel_);
     ShowCentre();
 }

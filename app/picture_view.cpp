@@ -20,8 +20,36 @@ int Scaled(int pixels, double zoom) { return std::max(pixels > 0 ? 1 : 0, static
 
 }  // namespace
 
-void PaintZoomed(QPainter& painter, const QImage& image, double zoom, const QRect& target) {
-    if (zoom == 1) {
+namespace {
+
+// The light and dark squares that show through transparent pixels, 8 pixels each.
+const QBrush& Checkerboard() {
+    static const QBrush brush = [] {
+        QImage tile(16, 16, QImage::Format_RGB32);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) tile.setPixel(x, y, (x < 8) == (y < 8) ? 0xFFCCCCCCu : 0xFF999999u);
+        return QBrush(tile);
+    }();
+    return brush;
+}
+
+// `image`'s pixels in `source` with the alpha of `alpha` (a grey picture of the same size),
+// not premultiplied.
+QImage WithAlpha(const QImage& image, const rt::Bitmap& alpha, const QRect& source) {
+    QImage composite(source.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto* colours = reinterpret_cast<const std::uint32_t*>(image.constScanLine(source.top() + y)) + source.left();
+        const std::uint32_t* alphas = alpha.Row(source.top() + y) + source.left();
+        auto* out = reinterpret_cast<std::uint32_t*>(composite.scanLine(y));
+        for (int x = 0; x < source.width(); ++x) out[x] = (colours[x] & 0x00FFFFFFu) | (alphas[x] & 0xFFu) << 24;
+    }
+    return composite;
+}
+
+}  // namespace
+
+void PaintZoomed(QPainter& painter, const QImage& image, double zoom, const QRect& target, const rt::Bitmap* alpha) {
+    if (zoom == 1 && alpha == nullptr) {
         painter.drawImage(target.topLeft(), image, target);
         return;
     }
@@ -32,11 +60,17 @@ void PaintZoomed(QPainter& painter, const QImage& image, double zoom, const QRec
     const int x1 = std::min(image.width(), static_cast<int>(std::ceil((target.right() + 1) / zoom)));
     const int y1 = std::min(image.height(), static_cast<int>(std::ceil((target.bottom() + 1) / zoom)));
     if (x0 >= x1 || y0 >= y1) return;
+    const QRect source(x0, y0, x1 - x0, y1 - y0);
+    const QRectF placed(x0 * zoom, y0 * zoom, (x1 - x0) * zoom, (y1 - y0) * zoom);
     painter.save();
     painter.setClipRect(target, Qt::IntersectClip);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, zoom < 1);
-    painter.drawImage(QRectF(x0 * zoom, y0 * zoom, (x1 - x0) * zoom, (y1 - y0) * zoom), image,
-                      QRectF(x0, y0, x1 - x0, y1 - y0));
+    if (alpha != nullptr && alpha->Width() == image.width() && alpha->Height() == image.height()) {
+        painter.fillRect(target, Checkerboard());
+        painter.drawImage(placed, WithAlpha(image, *alpha, source));
+    } else {
+        painter.drawImage(placed, image, source);
+    }
     painter.restore();
 }
 
@@ -51,6 +85,11 @@ void PictureView::SetZoom(double zoom) {
 void PictureView::SetBefore(std::optional<QImage> before, int splitColumn) {
     before_ = std::move(before);
     splitColumn_ = splitColumn;
+    update();
+}
+
+void PictureView::SetAlpha(const rt::PictureControl* alpha) {
+    alpha_ = alpha;
     update();
 }
 
@@ -76,15 +115,16 @@ void PictureView::paintEvent(QPaintEvent* event) {
     if (image.Width() <= 0 || image.Height() <= 0) return;
     QPainter painter(this);
     const QRect target = event->rect();
+    const rt::Bitmap* alpha = alpha_ != nullptr ? &alpha_->Image() : nullptr;
     if (!before_ || before_->size() != QSize(image.Width(), image.Height())) {
-        PaintZoomed(painter, ViewOf(image), zoom_, target);
+        PaintZoomed(painter, ViewOf(image), zoom_, target, alpha);
         return;
     }
     const int split = static_cast<int>(std::lround(splitColumn_ * zoom_));
     const QRect left = target.intersected(QRect(0, 0, split, height()));
     const QRect right = target.intersected(QRect(split, 0, width() - split, height()));
     if (!left.isEmpty()) PaintZoomed(painter, *before_, zoom_, left);
-    if (!right.isEmpty()) PaintZoomed(painter, ViewOf(image), zoom_, right);
+    if (!right.isEmpty()) PaintZoomed(painter, ViewOf(image), zoom_, right, alpha);
     painter.setPen(QPen(Qt::white, 1));
     painter.drawLine(split, target.top(), split, target.bottom());
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine));

@@ -31,6 +31,10 @@ public:
     void SetBefore(std::optional<QImage> before, int splitColumn);
     bool ShowsBefore() const { return before_.has_value(); }
 
+    // The control whose image holds the picture's alpha (the engine carrying it draws there),
+    // or null for an opaque picture.
+    void SetAlpha(const rt::PictureControl* alpha);
+
     void RefreshArea(int x, int y, int width, int height) override;
 
     static constexpr double kMinZoom = 1.0 / 64;
@@ -44,11 +48,15 @@ protected:
 private:
     double zoom_ = 1;
     std::optional<QImage> before_;
+    const rt::PictureControl* alpha_ = nullptr;
     int splitColumn_ = 0;
 };
 
 // Paints the part `target` (widget pixels) of `image` shown at `zoom`, scaled smoothly when
-// zoomed out and as sharp blocks of pixels when zoomed in.
-void PaintZoomed(QPainter& painter, const QImage& image, double zoom, const QRect& target);
+// zoomed out and as sharp blocks of pixels when zoomed in. With `alpha` (a grey picture of the
+// same size whose blue byte is the alpha), the pixels are that transparent over a light and
+// dark checkerboard.
+void PaintZoomed(QPainter& painter, const QImage& image, double zoom, const QRect& target,
+                 const rt::Bitmap* alpha = nullptr);
 
 }  // namespace scintara::studio

@@ -31,6 +31,7 @@
 #include "app/parameter_panel.h"
 #include "app/picture_view.h"
 #include "app/preview_session.h"
+#include "engine/alpha_plane.h"
 #include "runtime/dialogs.h"
 #include "runtime/errors.h"
 #include "runtime/host.h"
@@ -57,23 +58,8 @@ constexpr double kZoomSteps[] = {1.0 / 64, 1.0 / 48, 1.0 / 32, 1.0 / 24, 1.0 / 1
 
 QSettings Settings() { return QSettings("Scintara", "Studio"); }
 
-// "glow_lens" shows as "Glow lens".
-QString MenuText(std::string_view name) {
-    QString text = QString::fromUtf8(name.data(), static_cast<int>(name.size())).replace('_', ' ');
-    if (!text.isEmpty()) text[0] = text[0].toUpper();
-    return text;
-}
-
-// What the history and the status bar call an effect: its menu text.
-QString StepName(const EffectCall& call) {
-    const OperationInfo& operation = call.Info();
-    if (!operation.family) {  // "&Rotate..." shows as "Rotate"
-        QString label = QString::fromUtf8(operation.label.data(), static_cast<int>(operation.label.size()));
-        return label.remove('&').remove(QStringLiteral("..."));
-    }
-    if (const std::optional<ModeInfo> mode = ModeByNumber(*operation.family, call.Mode())) return MenuText(mode->name);
-    return "Effect";
-}
+// What the history and the status bar call an effect.
+QString StepName(const EffectCall& call) { return QString::fromStdString(UserName(call)); }
 
 QStringList DroppedFiles(const QMimeData* data) {
     QStringList files;
@@ -109,6 +95,18 @@ QAction* AddToggle(QMenu& menu, const QString& text, const char* name, QKeySeque
     action->setShortcut(keys);
     action->setStatusTip(tip);
     return action;
+}
+
+std::span<std::uint8_t> WorkingCopyToEdit(clsASMpic& engine) {
+    std::vector<std::uint8_t>& store = engine.EditStore();
+    const std::size_t size = store.size() / 3;
+    return {store.data() + size, size};
+}
+
+std::span<const std::uint8_t> CopyOf(const clsASMpic& engine, int n) {
+    const std::vector<std::uint8_t>& store = engine.Store();
+    const std::size_t size = store.size() / 3;
+    return {store.data() + static_cast<std::size_t>(n - 1) * size, size};
 }
 
 QString Percent(double zoom) {
@@ -190,12 +188,13 @@ StudioWindow::StudioWindow(const QString& file, std::size_t historyBudget)
     resize(Settings().value("size", kFirstSize).toSize());
 
     engine_ = std::make_unique<clsASMpic>();
-    Timed("Picture", [this] { engine_->PictureBox(*picture_); });
+    Timed("Opened the built-in photograph", [this] { engine_->PictureBox(*picture_); });
     PictureChanged();
     if (!file.isEmpty()) OpenFile(file);
 }
 
 StudioWindow::~StudioWindow() {
+    picture_->SetAlpha(nullptr);
     qApp->removeEventFilter(this);
     picture_->SetMouseMoveHandler({});
     picture_->removeEventFilter(this);
@@ -232,7 +231,12 @@ void StudioWindow::BuildEditMenu() {
     connect(historyMenu_, &QMenu::aboutToShow, this, [this] { RebuildHistoryMenu(); });
     menu->addAction("Re&set to the original...", this, [this] { Reset(); })->setObjectName("reset");
     menu->addSeparator();
-    menu->addAction("&Draw now", this, [this] { Timed("Draw", [this] { engine_->DrawNow(); }); })
+    menu->addAction("&Draw now", this, [this] {
+            Timed("Draw", [this] {
+                if (alpha_) alpha_->DrawNow();
+                engine_->DrawNow();
+            });
+        })
         ->setObjectName("drawNow");
     autoDraw_ = menu->addAction("&Auto draw");
     autoDraw_->setObjectName("autoDraw");
@@ -240,7 +244,10 @@ void StudioWindow::BuildEditMenu() {
     autoDraw_->setChecked(true);
     autoDraw_->setStatusTip("Off: effects change the picture without showing it until Draw now");
     connect(autoDraw_, &QAction::triggered, this, [this](bool on) {
-        Timed(on ? "Auto draw on" : "Auto draw off", [&] { engine_->AutoDraw(on ? rt::kTrue : rt::kFalse); });
+        Timed(on ? "Auto draw on" : "Auto draw off", [&] {
+            if (alpha_) alpha_->AutoDraw(on ? rt::kTrue : rt::kFalse);
+            engine_->AutoDraw(on ? rt::kTrue : rt::kFalse);
+        });
         autoDraw_->setChecked(engine_->AutoDraw() != 0);
     });
     connect(menu, &QMenu::aboutToShow, this, [this] { autoDraw_->setChecked(engine_->AutoDraw() != 0); });
@@ -266,11 +273,11 @@ QMenu* StudioWindow::ModeMenu(const QString& title, const OperationInfo& operati
     auto* menu = new QMenu(title, this);
     const QString prefix = QString::fromUtf8(operation.name.data(), static_cast<int>(operation.name.size()));
     for (const ModeInfo& mode : ModesOf(*operation.family)) {
-        QAction* action = menu->addAction(MenuText(mode.name), this, [this, id = operation.id, number = mode.number] {
+        QAction* action = menu->addAction(QString::fromStdString(ModeUserName(mode)), this, [this, id = operation.id, number = mode.number] {
             ChooseEffect(StartingCall(id, number));
         });
         action->setObjectName(QString("%1.%2").arg(prefix).arg(QString::fromUtf8(mode.name.data(), static_cast<int>(mode.name.size()))));
-        action->setStatusTip(QString::fromUtf8(mode.summary.data(), static_cast<int>(mode.summary.size())));
+        action->setStatusTip(QString::fromStdString(InUsersWords(operation, mode.summary)));
     }
     return menu;
 }
@@ -302,7 +309,7 @@ void StudioWindow::BuildEffectMenus() {
         }
         QAction* item = menu->addAction(text(operation.label), this, [this, id = operation.id] { ChooseEffect(StartingCall(id)); });
         item->setObjectName(text(operation.group) + "." + text(operation.name));
-        item->setStatusTip(text(operation.summary));
+        item->setStatusTip(QString::fromStdString(InUsersWords(operation, operation.summary)));
     }
 }
 
@@ -334,18 +341,26 @@ bool StudioWindow::OpenFile(const QString& path) {
     ClosePanel();
     SetLens(false);
     std::optional<std::string> loadError;
+    std::optional<std::vector<std::uint8_t>> loadedAlpha;
     bool opened = false;
     {
         OperationWatch watch(path.toStdString());
         engine_->dialogShowOpen();
         loadError = watch.LoadError();
         opened = watch.OpenSucceeded();
+        if (opened) loadedAlpha = watch.LoadedAlpha();
     }
     if (loadError) {
         ShowError(QString("cannot read %1: %2").arg(QFileInfo(path).fileName(), QString::fromStdString(*loadError)));
         return false;
     }
     if (!opened) return false;  // the engine said why
+    picture_->SetAlpha(nullptr);
+    alpha_.reset();
+    if (loadedAlpha) {
+        alpha_ = std::make_unique<AlphaPlane>(*picture_, engine_->Width(), engine_->Height(), *loadedAlpha);
+        picture_->SetAlpha(&alpha_->Control());
+    }
     fileName_ = QFileInfo(path).absoluteFilePath();
     savedAs_.clear();
     modified_ = false;
@@ -397,14 +412,18 @@ bool StudioWindow::SaveTo(const QString& path) {
             if (!quality) return false;
             options.quality = *quality;
         }
-        // The working copy, bottom-up in the store, as the top-down picture a file holds.
-        const std::span<const std::uint8_t> working = Copy(2);
-        const int width = engine_->Width(), height = engine_->Height();
-        rt::Bitmap image;
-        image.Reset(width, height, 0);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(image.Row(y), working.data() + static_cast<std::size_t>(height - 1 - y) * width * 4,
-                        static_cast<std::size_t>(width) * 4);
+        rt::Bitmap image = WorkingPicture();
+        if (alpha_) {
+            // A format without alpha gets the picture as the window shows it without the
+            // checkerboard: over the background colour.
+            options.alpha = format.KeepsAlpha();
+            if (!options.alpha) {
+                const std::uint32_t back = rt::BitmapPixel(picture_->BackColor());
+                for (int y = 0; y < image.Height(); ++y)
+                    for (std::uint32_t& pixel : std::span(image.Row(y), static_cast<std::size_t>(image.Width())))
+                        pixel = rt::OverBackground(pixel, back);
+            }
+        }
         rt::SavePictureFileWith(image, path.toStdString(), options);
     } catch (const std::exception& error) {
         ShowError(QString("cannot write %1: %2").arg(name, error.what()));
@@ -416,6 +435,24 @@ bool StudioWindow::SaveTo(const QString& path) {
     operationLabel_->setText("Saved " + name);
     ShowTitle();
     return true;
+}
+
+// The working copy (bottom-up in the store) as the top-down picture a file holds, its fourth
+// bytes the alpha carried beside the engine, or opaque.
+rt::Bitmap StudioWindow::WorkingPicture() const {
+    const std::span<const std::uint8_t> colours = Copy(2);
+    const std::span<const std::uint8_t> alpha = alpha_ ? CopyOf(alpha_->Engine(), 2) : std::span<const std::uint8_t>();
+    const int width = engine_->Width(), height = engine_->Height();
+    rt::Bitmap image;
+    image.Reset(width, height, 0);
+    for (int y = 0; y < height; ++y) {
+        const std::size_t row = static_cast<std::size_t>(height - 1 - y) * width * 4;
+        std::uint32_t* out = image.Row(y);
+        std::memcpy(out, colours.data() + row, static_cast<std::size_t>(width) * 4);
+        for (int x = 0; x < width; ++x)
+            out[x] = (out[x] & 0x00FFFFFFu) | (alpha.empty() ? 0xFF000000u : std::uint32_t{alpha[row + 4 * x]} << 24);
+    }
+    return image;
 }
 
 void StudioWindow::SaveWithEngineDialog() {
@@ -463,31 +500,37 @@ void StudioWindow::dropEvent(QDropEvent* event) {
 
 // ---- history
 
-std::span<std::uint8_t> StudioWindow::EditWorkingCopy() {
-    std::vector<std::uint8_t>& store = engine_->EditStore();
-    const std::size_t size = store.size() / 3;
-    return {store.data() + size, size};
+std::vector<std::span<std::uint8_t>> StudioWindow::EditWorkingCopies() {
+    std::vector<std::span<std::uint8_t>> copies{WorkingCopyToEdit(*engine_)};
+    if (alpha_) copies.push_back(WorkingCopyToEdit(alpha_->Engine()));
+    return copies;
 }
 
-std::span<const std::uint8_t> StudioWindow::Copy(int n) const {
-    const std::vector<std::uint8_t>& store = engine_->Store();
-    const std::size_t size = store.size() / 3;
-    return {store.data() + static_cast<std::size_t>(n - 1) * size, size};
+std::span<const std::uint8_t> StudioWindow::Copy(int n) const { return CopyOf(*engine_, n); }
+
+std::vector<EditHistory::Plane> StudioWindow::Planes(int before, int after) const {
+    std::vector<EditHistory::Plane> planes{{CopyOf(*engine_, before), CopyOf(*engine_, after)}};
+    if (alpha_) planes.push_back({CopyOf(alpha_->Engine(), before), CopyOf(alpha_->Engine(), after)});
+    return planes;
 }
 
 // AutoDraw off checkpoints the working copy into the backup, so that the next preview starts
 // from it; switching it on draws. With AutoDraw off the picture is drawn all the same, since
-// the user asked for the step.
-void StudioWindow::ShowWorkingCopy() {
+// the user asked for the step. The alpha goes first: drawing the colours repaints the view.
+void StudioWindow::ShowWorkingCopies() {
     const std::int16_t autoDraw = engine_->AutoDraw();
+    if (alpha_) {
+        alpha_->AutoDraw(rt::kFalse);
+        alpha_->AutoDraw(rt::kTrue);
+        if (autoDraw == rt::kFalse) alpha_->AutoDraw(rt::kFalse);
+    }
     engine_->AutoDraw(rt::kFalse);
     engine_->AutoDraw(rt::kTrue);
     if (autoDraw == rt::kFalse) engine_->AutoDraw(rt::kFalse);
 }
 
-void StudioWindow::RecordStep(const std::string& name, std::span<const std::uint8_t> before,
-                              std::span<const std::uint8_t> after) {
-    if (history_.Record(name, before, after)) modified_ = true;
+void StudioWindow::RecordStep(const std::string& name, const std::vector<EditHistory::Plane>& planes) {
+    if (history_.Record(name, planes)) modified_ = true;
     PictureChanged();
 }
 
@@ -509,10 +552,10 @@ void StudioWindow::GoToStep(std::size_t done, const QString& operation) {
     SetLens(false);
     if (engine_->Store().empty() || done == history_.Done()) return;
     Timed(operation, [&] {
-        const std::span<std::uint8_t> working = EditWorkingCopy();
+        const std::vector<std::span<std::uint8_t>> working = EditWorkingCopies();
         while (history_.Done() > done) history_.Undo(working);
         while (history_.Done() < done && history_.CanRedo()) history_.Redo(working);
-        ShowWorkingCopy();
+        ShowWorkingCopies();
     });
     modified_ = true;
     PictureChanged();
@@ -540,8 +583,12 @@ void StudioWindow::Reset() {
     if (!confirm_("Reset to the original picture? Every edit since it was opened is undone; Undo brings them back."))
         return;
     // ResetPic overwrites the backup, so the step is taken from the working and pristine copies.
-    history_.Record("Reset to the original", Copy(2), Copy(1));
-    if (Timed("Reset to the original", [this] { engine_->ResetPic(); })) modified_ = true;
+    history_.Record("Reset to the original", Planes(2, 1));
+    if (Timed("Reset to the original", [this] {
+            if (alpha_) alpha_->ResetPic();
+            engine_->ResetPic();
+        }))
+        modified_ = true;
     PictureChanged();
 }
 
@@ -591,7 +638,7 @@ void StudioWindow::LensMove(float x, float y) {
 void StudioWindow::ChooseEffect(const EffectCall& call) {
     ClosePanel();
     SetLens(false);
-    session_ = std::make_unique<PreviewSession>(*engine_);
+    session_ = std::make_unique<PreviewSession>(*engine_, alpha_.get());
     ParameterPanel::Callbacks callbacks;
     callbacks.changed = [this](const EffectCall& changed) { Preview(changed); };
     callbacks.apply = [this] { ApplyEffect(); };
@@ -614,6 +661,7 @@ void StudioWindow::ChooseEffect(const EffectCall& call) {
 void StudioWindow::Preview(const EffectCall& call) {
     if (!session_) return;
     Timed(StepName(call), [&] { session_->Preview(call); });
+    if (alpha_) picture_->update();  // the alpha followed after the colours were drawn
     ShowCentre();
     if (compare_->isChecked()) SetCompare(true);
     ShowTitle();
@@ -625,7 +673,7 @@ void StudioWindow::ApplyEffect() {
     // The backup holds the picture from before the session, the working copy its result.
     const bool previewed = session_->Previewed();
     session_->Apply();
-    if (previewed) RecordStep(name.toStdString(), Copy(3), Copy(2));
+    if (previewed) RecordStep(name.toStdString(), Planes(3, 2));
     operationLabel_->setText(name + " applied");
     ClosePanel();
 }
@@ -824,6 +872,7 @@ void StudioWindow::ShowError(const QString& text) {
 // After anything that may change the picture, its size, the history or the session.
 void StudioWindow::PictureChanged() {
     if (fitted_) ZoomToFit();
+    if (alpha_) picture_->update();
     const bool busy = session_ != nullptr;
     undo_->setEnabled(busy || history_.CanUndo());
     undo_->setText(busy ? "&Undo (cancel the preview)"

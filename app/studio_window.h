@@ -25,6 +25,10 @@ class QLabel;
 class QMenu;
 class QScrollArea;
 
+namespace scintara {
+class AlphaPlane;
+}
+
 namespace scintara::studio {
 
 class Crosshair;
@@ -106,6 +110,7 @@ private:
     bool Save();
     bool SaveAs();
     void SaveWithEngineDialog();
+    rt::Bitmap WorkingPicture() const;
     void Undo();
     void Redo();
     // Undoes or redoes steps until `done` of them are done; the status bar names `operation`.
@@ -121,12 +126,15 @@ private:
     void ShowCentre();
     void SetCompare(bool on);
 
-    // The working copy, to change in place (the engine then draws it whole), and the copy `n`.
-    std::span<std::uint8_t> EditWorkingCopy();
+    // The working copies (the colours', and the alpha's when one is carried) to change in place;
+    // the engines then draw them whole.
+    std::vector<std::span<std::uint8_t>> EditWorkingCopies();
+    // The colours' copy `n`, and every plane's copies `before` and `after` as a step.
     std::span<const std::uint8_t> Copy(int n) const;
-    // After the window changed the working copy: checkpoints it into the backup and draws it.
-    void ShowWorkingCopy();
-    void RecordStep(const std::string& name, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after);
+    std::vector<EditHistory::Plane> Planes(int before, int after) const;
+    // After the window changed the working copies: checkpoints them into the backups and draws.
+    void ShowWorkingCopies();
+    void RecordStep(const std::string& name, const std::vector<EditHistory::Plane>& planes);
     void PictureChanged();
 
     // Runs `step`, shows the operation and its time in the status bar, and shows an engine
@@ -141,6 +149,8 @@ private:
     PictureView* picture_;  // owned by scroll_
     Crosshair* crosshair_;  // owned by picture_
     std::unique_ptr<clsASMpic> engine_;
+    // The alpha of a picture whose file has one, carried beside the engine; null for others.
+    std::unique_ptr<AlphaPlane> alpha_;
     std::unique_ptr<PreviewSession> session_;
     EditHistory history_;
     ParameterPanel* panel_ = nullptr;  // owned by this window while a session is open

@@ -7,10 +7,10 @@ function(scintara_library target export)
   add_library(Scintara::${export} ALIAS ${target})
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${export})
   target_compile_features(${target} PUBLIC cxx_std_20)
-  # Installed headers include one another as "engine/...", "runtime/...", so both the prefix
-  # folder (for <scintara/...>) and the folder inside it are searched.
+  # In the tree headers include one another as "engine/...", "runtime/..."; installed, as
+  # <scintara/engine/...> (cmake/install_headers.cmake), so a consumer searches include/ only.
   target_include_directories(${target} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/scintara>)
+    $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   install(TARGETS ${target} EXPORT ScintaraTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 endfunction()
 

@@ -4,10 +4,12 @@
 
 scintara_public_headers(public_headers engine/clsASMpic.h engine/operation_call.h runtime/headless.h image/effects.h
   image/operation_call.h kernels/modes.h kernels/threads.h)
-foreach(header IN LISTS public_headers)
-  get_filename_component(folder ${header} DIRECTORY)
-  install(FILES ${PROJECT_SOURCE_DIR}/${header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/scintara/${folder})
-endforeach()
+# Installed under include/scintara, their includes of one another as <scintara/...>.
+install(CODE "set(HEADERS \"${public_headers}\")
+  set(SOURCE_DIR \"${PROJECT_SOURCE_DIR}\")
+  set(STAGING_DIR \"${PROJECT_BINARY_DIR}/installed-headers\")
+  set(DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_INCLUDEDIR}/scintara\")
+  include(\"${PROJECT_SOURCE_DIR}/cmake/install_headers.cmake\")")
 
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 

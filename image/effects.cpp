@@ -1,21 +1,24 @@
-// The buffer effects: validate the views and parameters, fill a working store, make the call
-// clsASMpic's effect method makes, and write the working copy back.
+// The buffer effects: validate the views and parameters, and make the call clsASMpic's effect
+// method makes, on the caller's own pixels.
 #include "image/effects.h"
 
 #include <climits>
 #include <new>
+#include <type_traits>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "image/limits.h"
-#include "image/working_store.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/call_words.h"
 #include "kernels/magnifier/magnifier.h"
 #include "kernels/modes.h"
+#include "kernels/picture_view.h"
+#include "kernels/pixel/pixel_alpha.h"
 #include "kernels/rotation/rotation_paths.h"
+#include "kernels/staged_rows.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
 #include "runtime/picture.h"
@@ -33,7 +36,7 @@ namespace {
 template <class Byte>
 void CheckView(const BasicImageView<Byte>& view, const char* what) {
     const std::string name(what);
-    if (view.format > PixelFormat::Rgb || view.rows > RowOrder::BottomUp)
+    if (view.format > PixelFormat::Rgba || view.rows > RowOrder::BottomUp)
         Refuse(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
     if (view.width < 1 || view.height < 1)
         Refuse(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
@@ -92,41 +95,91 @@ Point CentreOr(const std::optional<Point>& centre, const KernelArgs& args) {
                                  static_cast<float>(DefaultCentre(args.Height))});
 }
 
-// Runs one kernel on the working copy of a single picture, in place.
+PixelLayout LayoutOf(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::Bgrx: return PixelLayout::Bgrx;
+        case PixelFormat::Rgbx: return PixelLayout::Rgbx;
+        case PixelFormat::Bgr: return PixelLayout::Bgr;
+        case PixelFormat::Rgb: return PixelLayout::Rgb;
+        case PixelFormat::Bgra: return PixelLayout::Bgra;
+        case PixelFormat::Rgba: return PixelLayout::Rgba;
+    }
+    return PixelLayout::Bgrx;
+}
+
+// A checked view as the kernels' plane of the whole picture: rows counted from the bottom.
+template <class Byte>
+BasicPlane<std::conditional_t<std::is_const_v<Byte>, const std::uint8_t, std::uint8_t>> PlaneOf(
+    const BasicImageView<Byte>& view) {
+    using Raw = std::conditional_t<std::is_const_v<Byte>, const std::uint8_t, std::uint8_t>;
+    auto* first = static_cast<Raw*>(view.pixels);
+    const auto stride = static_cast<std::ptrdiff_t>(view.stride);
+    const bool bottomUp = view.rows == RowOrder::BottomUp;
+    Raw* bottom = bottomUp ? first : first + (view.height - 1) * stride;
+    return {bottom, bottomUp ? stride : -stride, 1, 1, view.width, view.height, LayoutOf(view.format)};
+}
+
+// The same plane with its alpha seen as a grey picture (AlphaGrey).
+template <class Plane>
+Plane AlphaPlane(Plane plane) {
+    plane.layout = PixelLayout::AlphaGrey;
+    return plane;
+}
+
+// Runs one kernel on a single picture, in place, through its own memory.
 template <class Call>
 void InPlace(ImageView image, Call call) {
     CheckView(image, "image");
-    WithinMemory([&] {
-        WorkingStore store(image.width, image.height, StoreCopy::Working);
-        store.Load(StoreCopy::Working, image);
-        KernelArgs args = store.Args();
-        call(args);
-        store.Save(StoreCopy::Working, image);
-    });
+    const Plane plane = PlaneOf(image);
+    KernelArgs args;
+    args.Width = image.width;
+    args.Height = image.height;
+    WithinMemory([&] { call(KernelViews{image.width, image.height, plane, {}}, args); });
 }
 
-// Runs one kernel that reads `from` (filled with the source) and writes the working copy
-// (filled with the target, whose bytes the kernel keeps where it writes none).
+// How a family treats alpha when source and target both have it.
+enum class AlphaRule {
+    Kept,   // each pixel keeps its own alpha: the target takes the source's
+    Moved,  // the alpha plane runs through the same kernel, uncovered pixels transparent
+    Mixed,  // the blur: the rounded mean of the alpha of the pixels mixed
+};
+
+// Runs one kernel from `source` into `target` (whose bytes the kernel keeps where it writes
+// none), then gives the target's alpha by `rule`. The kernel writes no alpha byte itself, so
+// a source that shares memory with the target keeps its alpha for the second run; its alpha is
+// copied before the first when the two overlap.
 template <class Call>
-void FromSource(ConstImageView source, ImageView target, StoreCopy from, Call call) {
+void FromSource(ConstImageView source, ImageView target, AlphaRule rule, Call call) {
     CheckPair(source, target);
+    const ConstPlane from = PlaneOf(source);
+    const Plane to = PlaneOf(target);
+    KernelArgs args;
+    args.Width = target.width;
+    args.Height = target.height;
     WithinMemory([&] {
-        WorkingStore store(target.width, target.height, from > StoreCopy::Working ? from : StoreCopy::Working);
-        store.Load(from, source);
-        store.Load(StoreCopy::Working, target);
-        KernelArgs args = store.Args();
-        call(args);
-        store.Save(StoreCopy::Working, target);
+        if (!HasAlpha(source.format) || !HasAlpha(target.format)) {
+            call(KernelViews{target.width, target.height, to, from}, args, false);
+            return;
+        }
+        // The source's alpha as a grey picture in the kernels' layout, made before anything is written.
+        const StagedSource alphaSource(AlphaPlane(from), to);
+        call(KernelViews{target.width, target.height, to, from}, args, false);
+        const KernelViews alphaViews{target.width, target.height, AlphaPlane(to), alphaSource.View()};
+        switch (rule) {
+            case AlphaRule::Kept: CopyPixels(alphaViews); break;
+            case AlphaRule::Moved:
+            case AlphaRule::Mixed: call(alphaViews, args, true); break;
+        }
     });
 }
 
 void Palette(ImageView image, PaletteEffect effect, int amount, std::uint32_t noiseSeed) {
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Palette);
     const std::int16_t level = Amount(amount);
-    InPlace(image, [&](KernelArgs& args) {
+    InPlace(image, [&](const KernelViews& views, KernelArgs& args) {
         args.Level = level;
         args.Mode = mode;
-        PalKernel(&args, noiseSeed, kFixedPosY, kFixedExtra);
+        PalKernelOn(views, args, noiseSeed, kFixedPosY, kFixedExtra);
     });
 }
 
@@ -144,13 +197,17 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
             Refuse(ImageErrorCode::ValueOutOfRange, "20 x amount speckles outside 16 bits");
         }
     }
-    InPlace(image, [&](KernelArgs& args) {
+    InPlace(image, [&](const KernelViews& views, KernelArgs& args) {
         args.Level = level;
         args.Tint = colour.ColourValue();
         args.Mode = mode;
+        // One conversion for all the calls a speckle makes.
+        const StagedTarget staged(views.target, FourthByte::Kept);
+        const KernelViews kernelViews{views.canvasWidth, views.canvasHeight, staged.View(), {}};
         // What the colour calls take here: the count checked above, a random source started
         // from `seed`, and the centre.
         struct Door {
+            const KernelViews& views;
             KernelArgs& args;
             std::int16_t speckles;
             rt::RandomSource random;
@@ -161,10 +218,11 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
             float Random() { return random.Next(); }
             std::pair<float, float> Centre() const { return {centre.x, centre.y}; }
             void Call(std::uint32_t posX, std::uint32_t posY) {
-                ColorXKernel(&args, posX, posY, reinterpret_cast<std::uintptr_t>(&unread));
+                ColorXKernelOn(views, args, posX, posY, reinterpret_cast<std::uintptr_t>(&unread));
             }
-        } door{args, speckles, rt::RandomSource(seed), CentreOr(centre, args)};
+        } door{kernelViews, args, speckles, rt::RandomSource(seed), CentreOr(centre, args)};
         MakeColourCalls(mode, door);
+        staged.Store();
     });
 }
 
@@ -185,13 +243,33 @@ void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Pixel);
     const std::int16_t level = Amount(amount);
-    FromSource(source, target, StoreCopy::Backup, [&](KernelArgs& args) {
+    const AlphaRule rule = effect == PixelEffect::Blur                                   ? AlphaRule::Mixed
+                           : effect == PixelEffect::RowWave || effect == PixelEffect::Swirl ? AlphaRule::Moved
+                                                                                          : AlphaRule::Kept;
+    std::vector<float> waveTable;
+    FromSource(source, target, rule, [&](const KernelViews& views, KernelArgs& args, bool alphaPass) {
         args.Level = level;
-        args.Tint = colour.ColourValue();
+        args.Tint = alphaPass ? 0 : colour.ColourValue();
         args.Mode = mode;
-        std::vector<float> waveTable;
+        if (alphaPass && effect == PixelEffect::Blur) {
+            BlurAlphaOn(views, level);
+            return;
+        }
         const std::uintptr_t extra = PixelExtra(mode, args.Width, args.Height, level, waveTable);
-        PixelKernel(&args, kFixedPosX, kFixedPosY, extra);
+        PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);
+    });
+}
+
+void Copy(ConstImageView source, ImageView target) {
+    CheckPair(source, target);
+    // All four bytes move: alpha as the spare byte.
+    const auto allBytes = [](auto plane) {
+        if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
+        if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
+        return plane;
+    };
+    WithinMemory([&] {
+        CopyPixels(KernelViews{target.width, target.height, allBytes(PlaneOf(target)), allBytes(PlaneOf(source))});
     });
 }
 
@@ -199,14 +277,14 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
             std::optional<Point> centre) {
     if (degrees > INT_MAX - 360)
         Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
-    // The source goes where the pristine modes read it; nothing else is in the store.
     const RotateMode mode = antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine;
-    FromSource(source, target, StoreCopy::Pristine, [&](KernelArgs& args) {
-        args.Tint = outside.ColourValue();
+    FromSource(source, target, AlphaRule::Moved, [&](const KernelViews& views, KernelArgs& args, bool alphaPass) {
+        // Uncovered pixels take the outside colour, and no alpha.
+        args.Tint = alphaPass ? 0 : outside.ColourValue();
         args.Mode = static_cast<std::int32_t>(mode);
         const Point c = CentreOr(centre, args);
         const auto extra = static_cast<std::uint32_t>(degrees + 360);
-        RotateKernel(&args, FloatBits(c.x), FloatBits(c.y), extra);
+        RotateKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), extra);
     });
 }
 
@@ -218,11 +296,11 @@ void Magnify(ConstImageView source, ImageView target, float factor, bool antiAli
     } catch (const rt::RuntimeError&) {
         Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
     }
-    FromSource(source, target, StoreCopy::Backup, [&](KernelArgs& args) {
-        args.Tint = outside.ColourValue();
+    FromSource(source, target, AlphaRule::Moved, [&](const KernelViews& views, KernelArgs& args, bool alphaPass) {
+        args.Tint = alphaPass ? 0 : outside.ColourValue();
         args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
         const Point c = CentreOr(centre, args);
-        MagnifyKernel(&args, FloatBits(c.x), FloatBits(c.y), static_cast<std::uint32_t>(zoomTenths));
+        MagnifyKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), static_cast<std::uint32_t>(zoomTenths));
     });
 }
 

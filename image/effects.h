@@ -93,4 +93,9 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
 void Magnify(ConstImageView source, ImageView target, float factor, bool antiAlias = false,
              Rgb outside = {}, std::optional<Point> centre = {});
 
+/// Copies the pixels of `source` into `target`, of the same size, converting the byte order and
+/// the row order, in bands on the pool; the two may share memory. Between 4-byte formats the
+/// fourth byte is copied as it is (spare or alpha alike); from a 3-byte format it becomes 0.
+void Copy(ConstImageView source, ImageView target);
+
 }  // namespace scintara::image

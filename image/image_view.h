@@ -11,19 +11,30 @@
 
 namespace scintara::image {
 
-/// The byte order of one pixel. The spare byte of a 4-byte pixel is not a colour: effects keep
-/// it, except the palette modes that treat it as a fourth lane.
+/// The byte order of one pixel. The spare byte of Bgrx and Rgbx is not a colour: effects keep
+/// it, except the palette modes and the blur, which treat it as a fourth lane. The fourth byte
+/// of Bgra and Rgba is alpha (0 transparent, 255 opaque), which every effect treats by one rule:
+/// effects that change each pixel on its own (colour, palette) and the edge and relief effects
+/// keep each pixel's alpha; effects that move pixels (rotation, magnifier, row wave, swirl)
+/// carry alpha with them, blending it as they blend colours, and what no source pixel covers
+/// becomes transparent; the blur mixes alpha as the rounded mean of the pixels it mixes, so an
+/// opaque picture stays opaque. An effect from a source without alpha keeps the target's.
 enum class PixelFormat : std::uint8_t {
     Bgrx,  ///< 4 bytes: blue, green, red, spare (the engine's own order)
     Rgbx,  ///< 4 bytes: red, green, blue, spare
     Bgr,   ///< 3 bytes: blue, green, red
     Rgb,   ///< 3 bytes: red, green, blue
+    Bgra,  ///< 4 bytes: blue, green, red, alpha
+    Rgba,  ///< 4 bytes: red, green, blue, alpha
 };
 
 /// Bytes per pixel of a format: 4 or 3.
 constexpr std::size_t BytesPerPixel(PixelFormat format) {
     return format == PixelFormat::Bgr || format == PixelFormat::Rgb ? 3 : 4;
 }
+
+/// True for the formats whose fourth byte is alpha.
+constexpr bool HasAlpha(PixelFormat format) { return format == PixelFormat::Bgra || format == PixelFormat::Rgba; }
 
 /// Which row comes first in memory: the top row of the picture, or its bottom row.
 enum class RowOrder : std::uint8_t { TopDown, BottomUp };

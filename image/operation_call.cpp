@@ -51,26 +51,26 @@ private:
     std::span<const OperationArgument> arguments_;
 };
 
-using Invoker = void (*)(ImageView, const BufferArguments&);
+using Invoker = void (*)(ConstImageView, ImageView, const BufferArguments&);
 
 // One invoker per operation, in the order of Operation.
 constexpr Invoker kInvokers[] = {
-    [](ImageView image, const BufferArguments& a) {
+    [](ConstImageView, ImageView image, const BufferArguments& a) {
         Apply(image, a.ModeOf<ColourEffect>(0), a.Colour(1), a.Int(2), a.Centre(3),
               static_cast<std::uint32_t>(a.Whole(4, 0, 4294967295.0)));
     },
-    [](ImageView image, const BufferArguments& a) { Apply(image, a.ModeOf<PaletteEffect>(0), a.Int(1)); },
-    [](ImageView image, const BufferArguments& a) {
+    [](ConstImageView, ImageView image, const BufferArguments& a) { Apply(image, a.ModeOf<PaletteEffect>(0), a.Int(1)); },
+    [](ConstImageView, ImageView image, const BufferArguments& a) {
         ApplyIncremental(image, a.ModeOf<PaletteEffect>(0), a.Int(1));
     },
-    [](ImageView image, const BufferArguments& a) {
-        Apply(image, image, a.ModeOf<PixelEffect>(0), a.Int(1), a.Colour(2));
+    [](ConstImageView source, ImageView target, const BufferArguments& a) {
+        Apply(source, target, a.ModeOf<PixelEffect>(0), a.Int(1), a.Colour(2));
     },
-    [](ImageView image, const BufferArguments& a) {
-        Rotate(image, image, a.Int(0), a.Flag(1), a.Colour(2), a.Centre(3));
+    [](ConstImageView source, ImageView target, const BufferArguments& a) {
+        Rotate(source, target, a.Int(0), a.Flag(1), a.Colour(2), a.Centre(3));
     },
-    [](ImageView image, const BufferArguments& a) {
-        Magnify(image, image, a.Float(0), a.Flag(1), a.Colour(2), a.Centre(3));
+    [](ConstImageView source, ImageView target, const BufferArguments& a) {
+        Magnify(source, target, a.Float(0), a.Flag(1), a.Colour(2), a.Centre(3));
     },
 };
 static_assert(std::size(kInvokers) == kOperationCount, "one invoker per operation");
@@ -78,7 +78,11 @@ static_assert(std::size(kInvokers) == kOperationCount, "one invoker per operatio
 }  // namespace
 
 void Apply(ImageView image, Operation operation, std::span<const OperationArgument> arguments) {
-    kInvokers[static_cast<std::size_t>(operation)](image, BufferArguments(operation, arguments));
+    Apply(image, image, operation, arguments);
+}
+
+void Apply(ConstImageView source, ImageView target, Operation operation, std::span<const OperationArgument> arguments) {
+    kInvokers[static_cast<std::size_t>(operation)](source, target, BufferArguments(operation, arguments));
 }
 
 }  // namespace scintara::image

@@ -19,5 +19,8 @@ using OperationArgument = std::variant<std::monostate, double, Rgb, Point>;
 /// missing one takes the default. Throws ImageError as the function does, and ValueOutOfRange
 /// for a whole number that is not whole or lies outside what its function can take.
 void Apply(ImageView image, Operation operation, std::span<const OperationArgument> arguments);
+/// The same from `source` into `target`, for the operations that read a source (pixel effects,
+/// rotation, magnifier); the others work on `target` alone.
+void Apply(ConstImageView source, ImageView target, Operation operation, std::span<const OperationArgument> arguments);
 
 }  // namespace scintara::image

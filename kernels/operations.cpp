@@ -41,7 +41,7 @@ constexpr ParameterInfo AntiAlias() {
     return {.name = "AntiAlias", .key = "antialias", .kind = K::Flag, .minimum = 0, .maximum = 1,
             .sliderMinimum = 0, .sliderMaximum = 1, .fallback = 0,
             .description = "false: the nearest source pixel; true: four of them blended",
-            .label = "&Smooth (AntiAlias)"};
+            .label = "&Smooth"};
 }
 
 constexpr ParameterInfo Outside() {
@@ -112,7 +112,7 @@ constexpr ParameterInfo kPixelParameters[] = {
 
 constexpr ParameterInfo kRotateParameters[] = {
     {.name = "Angle", .key = "degrees", .kind = K::Whole, .minimum = kInt16Min, .maximum = kInt16Max,
-     .sliderMinimum = -360, .sliderMaximum = 360, .fallback = 0, .unit = "degrees",
+     .sliderMinimum = -180, .sliderMaximum = 180, .fallback = 0, .unit = "degrees",
      .description = "clockwise on screen, whole (22.5 rounds to 22, ties to even); at the engine "
                     "0 does nothing",
      .label = "An&gle", .required = kBothDoors},
@@ -121,7 +121,9 @@ constexpr ParameterInfo kRotateParameters[] = {
      .sliderMinimum = 0, .sliderMaximum = 1, .fallback = -1, .start = 0,
      .description = "true: turn copy 1, the picture as loaded, dropping the effects since; "
                     "false: turn copy 3, the backup, to chain them",
-     .label = "From the &original (SourcePic)", .doors = kEngineDoor},
+     .label = "Start from the &original picture",
+     .whenOn = "This turns the picture as it was opened: the edits made since are lost.",
+     .doors = kEngineDoor},
     Outside(),
     Centre("the centre of the turn"),
 };

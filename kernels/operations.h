@@ -67,6 +67,7 @@ struct ParameterInfo {
     std::string_view unit = {};         // "degrees", "pixels", ... or empty
     std::string_view description = {};  // one line: what it does, and what its default means
     std::string_view label = {};        // the studio's label, with its & shortcut
+    std::string_view whenOn = {};       // what the studio says while a flag is on
     std::uint8_t doors = kBothDoors;
     std::uint8_t required = 0;     // the doors at which it must be given
     ModeSet modes = kEveryMode;    // the modes that read it, in an operation with a family

@@ -50,13 +50,17 @@ py::array CheckImage(const py::handle& value, const char* what) {
     return image;
 }
 
-image::PixelFormat FormatOf(const py::array& image, ChannelOrder order) {
+image::PixelFormat FormatOf(const py::array& image, ChannelOrder order, bool alpha) {
     const bool rgb = order == ChannelOrder::Rgb;
     if (image.shape(2) == 3) return rgb ? image::PixelFormat::Rgb : image::PixelFormat::Bgr;
+    if (alpha) return rgb ? image::PixelFormat::Rgba : image::PixelFormat::Bgra;
     return rgb ? image::PixelFormat::Rgbx : image::PixelFormat::Bgrx;
 }
 
-std::optional<image::ImageView> ViewOf(py::array& image, ChannelOrder order) {
+namespace {
+
+template <class View, class Byte>
+std::optional<View> ViewOfBytes(const py::array& image, Byte* first, image::PixelFormat format) {
     const py::ssize_t height = image.shape(0), width = image.shape(1), channels = image.shape(2);
     if (image.strides(2) != 1 || (width > 1 && image.strides(1) != channels)) return std::nullopt;
     const auto rowBytes = static_cast<std::size_t>(width * channels);
@@ -64,17 +68,42 @@ std::optional<image::ImageView> ViewOf(py::array& image, ChannelOrder order) {
     const py::ssize_t step = height > 1 ? image.strides(0) : static_cast<py::ssize_t>(rowBytes);
     const auto distance = static_cast<std::size_t>(std::llabs(step));
     if (distance < rowBytes) return std::nullopt;
-    auto* first = static_cast<std::uint8_t*>(image.mutable_data());
-    const image::PixelFormat format = FormatOf(image, order);
     const auto rows32 = static_cast<std::int32_t>(height), columns32 = static_cast<std::int32_t>(width);
-    if (step > 0) return image::ImageView(first, columns32, rows32, distance, format, image::RowOrder::TopDown);
+    if (step > 0) return View(first, columns32, rows32, distance, format, image::RowOrder::TopDown);
     // Rows that step backwards: the bottom row comes first in memory.
-    std::uint8_t* lowest = first + (height - 1) * step;
-    return image::ImageView(lowest, columns32, rows32, distance, format, image::RowOrder::BottomUp);
+    return View(first + (height - 1) * step, columns32, rows32, distance, format, image::RowOrder::BottomUp);
 }
 
-py::array CopyOf(const py::array& image) {
-    return py::module_::import("numpy").attr("array")(image, py::arg("order") = "C", py::arg("copy") = true);
+}  // namespace
+
+std::optional<image::ImageView> ViewOf(py::array& image, image::PixelFormat format) {
+    return ViewOfBytes<image::ImageView>(image, static_cast<std::uint8_t*>(image.mutable_data()), format);
+}
+
+std::optional<image::ConstImageView> ConstViewOf(const py::array& image, image::PixelFormat format) {
+    return ViewOfBytes<image::ConstImageView>(image, static_cast<const std::uint8_t*>(image.data()), format);
+}
+
+py::array EmptyLike(const py::array& image) {
+    return py::array_t<std::uint8_t, py::array::c_style>({image.shape(0), image.shape(1), image.shape(2)});
+}
+
+StridedCopy::StridedCopy(const py::array& source, py::array& target)
+    : from(static_cast<const std::uint8_t*>(source.data())), to(static_cast<std::uint8_t*>(target.mutable_data())) {
+    for (int axis = 0; axis < 3; ++axis) {
+        shape[axis] = source.shape(axis);
+        fromStrides[axis] = source.strides(axis);
+        toStrides[axis] = target.strides(axis);
+    }
+}
+
+void StridedCopy::operator()() const {
+    for (py::ssize_t y = 0; y < shape[0]; ++y)
+        for (py::ssize_t x = 0; x < shape[1]; ++x) {
+            const std::uint8_t* f = from + y * fromStrides[0] + x * fromStrides[1];
+            std::uint8_t* t = to + y * toStrides[0] + x * toStrides[1];
+            for (py::ssize_t c = 0; c < shape[2]; ++c) t[c * toStrides[2]] = f[c * fromStrides[2]];
+        }
 }
 
 py::array CheckOut(const py::array& image, const py::object& out) {
@@ -90,6 +119,8 @@ bool SamePixels(const py::array& a, const py::array& b) {
            a.strides(2) == b.strides(2);
 }
 
-void Assign(py::array& to, const py::array& from) { to[py::make_tuple(py::ellipsis())] = from; }
+bool SharesMemory(const py::array& a, const py::array& b) {
+    return py::module_::import("numpy").attr("may_share_memory")(a, b).cast<bool>();
+}
 
 }  // namespace scintara::python

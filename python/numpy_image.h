@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "image/effects.h"
 #include "image/image_view.h"
 
 namespace scintara::python {
@@ -22,61 +23,85 @@ ChannelOrder ParseOrder(const std::string& order);
 /// anything else. `what` names the argument in the message.
 py::array CheckImage(const py::handle& value, const char* what);
 
-/// The pixel format of an array's last axis in a channel order: 3 bytes or 4 with a spare.
-image::PixelFormat FormatOf(const py::array& image, ChannelOrder order);
+/// The pixel format of an array's last axis in a channel order: 3 bytes, or 4 whose fourth is
+/// alpha (`alpha`) or a spare byte.
+image::PixelFormat FormatOf(const py::array& image, ChannelOrder order, bool alpha);
 
-/// A view of the array's own memory, when its pixels lie as the kernels' conversion reads them:
-/// the channels of a pixel and the pixels of a row side by side, rows any whole number of
-/// bytes apart (a negative row step is a bottom-up view). Nothing for any other layout.
-std::optional<image::ImageView> ViewOf(py::array& image, ChannelOrder order);
+/// A view of the array's own memory, when its pixels lie as the buffer effects read them: the
+/// channels of a pixel and the pixels of a row side by side, rows any whole number of bytes
+/// apart (a negative row step is a bottom-up view). Nothing for any other layout.
+std::optional<image::ImageView> ViewOf(py::array& image, image::PixelFormat format);
+std::optional<image::ConstImageView> ConstViewOf(const py::array& image, image::PixelFormat format);
 
-/// A new C-ordered array with the pixels of `image`.
-py::array CopyOf(const py::array& image);
+/// A new C-ordered uint8 array of the image's shape, not filled.
+py::array EmptyLike(const py::array& image);
+
+/// The pixels of an array of any strides copied into another of the same shape, element by
+/// element; call with the GIL released (the arrays' layouts are read before).
+struct StridedCopy {
+    StridedCopy(const py::array& from, py::array& to);
+    void operator()() const;
+
+    const std::uint8_t* from;
+    std::uint8_t* to;
+    py::ssize_t shape[3], fromStrides[3], toStrides[3];
+};
 
 /// `out` checked to be a writable array of the image's shape and dtype; ValueError otherwise.
 py::array CheckOut(const py::array& image, const py::object& out);
 
 /// True when two arrays are the same pixels in the same layout.
 bool SamePixels(const py::array& a, const py::array& b);
+/// True when two arrays may share memory (their bounds overlap).
+bool SharesMemory(const py::array& a, const py::array& b);
 
-/// Copies the pixels of `from` into `to`; numpy goes through a temporary when they overlap.
-void Assign(py::array& to, const py::array& from);
+/// How an effect treats its target: it works on the target alone (colour, palette: the image's
+/// pixels are copied in first), reads a source and keeps the target's bytes where it writes none
+/// (the neighbourhood effects: the target starts as the image), or reads a source and writes
+/// every byte but a spare byte (rotation, magnifier: the target starts as the image only when
+/// the format has a spare byte).
+enum class EffectKind { OnTarget, FromSource, Covering };
 
-/// Runs `effect` on `view` with the GIL released.
+/// The effect's result for `image`, in `out` or a new array. `effect(source, target)` runs with
+/// the GIL released, reading the image and writing the result in their own memory where their
+/// layouts allow, and through C-ordered copies, also made with the GIL released, where they do
+/// not. A call the effect refuses leaves `out` as it was: the effect is first tried on one pixel
+/// of the same format, which refuses what the whole picture would, before anything is written.
 template <class Effect>
-void RunReleased(Effect& effect, const image::ImageView& view) {
-    py::gil_scoped_release released;
-    effect(view);
-}
-
-/// The effect's result for `image`, in `out` or a new array: the image's pixels go into the
-/// result, and `effect` runs on them with the GIL released, in the result's own memory where
-/// its layout allows, otherwise in one C-ordered copy of the image that is then written into
-/// `out`. A call the effect refuses leaves `out` as it was: the effect is first tried on one
-/// pixel of the same format, which refuses what the whole picture would, before `out` is
-/// written.
-template <class Effect>
-py::array Run(const py::array& image, const py::object& out, ChannelOrder order, Effect effect) {
-    if (out.is_none()) {
-        py::array result = CopyOf(image);
-        RunReleased(effect, *ViewOf(result, order));
-        return result;
-    }
-    py::array target = CheckOut(image, out);
-    const bool inPlace = SamePixels(target, image);
-    if (!inPlace) {
+py::array Run(const py::array& image, const py::object& out, image::PixelFormat format, EffectKind kind,
+              Effect effect) {
+    {
         std::uint8_t pixel[4] = {};
-        effect(image::ImageView(pixel, 1, 1, sizeof pixel, FormatOf(image, order)));
+        const image::ImageView one(pixel, 1, 1, sizeof pixel, format);
+        effect(one, one);
     }
-    if (std::optional<image::ImageView> view = ViewOf(target, order)) {
-        if (!inPlace) Assign(target, image);
-        RunReleased(effect, *view);
-        return target;
+    py::array result = out.is_none() ? EmptyLike(image) : CheckOut(image, out);
+    const bool inPlace = !out.is_none() && SamePixels(result, image);
+    const bool shared = !out.is_none() && !inPlace && SharesMemory(image, result);
+    const bool spare = format == image::PixelFormat::Bgrx || format == image::PixelFormat::Rgbx;
+    const bool startsAsImage = !inPlace && (kind != EffectKind::Covering || spare);
+    // Layouts the effects cannot address, and a source that `out` partly overlaps, go through
+    // C-ordered arrays.
+    std::optional<image::ConstImageView> source = shared ? std::nullopt : ConstViewOf(image, format);
+    std::optional<image::ImageView> target = ViewOf(result, format);
+    py::array packed, packedTarget;
+    std::optional<StridedCopy> packIn, unpackOut;
+    if (!source || (inPlace && !target)) {
+        packed = EmptyLike(image);
+        packIn.emplace(image, packed);
+        source = ConstViewOf(packed, format);
     }
-    py::array packed = CopyOf(image);
-    RunReleased(effect, *ViewOf(packed, order));
-    Assign(target, packed);
-    return target;
+    if (!target) {
+        py::array& into = inPlace ? packed : (packedTarget = EmptyLike(image));
+        target = ViewOf(into, format);
+        unpackOut.emplace(into, result);
+    }
+    py::gil_scoped_release released;
+    if (packIn) (*packIn)();
+    if (startsAsImage) image::Copy(*source, *target);
+    effect(inPlace ? image::ConstImageView(*target) : *source, *target);
+    if (unpackOut) (*unpackOut)();
+    return result;
 }
 
 }  // namespace scintara::python

@@ -195,13 +195,18 @@ void AddOperations(py::module_& module, py::object engine) {
     module.def(
         "_apply",
         [](const std::string& name, const py::object& value, const py::tuple& values, const std::string& order,
-           const py::object& out) {
+           bool alpha, const py::object& out) {
             const OperationInfo& operation = Named(name);
             const py::array image = CheckImage(value, "image");
             const ChannelOrder channels = ParseOrder(order);
             const std::vector<image::OperationArgument> arguments = BufferArguments(operation, values, channels);
-            return Run(image, out, channels,
-                       [&](image::ImageView view) { image::Apply(view, operation.id, arguments); });
+            const EffectKind kind = operation.id == Operation::PixelEffects                                ? EffectKind::FromSource
+                                    : operation.id == Operation::Rotate || operation.id == Operation::Magnify ? EffectKind::Covering
+                                                                                                            : EffectKind::OnTarget;
+            return Run(image, out, FormatOf(image, channels, alpha), kind,
+                       [&](image::ConstImageView source, image::ImageView target) {
+                           image::Apply(source, target, operation.id, arguments);
+                       });
         },
         "Runs the operation called `name` on an image; the module's functions call it.");
     module.def("operations", &OperationDicts,

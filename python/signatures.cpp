@@ -141,7 +141,7 @@ std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) 
     std::vector<PythonParameter> parameters = {
         {.name = "image", .annotation = "Image",
          .doc = "    image: a uint8 array of shape (H, W, 3) or (H, W, 4), in any strides; a 4th channel is\n"
-                "        kept as it is, except by the palette modes that treat it as a fourth lane.\n"}};
+                "        alpha, kept, moved with the pixels or mixed as the colours are.\n"}};
     for (const ParameterInfo* p : ParametersAt(operation, kBufferDoor))
         parameters.push_back({.name = std::string(p->key), .annotation = Annotation(operation, *p, kBufferDoor),
                               .fallback = Default(*p, kBufferDoor),
@@ -155,6 +155,8 @@ std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) 
     parameters.push_back({.name = "order", .annotation = "Order", .fallback = "\"rgb\"", .keywordOnly = true,
                           .doc = "    order: \"rgb\" (the default) or \"bgr\", the order of the channels in the array; colours\n"
                                  "        are given in the same order.\n"});
+    parameters.push_back({.name = "alpha", .annotation = "bool", .fallback = "True", .keywordOnly = true,
+                          .doc = "    alpha: False treats a 4th channel as the engine's spare byte instead.\n"});
     parameters.push_back({.name = "out", .annotation = "Optional[Image]", .fallback = "None", .keywordOnly = true,
                           .doc = "    out: an array of the image's shape and dtype to write the result into (it may be the\n"
                                  "        image itself), instead of a new one.\n"});
@@ -240,7 +242,7 @@ std::string DefinitionsSource() {
         for (const ParameterInfo* p : ParametersAt(*operation, kBufferDoor)) arguments.append(p->key).append(", ");
         source.append("def ").append(operation->name).append("(");
         source.append(ParameterList(FunctionParameters(*operation), false)).append("):\n");
-        source.append("    return _apply(").append(name).append(", image, (").append(arguments).append("), order, out)\n\n");
+        source.append("    return _apply(").append(name).append(", image, (").append(arguments).append("), order, alpha, out)\n\n");
     }
     for (const OperationInfo& operation : Operations()) {
         const std::vector<PythonParameter> parameters = MethodParameters(operation);

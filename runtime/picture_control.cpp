@@ -7,10 +7,6 @@
 
 namespace scintara::rt {
 
-namespace {
-
-// A picture pixel 0xAARRGGBB composited over an opaque background pixel, so transparent parts
-// of icons, cursors and GIFs show the control's background colour.
 std::uint32_t OverBackground(std::uint32_t pixel, std::uint32_t back) {
     const std::uint32_t alpha = pixel >> 24;
     if (alpha == 0xFF) return pixel;
@@ -21,8 +17,6 @@ std::uint32_t OverBackground(std::uint32_t pixel, std::uint32_t back) {
     }
     return out;
 }
-
-}  // namespace
 
 PictureControl::PictureControl() { context_.selected = &image_; }
 

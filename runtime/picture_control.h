@@ -10,6 +10,11 @@
 
 namespace scintara::rt {
 
+// A picture pixel 0xAARRGGBB composited over an opaque background pixel (each channel
+// (c x alpha + back x (255 - alpha)) / 255, rounded half up), so transparent parts of icons,
+// cursors and GIFs show the control's background colour.
+std::uint32_t OverBackground(std::uint32_t pixel, std::uint32_t back);
+
 // The state and behaviour every realisation shares: size in twips, the stored picture, the
 // persistent image (a bitmap with its device context), background colour, auto-size and
 // visibility. Realisations add how refresh reaches a screen and which window holds it.

@@ -23,7 +23,11 @@ wait_for_file() {
   for _ in $(seq 300); do [ -s "$1" ] && return 0; sleep 0.1; done
   fail "not written: $1"
 }
-keys() { xdotool windowfocus --sync "$studio" key --delay 150 "$@"; sleep 0.5; }
+# Each key waits for what the one before opened (a menu, a panel).
+keys() {
+  xdotool windowfocus --sync "$studio"
+  for key in "$@"; do xdotool key "$key"; sleep 0.7; done
+}
 # Counts of the colours RRGGBB... in a screenshot of the studio's window.
 colours() { xwd -silent -id "$studio" >"$work/shot.xwd"; /usr/bin/python3 "$here/screen_colours.py" "$work/shot.xwd" "$@"; }
 save_as() {

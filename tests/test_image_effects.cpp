@@ -328,8 +328,9 @@ TEST(ImageEffects, ConcurrentCallsGiveTheirSerialBytes) {
 }
 
 #ifndef __SANITIZE_ADDRESS__  // AddressSanitizer cannot run under an address-space limit
-// A call whose working store the system refuses is an ImageError (OutOfMemory), thrown before
-// any pixel is read: the view's memory is reserved but unreadable, so a read would crash.
+// A call whose working memory the system refuses is an ImageError (OutOfMemory), thrown before
+// any pixel is read: the view's memory is reserved but unreadable, so a read would crash. An
+// effect in place that reads a neighbourhood needs a copy of its source.
 TEST(ImageEffects, WorkingMemoryThatCannotBeHadIsAnImageError) {
     const pid_t child = ::fork();
     if (child == 0) {
@@ -343,7 +344,8 @@ TEST(ImageEffects, WorkingMemoryThatCannotBeHadIsAnImageError) {
         const rlimit limit{pages * ::sysconf(_SC_PAGESIZE) + (64u << 20), RLIM_INFINITY};
         if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(3);
         try {
-            image::Apply(ImageView(pixels, side, side, 4u * side), PaletteEffect::Invert);
+            const ImageView view(pixels, side, side, 4u * side);
+            image::Apply(view, view, PixelEffect::Blur, 8);
         } catch (const image::ImageError& e) {
             ::_exit(e.Code() == ImageErrorCode::OutOfMemory ? 0 : 4);
         }
@@ -399,7 +401,7 @@ TEST(ImageEffects, RefusedCallsThrowAndTouchNothing) {
              image::SetMaxPixels(0);
          },
          ImageErrorCode::BadSize},
-        {"unknown format", [&] { image::Apply(with([](ImageView& v) { v.format = PixelFormat(4); }), PaletteEffect::Invert); },
+        {"unknown format", [&] { image::Apply(with([](ImageView& v) { v.format = PixelFormat(6); }), PaletteEffect::Invert); },
          ImageErrorCode::BadFormat},
         {"unknown row order", [&] { image::Apply(with([](ImageView& v) { v.rows = RowOrder(2); }), PaletteEffect::Invert); },
          ImageErrorCode::BadFormat},

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <numeric>
+#include <algorithm>
 
 #include "app/edit_history.h"
 
@@ -39,6 +39,8 @@ TEST(PictureDifference, TurnsEachSideIntoTheOther) {
              for (std::size_t i = 200; i < 204; ++i) SetWord(b, i, 0xABCDEF);
          }},
         {"across a chunk's edge", [](Bytes& b) { for (std::size_t i = 32760; i < 32780; ++i) SetWord(b, i, static_cast<std::uint32_t>(i)); }},
+        {"every byte + 40, saturating at 255", [](Bytes& b) { for (auto& v : b) v = static_cast<std::uint8_t>(std::min(255, v + 40)); }},
+        {"every byte - 1, wrapping", [](Bytes& b) { for (auto& v : b) v = static_cast<std::uint8_t>(v - 1); }},
         {"a long constant run in the middle of noise", [](Bytes& b) {
              for (std::size_t i = 40000; i < 60000; ++i) SetWord(b, i, i % 3000 < 1500 ? 0x11223344u : static_cast<std::uint32_t>(i * 2654435761u));
          }},
@@ -49,9 +51,9 @@ TEST(PictureDifference, TurnsEachSideIntoTheOther) {
         const PictureDifference difference(before, after);
         EXPECT_FALSE(difference.Empty()) << c.name;
         Bytes picture = before;
-        difference.ApplyTo(picture);
+        difference.Redo(picture);
         EXPECT_EQ(picture, after) << c.name;
-        difference.ApplyTo(picture);
+        difference.Undo(picture);
         EXPECT_EQ(picture, before) << c.name;
     }
     EXPECT_TRUE(PictureDifference(before, before).Empty());
@@ -60,6 +62,9 @@ TEST(PictureDifference, TurnsEachSideIntoTheOther) {
     Bytes inverted = before;
     for (std::size_t i = 0; i < inverted.size(); ++i) inverted[i] ^= 0xFF;
     EXPECT_LT(PictureDifference(before, inverted).Bytes(), before.size() / 100);
+    Bytes brighter = before;
+    for (std::size_t i = 0; i < brighter.size(); ++i) brighter[i] = static_cast<std::uint8_t>(brighter[i] + (i % 4 == 1 ? 40 : 0));
+    EXPECT_LT(PictureDifference(before, brighter).Bytes(), before.size() / 100);
     Bytes dotted = before;
     SetWord(dotted, 50000, 0);
     EXPECT_LT(PictureDifference(before, dotted).Bytes(), 1000u);
@@ -67,7 +72,7 @@ TEST(PictureDifference, TurnsEachSideIntoTheOther) {
     // A picture of another size is left as it is.
     Bytes other = Picture(10);
     const Bytes kept = other;
-    PictureDifference(before, inverted).ApplyTo(other);
+    PictureDifference(before, inverted).Redo(other);
     EXPECT_EQ(other, kept);
 }
 
@@ -108,9 +113,14 @@ TEST(EditHistory, UndoesAndRedoesStepByStepAndANewStepEndsTheRedo) {
 
 TEST(EditHistory, KeepsTheNewestStepsWithinTheBudgetAndCountsTheDropped) {
     const Bytes before = Picture(20000);
-    auto noisy = [&](std::uint32_t seed) {  // every word changed, none repeated: 80 kB of literals
+    auto noisy = [&](std::uint32_t seed) {  // every word changed unlike any other step: 80 kB of literals
         Bytes after = before;
-        for (std::size_t i = 0; i < 20000; ++i) SetWord(after, i, static_cast<std::uint32_t>(i * 2654435761u + seed));
+        for (std::size_t i = 0; i < 20000; ++i) {
+            std::uint32_t x = static_cast<std::uint32_t>(i) * 2654435761u + seed * 40503u;
+            x ^= x >> 15;
+            x *= 2246822519u;
+            SetWord(after, i, x ^ (x >> 13));
+        }
         return after;
     };
     const std::size_t stepBytes = PictureDifference(before, noisy(1)).Bytes();

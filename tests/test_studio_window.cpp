@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QUrl>
 #include <QSlider>
+#include <QWheelEvent>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
@@ -247,7 +248,8 @@ TEST_F(StudioWindowTest, ThePanelShowsWhatTheModeReads) {
     EXPECT_EQ(spin.maximum(), amount.maximum);
     EXPECT_EQ(spin.minimum(), amount.minimum);
     EXPECT_EQ(InPanel<QSlider>("amountSlider").maximum(), amount.sliderMaximum);
-    EXPECT_EQ(spin.toolTip().toStdString(), amount.description);
+    EXPECT_EQ(spin.toolTip().toStdString(), InUsersWords(OperationOf(Operation::PaletteEffects), amount.description) +
+                                                 "\nIn scripts: Amount of ASM_PalEffects");
 }
 
 // The magnifier starts at the zoom 2, which doubles the picture: the engine's Factor is the
@@ -474,6 +476,198 @@ TEST_F(StudioWindowTest, ClosingWithAnUnsavedChangeAsks) {
             EXPECT_TRUE(std::filesystem::exists(*row.saveAs + ".png"));
         }
     }
+}
+
+// Every menu item, panel text and status text a person meets is in the studio's words; the
+// engine's names are left to tooltips, for those who script it.
+TEST_F(StudioWindowTest, EffectsSpeakInTheUsersWords) {
+    const QStringList engineNames{"ASM_", "colorX", "SourcePic", "AntiAlias", "OpCode", "dialogShow",
+                                  "ResetPic", "UndoLast", "centerX", "PicBox"};
+    auto check = [&](const QString& text, const QString& where) {
+        for (const QString& name : engineNames) EXPECT_FALSE(text.contains(name)) << where.toStdString() << ": " << text.toStdString();
+    };
+    QList<QAction*> effects;
+    for (QAction* action : window->findChildren<QAction*>()) {
+        check(action->text(), "menu");
+        check(action->statusTip(), "status tip");
+        if (action->objectName().contains('.')) effects << action;
+    }
+    ASSERT_GT(effects.size(), 40);
+    for (QAction* effect : effects) {
+        effect->trigger();
+        ASSERT_NE(window->Panel(), nullptr) << effect->objectName().toStdString();
+        for (const QLabel* label : window->Panel()->findChildren<QLabel*>()) check(label->text(), effect->objectName());
+        for (const QAbstractButton* button : window->Panel()->findChildren<QAbstractButton*>())
+            check(button->text(), effect->objectName());
+        check(Status("lastOperation"), effect->objectName());
+        Click("cancel");
+        check(Status("lastOperation"), effect->objectName());
+    }
+
+    Trigger("palette.invert");
+    EXPECT_EQ(InPanel<QLabel>("title").text(), "Invert");
+    EXPECT_TRUE(InPanel<QLabel>("title").toolTip().contains("ASM_PalEffects invert"));
+    Click("cancel");
+
+    // The rotation turns the edited picture unless asked, and says what asking costs.
+    Trigger("rotation.rotate");
+    auto& original = InPanel<QCheckBox>("sourcePic");
+    EXPECT_EQ(original.text(), "Start from the &original picture");
+    EXPECT_FALSE(original.isChecked());
+    EXPECT_TRUE(original.toolTip().contains("SourcePic"));
+    EXPECT_TRUE(InPanel<QLabel>("sourcePicNote").isHidden());
+    original.setChecked(true);
+    EXPECT_FALSE(InPanel<QLabel>("sourcePicNote").isHidden());
+    EXPECT_TRUE(InPanel<QLabel>("sourcePicNote").text().contains("edits made since are lost"));
+    auto& angle = InPanel<QSlider>("angleSlider");
+    EXPECT_EQ(angle.singleStep(), 1);
+    angle.triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_EQ(InPanel<QSpinBox>("angle").value(), 1);
+    Click("cancel");
+}
+
+// A picture larger than the window, fitted: the zoom maps clicks, the lens and the cross-hair to
+// picture pixels, and Ctrl+wheel zooms about the pointer.
+TEST_F(StudioWindowTest, AtAnyZoomClicksAndTheLensLandOnPicturePixels) {
+    TempFolder folder;
+    const std::string path = folder.Write("large.png", scintara::testing::EncodePattern(2400, 1800, "png"));
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(path)));
+    PictureView& view = window->Picture();
+    const double zoom = view.Zoom();
+    ASSERT_LT(zoom, 0.5);
+    EXPECT_EQ(view.size(), QSize(static_cast<int>(std::lround(2400 * zoom)), static_cast<int>(std::lround(1800 * zoom))));
+
+    Trigger("magnifier.magnify");
+    const QPoint click(101, 77);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, click);
+    const float x = std::floor(static_cast<float>(click.x() / zoom)), y = std::floor(static_cast<float>(click.y() / zoom));
+    EXPECT_EQ(window->Picture().findChild<Crosshair*>()->Centre(), QPoint(static_cast<int>(x), static_cast<int>(y)));
+    Click("apply");
+    const std::vector<std::uint8_t> magnified = WorkingCopy();
+    Trigger("undo");
+    {
+        const auto direct = Direct(rt::LoadPictureFile(path));
+        EffectCall call = StartingCall(Operation::Magnify);
+        call["centerX"] = x;
+        call["centerY"] = y;
+        studio::Run(direct->engine, call);
+        const std::size_t size = direct->engine.Store().size() / 3;
+        EXPECT_EQ(magnified, std::vector<std::uint8_t>(direct->engine.Store().begin() + size,
+                                                       direct->engine.Store().begin() + 2 * size));
+    }
+
+    Trigger("lens");
+    QTest::mouseMove(&view, QPoint(60, 50));
+    {
+        const auto direct = Direct(rt::LoadPictureFile(path));
+        direct->engine.UndoLastDontDraw();
+        direct->engine.AutoDraw(rt::kFalse);
+        direct->engine.ASM_ColorXEffects(9, 0, 5, rt::Value(static_cast<float>(60 / zoom)), rt::Value(static_cast<float>(50 / zoom)));
+        direct->engine.AutoDraw(rt::kTrue);
+        EXPECT_EQ(WorkingCopy(), std::vector<std::uint8_t>(direct->engine.Store().begin() + Store().size() / 3,
+                                                           direct->engine.Store().begin() + 2 * Store().size() / 3));
+    }
+    Trigger("lens");
+
+    // Ctrl+wheel: one step in, the picture point under the pointer stays under it.
+    QWidget* viewport = window->findChild<QScrollArea*>("scroll")->viewport();
+    const QPointF pointer(150, 120);
+    const QPointF before = view.ToPicture(view.mapFrom(viewport, pointer));
+    QWheelEvent wheel(pointer, viewport->mapToGlobal(pointer), {}, QPoint(0, 120), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    EXPECT_GT(view.Zoom(), zoom);
+    EXPECT_FALSE(window->Fitted());
+    const QPointF after = view.ToPicture(view.mapFrom(viewport, pointer));
+    EXPECT_NEAR(after.x(), before.x(), 1 / view.Zoom());
+    EXPECT_NEAR(after.y(), before.y(), 1 / view.Zoom());
+}
+
+TEST_F(StudioWindowTest, CompareShowsThePictureBeforeTheEffectLeftOfTheMiddle) {
+    ASSERT_EQ(window->Picture().Zoom(), 1.0);
+    const QImage photo = window->Picture().grab().toImage();
+    Trigger("palette.invert");
+    QAction* compare = window->findChild<QAction*>("compare");
+    ASSERT_TRUE(compare->isEnabled());
+    compare->trigger();
+    const QImage split = window->Picture().grab().toImage();
+    for (const QPoint at : {QPoint(20, 300), QPoint(200, 40)}) EXPECT_EQ(split.pixel(at), photo.pixel(at));
+    for (const QPoint at : {QPoint(300, 300), QPoint(450, 600)})
+        EXPECT_EQ(split.pixel(at) & 0xFFFFFF, ~photo.pixel(at) & 0xFFFFFF);
+    Click("apply");
+    EXPECT_FALSE(compare->isEnabled());
+    EXPECT_FALSE(window->Picture().ShowsBefore());
+}
+
+// A picture with transparency: shown over a checkerboard, its alpha moves with its pixels, goes
+// back and forth with the history, and is kept by a format that holds it.
+TEST_F(StudioWindowTest, TransparencyShowsOnACheckerboardAndStaysWithItsPixels) {
+    // Red and opaque in a block left of the middle, blue and transparent elsewhere.
+    QImage rgba(60, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) rgba.setPixel(x, y, x >= 10 && x < 30 && y >= 5 && y < 35 ? 0xFFFF0000u : 0x000000FFu);
+    TempFolder folder;
+    const QString path = QString::fromStdString(folder.File("clear.png"));
+    ASSERT_TRUE(rgba.save(path));
+    ASSERT_TRUE(window->OpenFile(path));
+    ASSERT_EQ(window->Picture().Zoom(), 1.0);
+    const QImage shown = window->Picture().grab().toImage();
+    EXPECT_EQ(shown.pixel(20, 20) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_TRUE((shown.pixel(45, 20) & 0xFFFFFF) == 0xCCCCCC || (shown.pixel(45, 20) & 0xFFFFFF) == 0x999999);
+    EXPECT_NE(shown.pixel(45, 20), shown.pixel(45 + 8, 20));  // squares, not one grey
+
+    // Every saved pixel: red is opaque; blue, and what the turn brought in from outside, clear.
+    auto check = [&](const QString& file, const char* what) {
+        const QImage saved(file);
+        ASSERT_EQ(saved.size(), QSize(60, 40)) << what;
+        ASSERT_TRUE(saved.hasAlphaChannel()) << what;
+        int opaque = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const QRgb pixel = saved.pixel(x, y);
+                const bool red = (pixel & 0xFFFFFF) == 0xFF0000;
+                EXPECT_EQ(qAlpha(pixel), red ? 255 : 0) << what << " at " << x << ", " << y;
+                opaque += red;
+            }
+        EXPECT_GT(opaque, 400) << what;
+    };
+    Trigger("rotation.rotate");
+    InPanel<QSpinBox>("angle").setValue(35);
+    Click("apply");
+    ASSERT_TRUE(window->SaveTo(QString::fromStdString(folder.File("turned.png"))));
+    check(QString::fromStdString(folder.File("turned.png")), "turned");
+    Trigger("undo");
+    ASSERT_TRUE(window->SaveTo(QString::fromStdString(folder.File("back.png"))));
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("back.png"))), rgba.convertToFormat(QImage::Format_ARGB32));
+    Trigger("redo");
+    ASSERT_TRUE(window->SaveTo(QString::fromStdString(folder.File("again.png"))));
+    EXPECT_EQ(QImage(QString::fromStdString(folder.File("again.png"))), QImage(QString::fromStdString(folder.File("turned.png"))));
+
+    // A format without alpha: over the background colour, as the viewer would show it.
+    window->SetQualityQuestion([](int) { return 100; });
+    ASSERT_TRUE(window->SaveTo(QString::fromStdString(folder.File("flat.bmp"))));
+    const QImage flat(QString::fromStdString(folder.File("flat.bmp")));
+    EXPECT_EQ(flat.pixel(0, 0) & 0xFFFFFF, 0xC0C0C0u);
+}
+
+// The history's budget: the oldest steps go, and the status bar says so.
+TEST(StudioWindowBudget, DropsTheOldestStepsAndSaysSo) {
+    rt::HeadlessHost host;
+    host.loadPicture = rt::LoadPictureFile;
+    rt::ScopedHost scope(host);
+    rt::ScriptedDialogs dialogs;
+    rt::ScopedDialogs dialogScope(dialogs);
+    StudioWindow window(QString(), 3 << 20);  // about two steps that change every pixel of the photograph
+    for (const char* step : {"pixel.blur", "palette.noise", "pixel.relief", "palette.invert"}) {
+        window.findChild<QAction*>(step)->trigger();
+        QTest::mouseClick(window.Panel()->findChild<QAbstractButton*>("apply"), Qt::LeftButton);
+    }
+    EXPECT_GT(window.History().Dropped(), 0u);
+    EXPECT_LE(window.History().Bytes(), window.History().Budget());
+    EXPECT_EQ(window.History().Names().back(), "Invert");
+    EXPECT_EQ(window.findChild<QLabel*>("history")->text(),
+              QString("%1 oldest steps dropped to stay within 3 MB").arg(window.History().Dropped()));
+    window.SetSaveQuestion([] { return QMessageBox::Discard; });
 }
 
 // On a 24-bit screen the binding fails: every command then shows the engine's guard message or

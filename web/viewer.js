@@ -67,8 +67,10 @@ function paintLens(x, y) {
   setState("lens");
 }
 
+// A picture file's pixels as the desktop reads them: turned upright by its EXIF orientation, its
+// colours as stored (no colour profile applied).
 async function decode(blob) {
-  const bitmap = await createImageBitmap(blob);
+  const bitmap = await createImageBitmap(blob, { colorSpaceConversion: "none" });
   const scratch = new OffscreenCanvas(bitmap.width, bitmap.height);
   const scratchContext = scratch.getContext("2d");
   scratchContext.drawImage(bitmap, 0, 0);

@@ -5,6 +5,7 @@
 #include "kernels/KernelArgs.h"
 #include "kernels/dispatch.h"
 #include "kernels/colour/colour_modes.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -93,6 +94,24 @@ std::uint32_t ColorXKernel(const KernelArgs* args, std::uint32_t PosX, std::uint
         colour::WorkingCopy{record.Pixels + 4 * pixelsPerCopy, record.Width, record.Height},
         record.Level, colour::PaintColour(record.Tint), BitsFloat(PosX), BitsFloat(PosY)};
     colour::ModeFor(record.Mode)(call);
+    return 0;
+}
+
+// The modes scan in place in an order of their own (halos and streaks spread what they paint),
+// so a target in another layout is converted whole, in bands on the pool, and back. The
+// target covers the whole canvas; any other does nothing.
+std::uint32_t ColorXKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
+                             std::uintptr_t) {
+    const Plane& target = views.target;
+    if (target.Empty() || target.x != 1 || target.y != 1 || target.width != views.canvasWidth ||
+        target.height != views.canvasHeight)
+        return 0;
+    const StagedTarget staged(target, FourthByte::Kept);
+    const Plane& copy = staged.View();
+    const colour::ColourCall call{colour::WorkingCopy{copy.origin, copy.width, copy.height, copy.rowStep}, args.Level,
+                                  colour::PaintColour(args.Tint), BitsFloat(PosX), BitsFloat(PosY)};
+    colour::ModeFor(args.Mode)(call);
+    staged.Store();
     return 0;
 }
 

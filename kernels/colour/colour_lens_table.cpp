@@ -185,8 +185,8 @@ void HitPixel(std::uint8_t* pixel, Steps steps, const std::uint16_t* rings, std:
     std::memcpy(pixel, &word, 4);
 }
 
-// One row of the lens; `rowCentre` is the index of the pixel in the centre's column of that
-// row. With Checked, pixels whose column lies outside 1..W are skipped.
+// One row of the lens, whose column 1 is at `pixels`; `rowCentre` is the index of the centre's
+// column in that row. With Checked, pixels whose column lies outside 1..W are skipped.
 template <bool Checked>
 void PaintRow(const LensTable& table, const LensRow& row, std::uint8_t* pixels,
               std::int64_t rowCentre, std::int64_t cx, std::int32_t width, Steps steps) {
@@ -226,11 +226,11 @@ bool PaintPrecomputed(const ColourCall& call) {
     for (const LensRow& row : table.rows) {
         const std::int64_t y = centreY + row.dy;
         if (y < 1 || y > copy.height) continue;
-        const std::int64_t rowCentre = (y - 1) * copy.width + (centreX - 1);
+        const std::int64_t rowCentre = centreX - 1;
         if (centreX + row.minDx >= 1 && centreX + row.maxDx <= copy.width)
-            PaintRow<false>(table, row, copy.pixels, rowCentre, centreX, copy.width, steps);
+            PaintRow<false>(table, row, copy.At(1, y), rowCentre, centreX, copy.width, steps);
         else
-            PaintRow<true>(table, row, copy.pixels, rowCentre, centreX, copy.width, steps);
+            PaintRow<true>(table, row, copy.At(1, y), rowCentre, centreX, copy.width, steps);
     }
     return true;
 }

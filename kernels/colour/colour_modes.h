@@ -15,16 +15,17 @@ namespace scintara::colour {
 // The modes, by number (kernels/modes.h).
 using ColourMode = scintara::ColourMode;
 
-// Copy 2 addressed in kernel coordinates: column x = 1..W from the left, row y = 1..H from the
-// bottom; bytes blue, green, red, spare.
+// The picture the modes paint, addressed in kernel coordinates: column x = 1..W from the left,
+// row y = 1..H from the bottom; bytes blue, green, red, spare. `pixels` is pixel (1, 1), and
+// each row up lies `rowStep` bytes further (0 stands for 4·W, the rows of a store copy).
 struct WorkingCopy {
     std::uint8_t* pixels;
     std::int32_t width;
     std::int32_t height;
+    std::ptrdiff_t rowStep = 0;
 
-    std::uint8_t* At(std::int64_t x, std::int64_t y) const {
-        return pixels + 4 * static_cast<std::size_t>((y - 1) * width + (x - 1));
-    }
+    std::ptrdiff_t Step() const { return rowStep != 0 ? rowStep : 4 * static_cast<std::ptrdiff_t>(width); }
+    std::uint8_t* At(std::int64_t x, std::int64_t y) const { return pixels + (y - 1) * Step() + 4 * (x - 1); }
     bool Contains(std::int64_t x, std::int64_t y) const {
         return x >= 1 && x <= width && y >= 1 && y <= height;
     }

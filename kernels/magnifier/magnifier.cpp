@@ -18,6 +18,7 @@
 #include "kernels/magnifier/magnifier_plan.h"
 #include "kernels/magnifier/magnifier_rows.h"
 #include "kernels/magnifier/magnifier_workspace.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -25,18 +26,16 @@ namespace {
 
 using namespace zoom;
 
-// The two copies the kernel touches, addressed by 0-based row.
+// The two planes the kernel touches (in the kernels' layout), addressed by 0-based canvas row
+// at canvas column 1.
 struct ZoomPicture {
-    const std::uint8_t* source;  // copy 3
-    std::uint8_t* dest;          // copy 2
-    std::int32_t width, height;
+    ConstPlane source;
+    Plane dest;
+    std::int32_t width, height;  // the canvas
     std::uint32_t tint;          // the record's Tint as a pixel word
 
-    const std::uint8_t* SourceRow(std::int32_t row) const { return source + RowOffset(row); }
-    std::uint8_t* DestRow(std::int32_t row) const { return dest + RowOffset(row); }
-    std::size_t RowOffset(std::int32_t row) const {
-        return 4 * static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
-    }
+    const std::uint8_t* SourceRow(std::int32_t row) const { return source.At(1, row + 1); }
+    std::uint8_t* DestRow(std::int32_t row) const { return dest.At(1, row + 1); }
 };
 
 // Destination rows first..last (1-based from the bottom) that one thread writes.
@@ -126,34 +125,45 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
     }
 }
 
-std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
+std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
                          std::uintptr_t Extra, const ZoomRows& rows, ZoomMemory memory) {
-    const std::int32_t width = args.Width;
-    const std::int32_t height = args.Height;
+    const std::int32_t width = views.canvasWidth;
+    const std::int32_t height = views.canvasHeight;
     const bool smooth = args.Mode == static_cast<std::int32_t>(ZoomMode::SmoothZoom);
     if (!smooth && args.Mode != static_cast<std::int32_t>(ZoomMode::NearestZoom)) return 0;
-    if (width <= 0 || height <= 0 || args.Pixels == nullptr) return 0;
+    if (width <= 0 || height <= 0 || views.target.Empty() || views.source.Empty()) return 0;
 
-    const std::size_t copyBytes = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    const ZoomPicture pic{args.Pixels + 2 * copyBytes, args.Pixels + copyBytes, width, height,
-                          ColourValue::FromWord(args.Tint).ToPixel().bits};
+    const StagedSource source(views.source, views.target);
+    const ZoomPicture pic{source.View(), views.target, width, height, ColourValue::FromWord(args.Tint).ToPixel().bits};
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
     // Each destination row depends on its own source rows alone, so bands of rows split
-    // freely; each band plans its columns in a workspace of its own.
-    ForEachFineBand(height, static_cast<std::size_t>(width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
-        const RowBand band{firstRow + 1, lastRow};
+    // freely; each band plans its columns in a workspace of its own, and a target in another
+    // layout is converted band by band.
+    const Plane& target = views.target;
+    ForEachFineBand(target.height, static_cast<std::size_t>(width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
         const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
-        for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
-            const std::int32_t count = std::min(workspace.Columns(), width - first);
-            if (smooth)
-                ZoomSmoothPass(pic, g, first, count, band, rows, workspace);
-            else
-                ZoomNearestPass(pic, g, first, count, band, rows, workspace);
-        }
+        ForEachStagedChunk(target, target.y + firstRow, target.y + lastRow - 1, FourthByte::Kept, [&](const Plane& staged) {
+            ZoomPicture chunk = pic;
+            chunk.dest = staged;
+            const RowBand band{staged.y, staged.Top()};
+            for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
+                const std::int32_t count = std::min(workspace.Columns(), width - first);
+                if (smooth)
+                    ZoomSmoothPass(chunk, g, first, count, band, rows, workspace);
+                else
+                    ZoomNearestPass(chunk, g, first, count, band, rows, workspace);
+            }
+        });
     }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
     return 0;
+}
+
+std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra,
+                         const ZoomRows& rows, ZoomMemory memory) {
+    if (args.Width <= 0 || args.Height <= 0 || args.Pixels == nullptr) return 0;
+    return RunMagnify(StoreViews(args, 2, 3), args, PosX, PosY, Extra, rows, memory);
 }
 
 ZoomRows MakeZoomRows(CpuPath path) {
@@ -175,6 +185,17 @@ std::uint32_t MagnifyKernel(const KernelArgs* args, std::uint32_t PosX, std::uin
                             std::uintptr_t Extra) {
     static const ZoomRows& fastest = RowsFor(BestPath());
     return RunMagnify(*args, PosX, PosY, Extra, fastest, ZoomMemory::Heap);
+}
+
+std::uint32_t MagnifyKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra) {
+    static const ZoomRows& fastest = RowsFor(BestPath());
+    return RunMagnify(views, args, PosX, PosY, Extra, fastest, ZoomMemory::Heap);
+}
+
+std::uint32_t MagnifyKernelOn(CpuPath path, const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory) {
+    return RunMagnify(views, args, PosX, PosY, Extra, RowsFor(path), memory);
 }
 
 }  // namespace scintara

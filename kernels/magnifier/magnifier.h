@@ -5,6 +5,7 @@
 
 #include "kernels/KernelArgs.h"
 #include "kernels/cpu.h"
+#include "kernels/picture_view.h"
 
 namespace scintara {
 
@@ -20,5 +21,8 @@ enum class ZoomMemory { Heap, StackStrips };
 std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra,
                               ZoomMemory memory = ZoomMemory::Heap);
+// The same over views (MagnifyKernelOn with a chosen path and memory).
+std::uint32_t MagnifyKernelOn(CpuPath path, const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory = ZoomMemory::Heap);
 
 }  // namespace scintara

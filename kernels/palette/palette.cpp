@@ -6,6 +6,7 @@
 
 #include "kernels/bands.h"
 #include "kernels/dispatch.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -76,21 +77,42 @@ void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, const void* 
 
 }  // namespace
 
-void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX) {
+void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArgs& args, std::uint32_t posX) {
     if (args.Mode < 0 || args.Mode >= kPalModeCount) return;
-    if (args.Width <= 0 || args.Height <= 0) return;
-    const std::size_t width = static_cast<std::size_t>(args.Width);
-    std::uint8_t* copy2 = args.Pixels + 4 * width * static_cast<std::size_t>(args.Height);
+    const Plane& target = views.target;
+    if (target.Empty()) return;
     const PalModeFn run = table[static_cast<std::size_t>(args.Mode)];
-    const PalParams params{args.Level, posX};
-    // Noise draws its offsets in memory order over the whole copy; it splits itself.
+    const PalParams params{args.Level, posX, &views};
+    // Noise draws its offsets in canvas order; it splits itself.
     if (static_cast<PalMode>(args.Mode) == PalMode::Noise) {
-        run(copy2, width * static_cast<std::size_t>(args.Height), params);
+        run(target.origin, 0, params);
         return;
     }
-    // Every other mode changes each pixel from its own bytes alone, so the copy splits anywhere.
-    ForEachLineSpan(copy2, width * static_cast<std::size_t>(args.Height), reinterpret_cast<const void*>(run),
-                    [&](std::size_t first, std::size_t count) { run(copy2 + 4 * first, count, params); });
+    // Every other mode changes each pixel from its own bytes alone, so the picture splits
+    // anywhere: rows that lie back to back as one run of pixels, others row by row.
+    const auto width = static_cast<std::size_t>(target.width);
+    const std::size_t count = width * static_cast<std::size_t>(target.height);
+    if (WritesAsIs(target.layout, FourthByte::Written) && target.rowStep == 4 * static_cast<std::ptrdiff_t>(width)) {
+        ForEachLineSpan(target.origin, count, reinterpret_cast<const void*>(run),
+                        [&](std::size_t first, std::size_t n) { run(target.origin + 4 * first, n, params); });
+        return;
+    }
+    if (WritesAsIs(target.layout, FourthByte::Written) && target.rowStep == -4 * static_cast<std::ptrdiff_t>(width)) {
+        std::uint8_t* lowest = target.Row(target.Top());
+        ForEachLineSpan(lowest, count, reinterpret_cast<const void*>(run),
+                        [&](std::size_t first, std::size_t n) { run(lowest + 4 * first, n, params); });
+        return;
+    }
+    ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
+        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Written, [&](const Plane& rows) {
+            for (std::int32_t y = rows.y; y <= rows.Top(); ++y) run(rows.Row(y), width, params);
+        });
+    }, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(run) + 1));
+}
+
+void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX) {
+    if (args.Width <= 0 || args.Height <= 0 || args.Pixels == nullptr) return;
+    RunPalMode(table, StoreViews(args, 2), args, posX);
 }
 
 // PalCode. Reads Width, Height, Pixels, Level and Mode, and PosX as the noise seed; changes
@@ -98,6 +120,13 @@ void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t pos
 std::uint32_t PalKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t, std::uintptr_t) {
     static const PalTable& best = PalTableFor(BestPath());
     RunPalMode(best, *args, PosX);
+    return 0;
+}
+
+std::uint32_t PalKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t,
+                          std::uintptr_t) {
+    static const PalTable& best = PalTableFor(BestPath());
+    RunPalMode(best, views, args, PosX);
     return 0;
 }
 

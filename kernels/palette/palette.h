@@ -14,6 +14,7 @@
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/modes.h"
+#include "kernels/picture_view.h"
 
 namespace scintara {
 
@@ -30,6 +31,8 @@ inline constexpr std::uint8_t kTwoToneThreshold = 180;  // TwoTone: at least thi
 struct PalParams {
     std::int32_t level = 0;       // the record's Level
     std::uint32_t noiseSeed = 0;  // the bits of PosX; read by Noise only
+    // Noise only: the canvas and target to run over instead of the routine's pixels and count.
+    const KernelViews* views = nullptr;
 };
 
 // One mode over `count` pixels at `pixels` (4 bytes each), in memory order, in place.
@@ -58,9 +61,11 @@ void OverridePalAvx512(PalModeFn* modes);
 // not a whole number of pixels past one. The vector routines start their stores there.
 std::size_t PixelsBeforeLine(const std::uint8_t* pixels, std::size_t count);
 
-// Runs the record's Mode from `table` over the W x H pixels of copy 2 of the record's store, with
-// Level and the noise seed posX. A mode outside the table, or a width or height below 1, changes
-// nothing.
+// Runs the record's Mode from `table` over the target of `views`, in place, with the record's
+// Level and the noise seed posX (the record's Width, Height and Pixels are not read). A mode
+// outside the table, or an empty target, changes nothing.
+void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArgs& args, std::uint32_t posX);
+// The same over copy 2 of the record's store.
 void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX);
 
 }  // namespace scintara

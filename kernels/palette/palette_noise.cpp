@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "kernels/bands.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -154,63 +155,127 @@ std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::s
     return last;
 }
 
-// Pixels first..last - 1 of the call from its plan: the lead's own offsets, then the cycle from
-// the phase that pixel `first` has in it.
-void ReplayPlan(const NoisePlan& plan, std::uint8_t* pixels, std::size_t first, std::size_t last,
-                NoiseReplayFn replay) {
+// Pixels first..last - 1 of the call from its plan, the first of them at `at`: the lead's own
+// offsets, then the cycle from the phase that pixel `first` has in it.
+void ReplayPlan(const NoisePlan& plan, std::uint8_t* at, std::size_t first, std::size_t last, NoiseReplayFn replay) {
     const std::size_t lead = plan.LeadPixels();
     if (first < lead) {
         const std::size_t n = std::min(last, lead) - first;
-        replay(pixels + 4 * first, n, plan.lead.data() + 4 * first, n);
+        replay(at, n, plan.lead.data() + 4 * first, n);
         first += n;
+        at += 4 * n;
     }
     if (first >= last) return;
     const std::size_t period = plan.CyclePixels();
     const std::size_t phase = (first - lead) % period;
     const std::size_t head = std::min(last - first, period - phase);
-    replay(pixels + 4 * first, head, plan.cycle.data() + 4 * phase, head);
+    replay(at, head, plan.cycle.data() + 4 * phase, head);
     first += head;
-    if (first < last) replay(pixels + 4 * first, last - first, plan.cycle.data(), period);
+    at += 4 * head;
+    if (first < last) replay(at, last - first, plan.cycle.data(), period);
 }
 
-// Pixels per item of the split: bands start and end on these.
+// Pixels per item of the split of a one-row canvas: bands start and end on these.
 constexpr std::size_t kNoiseChunkPixels = 1024;
 
+// The canvas index q = (y − 1)·W + (x − 1) of a target pixel: the draws run in this order.
+std::size_t CanvasIndex(const KernelViews& views, std::int64_t x, std::int64_t y) {
+    return static_cast<std::size_t>((y - 1) * views.canvasWidth + (x - 1));
+}
+
 // Mode 10 draw by draw, replaying the cycle once it is found: for calls whose lead is too
-// long to keep.
-void RunNoiseDrawByDraw(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay) {
+// long to keep. Draws of canvas pixels outside the target are made and not applied.
+void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const PalParams& params, NoiseReplayFn replay) {
     const std::array<std::int16_t, 256> offsets = NoiseOffsets(params.level);
+    const std::size_t count = static_cast<std::size_t>(views.canvasWidth) * static_cast<std::size_t>(views.canvasHeight);
     NoiseDraws draws(params.noiseSeed, std::min(kMaxCycleWindow, 3 * count));
-    std::size_t done = 0;
-    for (; done < count && !draws.Repeating(); ++done) {
-        std::uint8_t* pixel = pixels + 4 * done;
-        for (int k = 0; k < 3; ++k) {  // blue, green, red
-            const int value = pixel[k] + offsets[draws.Next()];
-            pixel[k] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+    std::size_t done = 0;  // canvas pixels drawn
+    for (std::int32_t y = 1; y <= views.canvasHeight && !draws.Repeating(); ++y)
+        for (std::int32_t x = 1; x <= views.canvasWidth && !draws.Repeating(); ++x, ++done) {
+            std::uint8_t* pixel = target.Contains(x, y) ? target.At(x, y) : nullptr;
+            for (int k = 0; k < 3; ++k) {  // blue, green, red
+                const int value = offsets[draws.Next()];
+                if (pixel != nullptr) pixel[k] = static_cast<std::uint8_t>(std::clamp(pixel[k] + value, 0, 255));
+            }
         }
-    }
     if (done == count) return;
     std::vector<std::int16_t> laneOffsets;
     const std::size_t period = draws.PixelOffsets(offsets, count - done, laneOffsets);
-    replay(pixels + 4 * done, count - done, laneOffsets.data(), period);
+    // Pixel q >= done takes the offsets of phase (q − done) mod period.
+    for (std::int32_t y = target.y; y <= target.Top(); ++y) {
+        std::size_t q = CanvasIndex(views, target.x, y);
+        std::int32_t x = target.x;
+        if (q + static_cast<std::size_t>(target.width) <= done) continue;
+        if (q < done) {
+            x += static_cast<std::int32_t>(done - q);
+            q = done;
+        }
+        const std::size_t phase = (q - done) % period;
+        const std::size_t n = static_cast<std::size_t>(target.Right() - x + 1);
+        const std::size_t head = std::min(n, period - phase);
+        replay(target.At(x, y), head, laneOffsets.data() + 4 * phase, head);
+        if (head < n) replay(target.At(x, y) + 4 * head, n - head, laneOffsets.data(), period);
+    }
+}
+
+// Mode 10 over the rows of a Bgrx target.
+void RunNoiseRows(const KernelViews& views, const Plane& target, const PalParams& params, NoiseReplayFn replay,
+                  std::size_t maxLeadPixels) {
+    const std::size_t count = static_cast<std::size_t>(views.canvasWidth) * static_cast<std::size_t>(views.canvasHeight);
+    const std::shared_ptr<const NoisePlan> plan = CachedNoisePlan(params, count, maxLeadPixels);
+    if (plan == nullptr) {
+        RunNoiseDrawByDraw(views, target, params, replay);
+        return;
+    }
+    // Each pixel moves by its own offsets alone, so the pixels split freely.
+    const auto width = static_cast<std::size_t>(target.width);
+    if (target.height == 1) {
+        const std::size_t q0 = CanvasIndex(views, target.x, target.y);
+        const std::size_t chunks = (width + kNoiseChunkPixels - 1) / kNoiseChunkPixels;
+        ForEachBand(static_cast<int>(chunks), kNoiseChunkPixels, kCheapBandPixels, [&](int first, int last) {
+            const std::size_t from = static_cast<std::size_t>(first) * kNoiseChunkPixels;
+            const std::size_t to = std::min(width, static_cast<std::size_t>(last) * kNoiseChunkPixels);
+            ReplayPlan(*plan, target.origin + 4 * from, q0 + from, q0 + to, replay);
+        });
+        return;
+    }
+    ForEachBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
+        for (std::int32_t y = target.y + first; y < target.y + last; ++y) {
+            const std::size_t q = CanvasIndex(views, target.x, y);
+            ReplayPlan(*plan, target.Row(y), q, q + width, replay);
+        }
+    });
 }
 
 }  // namespace
 
-void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay,
-              std::size_t maxLeadPixels) {
-    if (count == 0) return;
-    const std::shared_ptr<const NoisePlan> plan = CachedNoisePlan(params, count, maxLeadPixels);
-    if (plan == nullptr) {
-        RunNoiseDrawByDraw(pixels, count, params, replay);
+void RunNoiseOn(const KernelViews& views, const PalParams& params, NoiseReplayFn replay, std::size_t maxLeadPixels) {
+    const Plane& target = views.target;
+    if (target.Empty()) return;
+    if (WritesAsIs(target.layout, FourthByte::Kept)) {
+        RunNoiseRows(views, target, params, replay, maxLeadPixels);
         return;
     }
-    // Each pixel moves by its own offsets alone, so the pixels split freely.
-    const std::size_t chunks = (count + kNoiseChunkPixels - 1) / kNoiseChunkPixels;
-    ForEachBand(static_cast<int>(chunks), kNoiseChunkPixels, kCheapBandPixels, [&](int first, int last) {
-        ReplayPlan(*plan, pixels, static_cast<std::size_t>(first) * kNoiseChunkPixels,
-                   std::min(count, static_cast<std::size_t>(last) * kNoiseChunkPixels), replay);
+    // Another layout: each band's rows in the kernel's layout, then back.
+    ForEachBand(target.height, static_cast<std::size_t>(target.width), kCheapBandPixels, [&](int first, int last) {
+        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Kept, [&](const Plane& rows) {
+            // A staged band runs on its own thread; the plan is shared.
+            RunNoiseRows(views, rows, params, replay, maxLeadPixels);
+        });
     });
+}
+
+void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay,
+              std::size_t maxLeadPixels) {
+    if (params.views != nullptr) {
+        RunNoiseOn(*params.views, params, replay, maxLeadPixels);
+        return;
+    }
+    if (count == 0) return;
+    // The pixels in memory order, as one row of a canvas.
+    const auto width = static_cast<std::int32_t>(count);
+    const KernelViews row{width, 1, Plane(pixels, 4 * static_cast<std::ptrdiff_t>(count), 1, 1, width, 1), {}};
+    RunNoiseOn(row, params, replay, maxLeadPixels);
 }
 
 void PalNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params) {

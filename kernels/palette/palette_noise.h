@@ -24,9 +24,15 @@ inline constexpr std::size_t kMaxNoiseLeadPixels = std::size_t{1} << 21;
 // offsets of the pixels before that and of one period after it are kept for the next call with
 // the same seed, level and count, and replay applies them over bands of pixels, each band
 // entering the period at its own phase. A call whose draws do not repeat within maxLeadPixels
-// pixels runs draw by draw on the calling thread instead.
+// pixels runs draw by draw on the calling thread instead. With params.views set, it runs over
+// their target instead of `pixels` (RunNoiseOn).
 void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay,
               std::size_t maxLeadPixels = kMaxNoiseLeadPixels);
+
+// Mode 10 over the target of `views` (any layout), each pixel moving by the draws of its canvas
+// index (y − 1)·W + (x − 1), as RunNoise moves the pixels of a whole canvas in memory order.
+void RunNoiseOn(const KernelViews& views, const PalParams& params, NoiseReplayFn replay,
+                std::size_t maxLeadPixels = kMaxNoiseLeadPixels);
 
 // Mode 10 of the plain table. Each channel in turn, blue, green, red of each pixel in memory
 // order, moves by a draw of the generator seeded from params.noiseSeed, and is clamped to 0..255;

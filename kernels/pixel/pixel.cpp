@@ -1,9 +1,12 @@
 // PixelKernel: decodes the record, picks the mode and its written rectangle, and runs the
 // matching loop of the active instruction-set table.
+#include <algorithm>
 #include <numbers>
 
 #include "kernels/bands.h"
+#include "kernels/pixel/pixel_alpha.h"
 #include "kernels/pixel/pixel_kernel.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -21,20 +24,29 @@ PixelRect EdgeRect(int w, int h) { return {w == 3 ? 2 : 3, w - 1, h == 3 ? 2 : 3
 
 bool IsBlurLevel(std::int32_t level) { return level == 1 || level == 2 || level == 4 || level == 8; }
 
+// Runs `loop` over bands of the rectangle's rows (clipped to the target). These modes read the
+// source and write the target only, each pixel from its own neighbourhood, so the bands are
+// independent; a target in another layout is converted band by band. The blur, edge and
+// relief neighbourhoods cost enough per pixel to split from the smaller band size: on the
+// viewer's photograph four bands take about half the time of one back to back, and no longer
+// than one after the pool has idled.
 // The kind of work of a loop at a level (the blur's four shapes differ in cost), for the split.
 const void* SplitKey(PixelLoop loop, std::int32_t level) {
     return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(loop) + static_cast<std::uint8_t>(level));
 }
 
-// Runs `loop` over bands of the rectangle's rows. These modes read copy 3 and write copy 2
-// only, each pixel from its own neighbourhood, so the bands are independent. The blur, edge and
-// relief neighbourhoods cost enough per pixel to split from the smaller band size: on the
-// viewer's photograph four bands take about half the time of one back to back, and no longer
-// than one after the pool has idled.
-void InRowBands(PixelLoop loop, const PixelJob& job, const PixelRect& rect, std::size_t minBandPixels = kCheapBandPixels) {
-    ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels,
-                [&](int first, int last) { loop(job, {rect.x0, rect.x1, rect.y0 + first, rect.y0 + last - 1}); },
-                SplitKey(loop, job.level));
+void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte fourth,
+                std::size_t minBandPixels = kCheapBandPixels) {
+    rect = {std::max(rect.x0, job.target.x), std::min(rect.x1, job.target.Right()), std::max(rect.y0, job.target.y),
+            std::min(rect.y1, job.target.Top())};
+    if (rect.x0 > rect.x1 || rect.y0 > rect.y1) return;
+    ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels, [&](int first, int last) {
+        ForEachStagedChunk(job.target, rect.y0 + first, rect.y0 + last - 1, fourth, [&](const Plane& rows) {
+            PixelJob band = job;
+            band.target = rows;
+            loop(band, {rect.x0, rect.x1, rows.y, rows.Top()});
+        });
+    }, SplitKey(loop, job.level));
 }
 
 }  // namespace
@@ -49,46 +61,78 @@ float SwirlTwist(std::int32_t level) {
     }
 }
 
-std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra) {
-    if (args == nullptr || args->Pixels == nullptr || args->Width <= 0 || args->Height <= 0) return 0;
-    const int w = args->Width;
-    const int h = args->Height;
-    const std::size_t copyBytes = 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, const KernelArgs& args,
+                             std::uintptr_t Extra) {
+    const int w = views.canvasWidth;
+    const int h = views.canvasHeight;
+    if (w <= 0 || h <= 0 || views.target.Empty() || views.source.Empty()) return 0;
+    const auto mode = static_cast<PixelMode>(args.Mode);
+    const bool hasInterior = w >= 3 && h >= 3;
+    const bool writes = mode == PixelMode::Blur          ? hasInterior && IsBlurLevel(args.Level)
+                        : mode == PixelMode::RowWave     ? Extra != 0
+                        : mode == PixelMode::Swirl       ? true
+                        : mode == PixelMode::EdgeDetect || mode == PixelMode::DiagonalEdge || mode == PixelMode::Relief
+                            ? hasInterior
+                            : false;
+    if (!writes) return 0;
+
+    const StagedSource source(views.source, views.target);
     PixelJob job;
     job.width = w;
     job.height = h;
-    job.source = args->Pixels + 2 * copyBytes;
-    job.target = args->Pixels + copyBytes;
-    job.level = args->Level;
-    job.tint = ColourValue::FromWord(args->Tint).ToPixel();
-
-    const bool hasInterior = w >= 3 && h >= 3;
-    switch (static_cast<PixelMode>(args->Mode)) {
+    job.source = source.View();
+    job.target = views.target;
+    job.level = args.Level;
+    job.tint = ColourValue::FromWord(args.Tint).ToPixel();
+    switch (mode) {
         case PixelMode::Blur:
-            if (hasInterior && IsBlurLevel(job.level)) InRowBands(paths.blur, job, BlurRect(w, h, job.level), kBandPixels);
+            InRowBands(paths.blur, job, BlurRect(w, h, job.level), FourthByte::Written, kBandPixels);
             break;
-        case PixelMode::EdgeDetect:
-            if (hasInterior) InRowBands(paths.edgeDetect, job, EdgeRect(w, h), kBandPixels);
-            break;
-        case PixelMode::DiagonalEdge:
-            if (hasInterior) InRowBands(paths.diagonalEdge, job, InteriorRect(w, h));
-            break;
+        case PixelMode::EdgeDetect: InRowBands(paths.edgeDetect, job, EdgeRect(w, h), FourthByte::Kept, kBandPixels); break;
+        case PixelMode::DiagonalEdge: InRowBands(paths.diagonalEdge, job, InteriorRect(w, h), FourthByte::Kept); break;
         case PixelMode::RowWave:
             job.waveTable = reinterpret_cast<const float*>(Extra);
-            if (job.waveTable != nullptr) InRowBands(paths.rowWave, job, {1, w, 1, h});
+            InRowBands(paths.rowWave, job, {1, w, 1, h}, FourthByte::Kept);
             break;
-        case PixelMode::Relief:
-            if (hasInterior) InRowBands(paths.relief, job, InteriorRect(w, h), kBandPixels);
-            break;
-        case PixelMode::Swirl:
+        case PixelMode::Relief: InRowBands(paths.relief, job, InteriorRect(w, h), FourthByte::Kept, kBandPixels); break;
+        case PixelMode::Swirl: {
+            // The swirl writes in tiles about the centre, not in bands of rows.
+            const StagedTarget target(views.target, FourthByte::Kept);
+            job.target = target.View();
             SwirlPixels(job, paths);
+            target.Store();
             break;
+        }
     }
     return 0;
 }
 
+void BlurAlphaOn(const KernelViews& views, std::int32_t level) {
+    const int w = views.canvasWidth;
+    const int h = views.canvasHeight;
+    if (w < 3 || h < 3 || !IsBlurLevel(level) || views.target.Empty() || views.source.Empty()) return;
+    const StagedSource source(views.source, views.target);
+    PixelJob job;
+    job.width = w;
+    job.height = h;
+    job.source = source.View();
+    job.target = views.target;
+    job.level = level;
+    InRowBands(&BlurMeanPlain, job, BlurRect(w, h, level), FourthByte::Written, kBandPixels);
+}
+
+std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra) {
+    if (args == nullptr || args->Pixels == nullptr || args->Width <= 0 || args->Height <= 0) return 0;
+    return RunPixelKernel(paths, StoreViews(*args, 2, 3), *args, Extra);
+}
+
 std::uint32_t PixelKernel(const KernelArgs* args, std::uint32_t, std::uint32_t, std::uintptr_t Extra) {
     return RunPixelKernel(ActivePixelPaths(args), args, Extra);
+}
+
+std::uint32_t PixelKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t, std::uint32_t,
+                            std::uintptr_t Extra) {
+    return RunPixelKernel(ActivePixelPaths(views), views, args, Extra);
 }
 
 }  // namespace scintara

@@ -7,7 +7,7 @@
 namespace scintara {
 
 void BlurPlain(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
+    const std::ptrdiff_t row = job.source.rowStep;
     ForEachPixel(job, rect, [&](const std::uint8_t* s, std::uint8_t* d) {
         std::uint32_t sum;
         switch (job.level) {
@@ -36,6 +36,26 @@ void BlurPlain(const PixelJob& job, const PixelRect& rect) {
                 break;
         }
         StorePixel(d, sum);
+    });
+}
+
+void BlurMeanPlain(const PixelJob& job, const PixelRect& rect) {
+    const std::ptrdiff_t row = job.source.rowStep;
+    // The neighbours of each level, as byte offsets from the pixel.
+    const std::ptrdiff_t level1[] = {-4, 4};
+    const std::ptrdiff_t level2[] = {-row, row};
+    const std::ptrdiff_t level4[] = {-row - 4, -row + 4, row - 4, row + 4};
+    const std::ptrdiff_t level8[] = {-4, 4, -row - 4, -row, -row + 4, row - 4, row, row + 4};
+    const std::ptrdiff_t* offsets = job.level == 1 ? level1 : job.level == 2 ? level2 : job.level == 4 ? level4 : level8;
+    const int count = job.level == 1 || job.level == 2 ? 2 : job.level == 4 ? 4 : 8;
+    ForEachPixel(job, rect, [&](const std::uint8_t* s, std::uint8_t* d) {
+        for (int c = 0; c < 4; ++c) {
+            int sum = 0;
+            for (int i = 0; i < count; ++i) sum += s[offsets[i] + c];
+            const int quotient = sum / count, twice = 2 * (sum % count);
+            const bool up = twice > count || (twice == count && quotient % 2 == 1);
+            d[c] = static_cast<std::uint8_t>(quotient + (up ? 1 : 0));
+        }
     });
 }
 

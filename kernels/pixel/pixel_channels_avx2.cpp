@@ -43,7 +43,7 @@ __m256i Tint16(PixelWord tint) {
 __m256i Channels(const std::uint8_t* d, Halves v) { return avx2::WithColours(Load8(d), _mm256_packus_epi16(v.lo, v.hi)); }
 
 void EdgeDetectAvx2(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
+    const std::ptrdiff_t row = job.source.rowStep;
     const __m256i tint = Tint16(job.tint);
     const __m256i centreLeft = Weights(8, -1);
     const __m256i pair = Weights(-1, -1);
@@ -60,7 +60,7 @@ void EdgeDetectAvx2(const PixelJob& job, const PixelRect& rect) {
 }
 
 void DiagonalEdgeAvx2(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t upRight = 4 * static_cast<std::ptrdiff_t>(job.width) + 4;
+    const std::ptrdiff_t upRight = job.source.rowStep + 4;
     const __m256i tint = Tint16(job.tint);
     const __m256i difference = Weights(1, -1);
     avx2::ForEachStep<false>(job, rect, &DiagonalEdgePlain, [&](const std::uint8_t* s, std::uint8_t* d) {
@@ -70,7 +70,7 @@ void DiagonalEdgeAvx2(const PixelJob& job, const PixelRect& rect) {
 }
 
 void ReliefAvx2(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
+    const std::ptrdiff_t row = job.source.rowStep;
     const __m256i tint = Tint16(job.tint);
     const __m256i plus50 = _mm256_set1_epi16(50);
     const __m256i max255 = _mm256_set1_epi16(255);

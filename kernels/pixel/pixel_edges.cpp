@@ -13,7 +13,7 @@ int Clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 }  // namespace
 
 void EdgeDetectPlain(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
+    const std::ptrdiff_t row = job.source.rowStep;
     ForEachPixel(job, rect, [&](const std::uint8_t* s, std::uint8_t* d) {
         for (int c = 0; c < 3; ++c) {
             int neighbours = 0;
@@ -26,7 +26,7 @@ void EdgeDetectPlain(const PixelJob& job, const PixelRect& rect) {
 }
 
 void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t upRight = 4 * static_cast<std::ptrdiff_t>(job.width) + 4;
+    const std::ptrdiff_t upRight = job.source.rowStep + 4;
     ForEachPixel(job, rect, [&](const std::uint8_t* s, std::uint8_t* d) {
         for (int c = 0; c < 3; ++c) {
             int v = s[c] - s[upRight + c] - job.tint.Channel(c);

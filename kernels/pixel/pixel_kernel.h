@@ -13,24 +13,24 @@
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/modes.h"
+#include "kernels/picture_view.h"
 
 namespace scintara {
 
-// One call's view of the store. Pixel (x, y), 1-based with y counted from the bottom row, lies
-// at byte ((y − 1)·W + (x − 1))·4 of each copy; bytes blue, green, red, spare.
+// One call's pictures. Pixel (x, y) is canvas column x and row y, 1-based with y counted from
+// the bottom row; both planes are in the kernels' layout (blue, green, red, spare), the source
+// covering every pixel the call reads and the target every pixel it writes.
 struct PixelJob {
-    int width = 0;
+    int width = 0;   // the canvas
     int height = 0;
-    const std::uint8_t* source = nullptr;  // copy 3
-    std::uint8_t* target = nullptr;        // copy 2
+    ConstPlane source;
+    Plane target;
     std::int32_t level = 0;
     PixelWord tint;                      // the record's tint, spare byte 0
     const float* waveTable = nullptr;    // RowWave: H row positions, entries 1..H
 
-    [[gnu::always_inline]] std::size_t Offset(int x, int y) const {
-        return 4 * ((static_cast<std::size_t>(y) - 1) * static_cast<std::size_t>(width) +
-                    (static_cast<std::size_t>(x) - 1));
-    }
+    [[gnu::always_inline]] const std::uint8_t* SourceAt(int x, int y) const { return source.At(x, y); }
+    [[gnu::always_inline]] std::uint8_t* TargetAt(int x, int y) const { return target.At(x, y); }
 };
 
 // The written pixels of a mode: columns x0..x1 and rows y0..y1, inclusive.
@@ -57,8 +57,8 @@ struct PixelPaths {
     PixelLoop relief;
     // Swirl angles: for i = 0..count−1, the float32 cos and sin of twist·√((k0 + i)² + ady²)/m.
     void (*swirlAngles)(const SwirlGeometry&, int ady, int k0, int count, float* cosOut, float* sinOut);
-    // Swirl sources of columns x0..x1 of row y, all on one side of cx or at it: the pixel
-    // index (sy − 1)·W + (sx − 1) in copy 3, or −1 for the tint. The angles of k = |x − cx|
+    // Swirl sources of columns x0..x1 of row y, all on one side of cx or at it: the source
+    // pixel's word index from source.Lowest() (PixelJob's Plane::Pitch), or −1 for the tint. The angles of k = |x − cx|
     // are cosT[k − k0] and sinT[k − k0], from swirlAngles.
     void (*swirlSources)(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
                          const float* cosT, const float* sinT, std::int64_t* sources);
@@ -74,10 +74,15 @@ const PixelPaths& PixelPathsFor(CpuPath path, PixelStores stores = PixelStores::
 // The table PixelKernel uses for a record: the best path, streamed for copies larger than the
 // caches keep.
 const PixelPaths& ActivePixelPaths(const KernelArgs* args);
+// The same for a call's target plane.
+const PixelPaths& ActivePixelPaths(const KernelViews& views);
 
 // PixelKernel with a chosen table. Pictures narrower or lower than 3 pixels leave copy 2
 // unchanged in Blur, EdgeDetect, DiagonalEdge and Relief; an empty record does nothing.
 std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra);
+// The same over views (PixelKernelOn with a chosen table).
+std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, const KernelArgs& args,
+                             std::uintptr_t Extra);
 
 // Swirl twist of a Level: 1 gives π/2, 2 gives π, 4 gives 3π/2, any other 2π, as a float32.
 float SwirlTwist(std::int32_t level);
@@ -87,6 +92,8 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths);
 
 // Plain loops, also used by the AVX2 loops for the columns left over after the last vector.
 void BlurPlain(const PixelJob& job, const PixelRect& rect);
+// The rounded mean of the blur's neighbours, every byte (BlurAlphaOn).
+void BlurMeanPlain(const PixelJob& job, const PixelRect& rect);
 void EdgeDetectPlain(const PixelJob& job, const PixelRect& rect);
 void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect);
 void RowWavePlain(const PixelJob& job, const PixelRect& rect);
@@ -101,12 +108,12 @@ void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x
 void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
 
 // Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
-// bytes in copy 3 and copy 2.
+// bytes in the source and the target.
 template <class Op>
 void ForEachPixel(const PixelJob& job, const PixelRect& rect, Op op) {
     for (int y = rect.y0; y <= rect.y1; ++y) {
-        const std::uint8_t* s = job.source + job.Offset(rect.x0, y);
-        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
+        const std::uint8_t* s = job.SourceAt(rect.x0, y);
+        std::uint8_t* d = job.TargetAt(rect.x0, y);
         for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) op(s, d);
     }
 }

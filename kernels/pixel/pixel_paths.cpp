@@ -3,6 +3,7 @@
 #include "kernels/dispatch.h"
 #include "kernels/pixel/pixel_avx2.h"
 #include "kernels/pixel/pixel_kernel.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -37,12 +38,19 @@ const PixelPaths& PixelPathsFor(CpuPath path, PixelStores stores) {
     return CachedTable<PixelPaths, &MakePixelPaths<PixelStores::Cached>>(path);
 }
 
-const PixelPaths& ActivePixelPaths(const KernelArgs* args) {
+const PixelPaths& ActivePixelPaths(const KernelViews& views) {
     static const PixelPaths& cached = PixelPathsFor(BestPath(), PixelStores::Cached);
     static const PixelPaths& streamed = PixelPathsFor(BestPath(), PixelStores::Streamed);
-    const bool big = args != nullptr && args->Width > 0 && args->Height > 0 &&
-                     4 * static_cast<std::size_t>(args->Width) * static_cast<std::size_t>(args->Height) > kStreamCopyBytes;
+    const Plane& target = views.target;
+    // A target in another layout is written through cached scratch, read back at once.
+    const bool big = !target.Empty() && WritesAsIs(target.layout, FourthByte::Written) &&
+                     4 * static_cast<std::size_t>(target.width) * static_cast<std::size_t>(target.height) > kStreamCopyBytes;
     return big ? streamed : cached;
+}
+
+const PixelPaths& ActivePixelPaths(const KernelArgs* args) {
+    if (args == nullptr || args->Width <= 0 || args->Height <= 0) return ActivePixelPaths(KernelViews{});
+    return ActivePixelPaths(StoreViews(*args, 2, 3));
 }
 
 }  // namespace scintara

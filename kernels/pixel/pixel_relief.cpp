@@ -5,7 +5,7 @@
 namespace scintara {
 
 void ReliefPlain(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
+    const std::ptrdiff_t row = job.source.rowStep;
     ForEachPixel(job, rect, [&](const std::uint8_t* s, std::uint8_t* d) {
         for (int c = 0; c < 3; ++c) {
             const int weighted = s[row + c] + 2 * s[row + 4 + c] - s[-4 + c] + s[4 + c] -

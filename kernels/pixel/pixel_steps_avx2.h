@@ -22,9 +22,9 @@ namespace scintara::avx2 {
 inline __m256i Load8(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
 // Rows are fetched two rows ahead of the row they serve: one row beyond the upper neighbours
-// of the neighbourhood modes, far enough ahead to arrive in time.
+// of the neighbourhood modes, far enough ahead to arrive in time; never past a plane's top row.
 constexpr int kRowsAhead = 2;
-inline int AheadRow(int y, int h) { return y + kRowsAhead < h ? y + kRowsAhead : h; }
+inline int AheadRow(int y, int top) { return y + kRowsAhead < top ? y + kRowsAhead : top; }
 
 // Runs step(s, d) for each eight-pixel step of each row of the rectangle and stores the eight
 // pixel words it returns at d; s addresses the same column in source row sourceRow(y). The
@@ -33,13 +33,13 @@ template <bool Stream, class SourceRow, class Step>
 void ForEachStep(const PixelJob& job, const PixelRect& rect, PixelLoop plain, SourceRow sourceRow, Step step) {
     for (int y = rect.y0; y <= rect.y1; ++y) {
         const int from = sourceRow(y);
-        const std::uint8_t* s = job.source + job.Offset(rect.x0, from);
-        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
-        const std::uint8_t* sAhead = job.source + job.Offset(rect.x0, AheadRow(from, job.height));
-        const std::uint8_t* dAhead = job.target + job.Offset(rect.x0, AheadRow(y, job.height));
+        const std::uint8_t* s = job.SourceAt(rect.x0, from);
+        std::uint8_t* d = job.TargetAt(rect.x0, y);
+        const std::uint8_t* sAhead = job.SourceAt(rect.x0, AheadRow(from, job.source.Top()));
+        const std::uint8_t* dAhead = job.TargetAt(rect.x0, AheadRow(y, job.target.Top()));
         int x = rect.x0;
         if constexpr (Stream) {
-            // Streamed rows run only on a 4-byte aligned copy 2, so the head is whole pixels.
+            // Streamed rows run only on 4-byte aligned target rows, so the head is whole pixels.
             const int head = static_cast<int>((0u - reinterpret_cast<std::uintptr_t>(d)) & 31u) / 4;
             const int lead = head < rect.x1 - x + 1 ? head : rect.x1 - x + 1;
             if (lead > 0) plain(job, {x, x + lead - 1, y, y});

@@ -35,7 +35,7 @@ void SidesOf(int n, int c, Side sides[2]) {
 
 // Asks for the cache lines of target row y, columns x0..x1, ahead of their use.
 void PrefetchTargetRow(const PixelJob& job, int y, int x0, int x1) {
-    const std::uint8_t* first = job.target + job.Offset(x0, y);
+    const std::uint8_t* first = job.TargetAt(x0, y);
     const std::size_t bytes = 4 * static_cast<std::size_t>(x1 - x0 + 1);
     for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at, 1);
     __builtin_prefetch(first + bytes - 1, 1);
@@ -48,6 +48,7 @@ void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x
     const int w = job.width;
     const int h = job.height;
     const double dy = y - g.cy;
+    const std::int64_t pitch = job.source.Pitch(), firstIndex = job.source.FirstIndex();
     for (int x = x0; x <= x1; ++x, ++sources) {
         const int dx = x - g.cx;
         const int k = (dx < 0 ? -dx : dx) - k0;
@@ -57,14 +58,15 @@ void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x
         const double sy = std::nearbyint(dx * s + dy * c + g.cy);
         *sources = -1;
         if (sx > 1 && sx < w && sy > 1 && sy < h)
-            *sources = (static_cast<std::int64_t>(sy) - 1) * w + (static_cast<std::int64_t>(sx) - 1);
+            *sources = static_cast<std::int64_t>(sy) * pitch + static_cast<std::int64_t>(sx) - firstIndex;
     }
 }
 
 void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
-    std::uint8_t* d = job.target + job.Offset(x0, y);
+    std::uint8_t* d = job.TargetAt(x0, y);
+    const std::uint8_t* source = job.source.Lowest();
     for (int x = x0; x <= x1; ++x, ++sources, d += 4) {
-        WriteColour(d, *sources < 0 ? job.tint : PixelWord{LoadPixel(job.source + 4 * static_cast<std::size_t>(*sources))});
+        WriteColour(d, *sources < 0 ? job.tint : PixelWord{LoadPixel(source + 4 * static_cast<std::size_t>(*sources))});
     }
 }
 
@@ -88,15 +90,17 @@ struct SwirlSpan {
     std::size_t at;
 };
 
-// Every target pixel's source (its index in copy 3, or -1 for the tint) in runs of one tile
-// row, in the order the walk made them. The sources depend only on the size, the twist and
-// the path that worked them out, so a plan is kept for the next call with the same three.
+// Every target pixel's source (its word index in the source plane, or -1 for the tint) in runs
+// of one tile row, in the order the walk made them. The sources depend only on the size, the
+// twist, the source plane's pitch and place, and the path that worked them out, so a plan is
+// kept for the next call with the same.
 struct SwirlPlan {
     int width = 0, height = 0;
     float twist = 0;
+    std::int64_t pitch = 0, firstIndex = 0;
     const PixelPaths* paths = nullptr;
     std::vector<SwirlSpan> spans;
-    std::vector<std::int32_t> sources;  // W·H < 2^31 fits a 32-bit index
+    std::vector<std::int32_t> sources;  // a source plane of under 2^31 words fits a 32-bit index
 };
 
 // The walk that makes a plan: the geometry, the two sides of the centre in each direction,
@@ -186,6 +190,8 @@ std::shared_ptr<const SwirlPlan> MakeSwirlPlan(const PixelJob& job, const PixelP
     plan->width = job.width;
     plan->height = job.height;
     plan->twist = SwirlTwist(job.level);
+    plan->pitch = job.source.Pitch();
+    plan->firstIndex = job.source.FirstIndex();
     plan->paths = &paths;
     plan->sources.reserve(static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height));
     WalkSwirl(job, paths, plan.get());
@@ -198,7 +204,8 @@ std::shared_ptr<const SwirlPlan> CachedSwirlPlan(const PixelJob& job, const Pixe
     static std::shared_ptr<const SwirlPlan> last;
     std::lock_guard lock(guard);
     if (last == nullptr || last->width != job.width || last->height != job.height ||
-        last->twist != SwirlTwist(job.level) || last->paths != &paths)
+        last->twist != SwirlTwist(job.level) || last->pitch != job.source.Pitch() ||
+        last->firstIndex != job.source.FirstIndex() || last->paths != &paths)
         last = MakeSwirlPlan(job, paths);
     return last;
 }
@@ -206,8 +213,8 @@ std::shared_ptr<const SwirlPlan> CachedSwirlPlan(const PixelJob& job, const Pixe
 }  // namespace
 
 void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
-    // A plan's 32-bit indices cannot address a copy of 2^31 pixels or more.
-    if (static_cast<std::size_t>(job.width) * static_cast<std::size_t>(job.height) > std::size_t{INT32_MAX}) {
+    // A plan's 32-bit indices cannot address a plane of 2^31 words or more.
+    if (job.source.Span() / 4 > std::size_t{INT32_MAX}) {
         WalkSwirl(job, paths, nullptr);
         return;
     }

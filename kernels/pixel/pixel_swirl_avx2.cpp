@@ -99,11 +99,12 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
     const __m256d one = Set(1.0);
     const __m256d width = Set(job.width);
     const __m256d height = Set(job.height);
-    const __m256d firstPixel = Set(job.width + 1.0);
+    const __m256d pitch = Set(static_cast<double>(job.source.Pitch()));
+    const __m256d firstIndex = Set(static_cast<double>(job.source.FirstIndex()));
     // 2^52: for 0 <= v < 2^51 the low bits of v + 2^52 are v as an integer.
     const __m256d magic = Set(0x1p52);
     const __m256i tint = _mm256_set1_epi64x(-1);
-    const std::uintptr_t source = reinterpret_cast<std::uintptr_t>(job.source);
+    const std::uintptr_t source = reinterpret_cast<std::uintptr_t>(job.source.Lowest());
     const int rounding = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
     int x = x0;
     for (; x + 3 <= x1; x += 4, sources += 4) {
@@ -115,8 +116,8 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
         const __m256d inside = _mm256_and_pd(
             _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GT_OQ), _mm256_cmp_pd(sx, width, _CMP_LT_OQ)),
             _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GT_OQ), _mm256_cmp_pd(sy, height, _CMP_LT_OQ)));
-        // (sy − 1)·W + (sx − 1), exact in double for inside lanes (below W·H).
-        const __m256d index = Sub(Add(Mul(sy, width), sx), firstPixel);
+        // sy·pitch + sx − firstIndex, exact in double for inside lanes (0 up to the plane's words).
+        const __m256d index = Sub(Add(Mul(sy, pitch), sx), firstIndex);
         const __m256i bits = _mm256_sub_epi64(_mm256_castpd_si256(Add(index, magic)), _mm256_castpd_si256(magic));
         const __m256i lanes = _mm256_blendv_epi8(tint, bits, _mm256_castpd_si256(inside));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sources), lanes);
@@ -131,8 +132,8 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
     const __m128i tint = _mm_set1_epi32(static_cast<int>(job.tint.bits));
     const __m256i none = _mm256_set1_epi64x(-1);
     const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
-    const int* source = reinterpret_cast<const int*>(job.source);
-    std::uint8_t* d = job.target + job.Offset(x0, y);
+    const int* source = reinterpret_cast<const int*>(job.source.Lowest());
+    std::uint8_t* d = job.TargetAt(x0, y);
     int x = x0;
     for (; x + 3 <= x1; x += 4, sources += 4, d += 16) {
         const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sources));

@@ -16,8 +16,8 @@ int WaveSourceRow(const PixelJob& job, int y) {
 
 void RowWavePlain(const PixelJob& job, const PixelRect& rect) {
     for (int y = rect.y0; y <= rect.y1; ++y) {
-        const std::uint8_t* s = job.source + job.Offset(rect.x0, WaveSourceRow(job, y));
-        std::uint8_t* d = job.target + job.Offset(rect.x0, y);
+        const std::uint8_t* s = job.SourceAt(rect.x0, WaveSourceRow(job, y));
+        std::uint8_t* d = job.TargetAt(rect.x0, y);
         for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4)
             WriteColour(d, PixelWord{LoadPixel(s)});
     }

@@ -43,15 +43,17 @@ __m256i BlurSum(const std::uint8_t* s, std::ptrdiff_t row) {
 
 template <bool Stream, int Level>
 void BlurLevel(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(job.width);
+    const std::ptrdiff_t row = job.source.rowStep;
     avx2::ForEachStep<Stream>(job, rect, &BlurPlain,
                               [row](const std::uint8_t* s, std::uint8_t*) { return BlurSum<Level>(s, row); });
 }
 
 template <bool Stream>
 void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
-    // Streamed rows reach a 32-byte boundary in whole pixels only when copy 2 is 4-byte aligned.
-    if (Stream && reinterpret_cast<std::uintptr_t>(job.target) % 4 != 0) return BlurAvx2<false>(job, rect);
+    // Streamed rows reach a 32-byte boundary in whole pixels only when every target row is
+    // 4-byte aligned.
+    if (Stream && (reinterpret_cast<std::uintptr_t>(job.target.origin) % 4 != 0 || job.target.rowStep % 4 != 0))
+        return BlurAvx2<false>(job, rect);
     switch (job.level) {
         case 1: BlurLevel<Stream, 1>(job, rect); break;
         case 2: BlurLevel<Stream, 2>(job, rect); break;

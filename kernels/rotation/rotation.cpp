@@ -9,6 +9,7 @@
 #include "kernels/bands.h"
 #include "kernels/dispatch.h"
 #include "kernels/rotation/rotation_paths.h"
+#include "kernels/staged_rows.h"
 
 namespace scintara {
 
@@ -21,13 +22,13 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 constexpr int kTileRows = 32;
 constexpr int kTileColumns = 256;
 
-// The tiles of rows firstRow..lastRow.
+// The tiles of rows firstRow..lastRow, columns of the target.
 void VisitTiles(const RotateFrame& frame, RotateSpan span, int firstRow, int lastRow) {
-    const int width = frame.width;
+    const int firstColumn = frame.target.x, lastColumn = frame.target.Right();
     for (int top = firstRow; top <= lastRow; top += std::min(kTileRows, lastRow - top + 1)) {
         const int bottom = top + std::min(kTileRows, lastRow - top + 1) - 1;
-        for (int left = 1; left <= width; left += std::min(kTileColumns, width - left + 1)) {
-            const int right = left + std::min(kTileColumns, width - left + 1) - 1;
+        for (int left = firstColumn; left <= lastColumn; left += std::min(kTileColumns, lastColumn - left + 1)) {
+            const int right = left + std::min(kTileColumns, lastColumn - left + 1) - 1;
             for (int y = top; y <= bottom; ++y) span(frame, y, left, right);
         }
     }
@@ -35,20 +36,23 @@ void VisitTiles(const RotateFrame& frame, RotateSpan span, int firstRow, int las
 
 }  // namespace
 
-std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
-                              std::uintptr_t Extra, const RotatePaths& paths) {
-    const std::int32_t mode = args->Mode;
+std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra, const RotatePaths& paths) {
+    const std::int32_t mode = args.Mode;
     if (mode < 0 || mode > static_cast<std::int32_t>(RotateMode::SmoothFromPristine)) return 0;
-    if (args->Width < 1 || args->Height < 1) return 0;
+    if (views.canvasWidth < 1 || views.canvasHeight < 1 || views.target.Empty() || views.source.Empty()) return 0;
 
+    const StagedSource source(views.source, views.target);
     RotateFrame frame;
-    frame.width = args->Width;
-    frame.height = args->Height;
-    const std::size_t copyBytes = 4 * static_cast<std::size_t>(frame.width) * frame.height;
-    const bool fromPristine = (mode & kRotateFromPristine) != 0;
-    frame.source = args->Pixels + (fromPristine ? 0 : 2 * copyBytes);
-    frame.target = args->Pixels + copyBytes;
-    frame.tint = ColourValue::FromWord(args->Tint).ToPixel().bits;
+    frame.width = views.canvasWidth;
+    frame.height = views.canvasHeight;
+    frame.source = source.View().Lowest();
+    frame.pitch = source.View().Pitch();
+    frame.firstIndex = source.View().FirstIndex();
+    frame.sourceBytes = source.View().Span();
+    frame.sourceX = source.View().x;
+    frame.sourceY = source.View().y;
+    frame.tint = ColourValue::FromWord(args.Tint).ToPixel().bits;
 
     // Extra carries Angle + 360; a whole turn more does not change the direction.
     const auto degrees = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
@@ -68,16 +72,30 @@ std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::u
     frame.colCos = colCos.data();
     frame.colSin = colSin.data();
 
-    // Bands of whole tile rows; a target pixel depends on the source copy alone. Bands that
-    // cross the picture's corners take the tint for many pixels, so the fine split evens out
-    // their unequal cost.
+    // Bands of whole tile rows; a target pixel depends on the source alone. Bands that cross
+    // the picture's corners take the tint for many pixels, so the fine split evens out their
+    // unequal cost. A target in another layout is converted band by band.
+    const Plane& target = views.target;
     const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
-    const int tileRows = (frame.height + kTileRows - 1) / kTileRows;
+    const int tileRows = (target.height + kTileRows - 1) / kTileRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
-    ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * frame.width, minBand, [&](int first, int last) {
-        VisitTiles(frame, span, first * kTileRows + 1, std::min(frame.height, last * kTileRows));
+    ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * target.width, minBand, [&](int first, int last) {
+        const int firstRow = target.y + first * kTileRows;
+        const int lastRow = std::min(target.Top(), target.y + last * kTileRows - 1);
+        ForEachStagedChunk(target, firstRow, lastRow, FourthByte::Kept, [&](const Plane& rows) {
+            RotateFrame band = frame;
+            band.target = rows;
+            VisitTiles(band, span, rows.y, rows.Top());
+        });
     }, reinterpret_cast<const void*>(span));
     return 0;
+}
+
+std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
+                              std::uintptr_t Extra, const RotatePaths& paths) {
+    if (args->Width < 1 || args->Height < 1) return 0;
+    const bool fromPristine = (args->Mode & kRotateFromPristine) != 0;
+    return RotateWithPaths(StoreViews(*args, 2, fromPristine ? 1 : 3), *args, PosX, PosY, Extra, paths);
 }
 
 namespace {
@@ -105,6 +123,12 @@ std::uint32_t RotateKernel(const KernelArgs* args, std::uint32_t PosX, std::uint
                            std::uintptr_t Extra) {
     static const RotatePaths& best = RotatePathsFor(BestPath());
     return RotateWithPaths(args, PosX, PosY, Extra, best);
+}
+
+std::uint32_t RotateKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                             std::uint32_t PosY, std::uintptr_t Extra) {
+    static const RotatePaths& best = RotatePathsFor(BestPath());
+    return RotateWithPaths(views, args, PosX, PosY, Extra, best);
 }
 
 }  // namespace scintara

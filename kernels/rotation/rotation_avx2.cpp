@@ -18,11 +18,11 @@ inline __m256d InRange(__m256d value, double limit) {
                          _mm256_cmp_pd(value, _mm256_set1_pd(limit), _CMP_LE_OQ));
 }
 
-// (y - 1) * width + (x - 1) for four lanes that hold whole numbers in range, formed in double
-// (exact: the result is below 2^31).
-inline __m128i PixelIndex(__m256d x, __m256d y, int width) {
-    const __m256d w = _mm256_set1_pd(width);
-    const __m256d index = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(y, w), x), _mm256_set1_pd(width + 1.0));
+// y * pitch + x - firstIndex for four lanes that hold whole numbers in range, formed in double
+// (exact: the result lies in 0..2^31 - 1 for lanes inside, which FitsVectorIndex checks).
+inline __m128i PixelIndex(const RotateFrame& f, __m256d x, __m256d y) {
+    const __m256d pitch = _mm256_set1_pd(static_cast<double>(f.pitch));
+    const __m256d index = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(y, pitch), x), _mm256_set1_pd(static_cast<double>(f.firstIndex)));
     return _mm256_cvtpd_epi32(index);
 }
 
@@ -49,7 +49,7 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x,
     const __m256d sy = _mm256_round_pd(v, kRoundNearest);
     const __m256d inside = _mm256_and_pd(InRange(sx, f.width), InRange(sy, f.height));
     // Lanes outside are masked off, so the gather never reads at their indices.
-    const __m128i index = PixelIndex(sx, sy, f.width);
+    const __m128i index = PixelIndex(f, sx, sy);
     PrefetchAhead(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
                   _mm_cvtsi128_si32(index), row.ahead);
     avx2::WriteColours(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4));
@@ -59,13 +59,15 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x,
 
 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     const NearestRow row{MakeRowTerms(f, y), _mm_set1_epi32(static_cast<int>(f.tint)),
-                         reinterpret_cast<const int*>(f.source),
-                         4 * static_cast<std::size_t>(f.width) * f.height, AheadOffset(f)};
+                         reinterpret_cast<const int*>(f.source), f.sourceBytes, AheadOffset(f)};
     int x = first;
-    for (; x + 3 <= last; x += 4) NearestGroup(f, row, x, f.TargetPixel(x, y));
-    if (const int start = OverlapGroupStart(x, last, 4)) {
-        NearestGroup(f, row, start, f.TargetPixel(start, y));
-        x = last + 1;
+    // Sources beyond 32-bit gather indices go through the plain sampler.
+    if (f.FitsVectorIndex()) {
+        for (; x + 3 <= last; x += 4) NearestGroup(f, row, x, f.TargetPixel(x, y));
+        if (const int start = OverlapGroupStart(x, last, 4)) {
+            NearestGroup(f, row, start, f.TargetPixel(start, y));
+            x = last + 1;
+        }
     }
     for (; x <= last; ++x)
         WriteColour(f.TargetPixel(x, y),

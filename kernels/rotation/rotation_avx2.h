@@ -54,7 +54,7 @@ inline void PrefetchAhead(const std::uint8_t* source, std::size_t copyBytes, std
 
 // Offset in pixels from a source position to the one kAheadRows target rows further up.
 inline std::int64_t AheadOffset(const RotateFrame& f) {
-    return static_cast<std::int64_t>(std::lround(kAheadRows * static_cast<double>(f.cosT))) * f.width +
+    return static_cast<std::int64_t>(std::lround(kAheadRows * static_cast<double>(f.cosT))) * f.pitch +
            std::lround(-kAheadRows * static_cast<double>(f.sinT));
 }
 

@@ -19,10 +19,8 @@ namespace scintara::rotation_avx512 {
 using rotation_avx2::AheadOffset;
 using rotation_avx2::PrefetchAhead;
 
-// True when every pixel index of the picture fits a 32-bit gather index.
-inline bool FitsVectorIndex(const RotateFrame& f) {
-    return static_cast<std::uint64_t>(f.width) * static_cast<std::uint64_t>(f.height) <= 0x7FFFFFFFu;
-}
+// True when every pixel index of the source fits a 32-bit gather index.
+inline bool FitsVectorIndex(const RotateFrame& f) { return f.FitsVectorIndex(); }
 
 // The row terms ys = (y - cy) sin and yc = (y - cy) cos of the plain path.
 inline double Ys(const RotateFrame& f, int y) { return (y - static_cast<double>(f.cy)) * f.sinT; }

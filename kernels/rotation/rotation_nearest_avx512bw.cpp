@@ -16,7 +16,7 @@ namespace {
 struct NearestRow {
     RowTerms512 terms;
     __m512d widthLimit, heightLimit;  // W and H, the largest source column and row
-    __m512d rowStep, indexBias;       // W and W + 1: index = sy * W + sx - (W + 1)
+    __m512d rowStep, indexBias;       // index = sy * pitch + sx - firstIndex
     __m512i tint;
     const int* source;
     std::size_t copyBytes;
@@ -65,11 +65,11 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     const NearestRow row{MakeRowTerms512(f, y),
                          _mm512_set1_pd(f.width),
                          _mm512_set1_pd(f.height),
-                         _mm512_set1_pd(f.width),
-                         _mm512_set1_pd(f.width + 1.0),
+                         _mm512_set1_pd(static_cast<double>(f.pitch)),
+                         _mm512_set1_pd(static_cast<double>(f.firstIndex)),
                          _mm512_set1_epi32(static_cast<int>(f.tint)),
                          reinterpret_cast<const int*>(f.source),
-                         4 * static_cast<std::size_t>(f.width) * f.height,
+                         f.sourceBytes,
                          AheadOffset(f)};
     for (int x = first; x <= last; x += 16) NearestGroup(f, row, x, GroupPixels(x, last), f.TargetPixel(x, y));
 }

@@ -8,6 +8,7 @@
 #include "kernels/KernelArgs.h"
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
+#include "kernels/picture_view.h"
 #include "kernels/rotation/rotation_sampling.h"
 
 namespace scintara {
@@ -24,27 +25,34 @@ enum class RotateMode : std::int32_t {
 inline constexpr std::int32_t kRotateSmooth = 1;        // bilinear sampling
 inline constexpr std::int32_t kRotateFromPristine = 2;  // the pristine copy as the source
 
-// Everything a row function needs, fixed for one call. Coordinates are kernel coordinates:
-// x = 1..width from the left, y = 1..height from the bottom row.
+// Everything a row function needs, fixed for one call. Coordinates are canvas coordinates:
+// x = 1..width from the left, y = 1..height from the bottom row. The source is read through
+// word indices from its lowest byte (Plane::Lowest), so vector gathers address it whichever way
+// its rows run.
 struct RotateFrame {
-    int width = 0;
+    int width = 0;   // the canvas
     int height = 0;
     float cosT = 1;   // cos of the angle, stored as float32
     float sinT = 0;   // sin of the angle, stored as float32
     float cx = 0;     // the centre's column
     float cy = 0;     // the centre's row, counted from the bottom
     std::uint32_t tint = 0;             // pixel word of the outside colour (colour bytes only)
-    const std::uint8_t* source = nullptr;  // the copy that is read
-    std::uint8_t* target = nullptr;        // copy 2, the copy that is written
+    const std::uint8_t* source = nullptr;  // the source plane's lowest byte
+    std::int64_t pitch = 0;       // words from a source row to the row above it
+    std::int64_t firstIndex = 0;  // source pixel (x, y) is word y·pitch + x − firstIndex
+    std::size_t sourceBytes = 0;  // bytes from `source` to the end of the source plane
+    int sourceX = 1, sourceY = 1; // the source plane's bottom-left pixel
+    Plane target;                 // the plane that is written, in the kernels' layout
     const double* colCos = nullptr;  // (x - cx) * cosT for x = 1..width, at index x - 1
     const double* colSin = nullptr;  // (x - cx) * sinT, likewise
 
     [[gnu::always_inline]] const std::uint8_t* SourcePixel(int x, int y) const {
-        return source + 4 * (static_cast<std::size_t>(y - 1) * width + (x - 1));
+        return source + 4 * (y * pitch + x - firstIndex);
     }
-    [[gnu::always_inline]] std::uint8_t* TargetPixel(int x, int y) const {
-        return target + 4 * (static_cast<std::size_t>(y - 1) * width + (x - 1));
-    }
+    [[gnu::always_inline]] std::uint8_t* TargetPixel(int x, int y) const { return target.At(x, y); }
+    [[gnu::always_inline]] std::int64_t SourceIndex(int x, int y) const { return y * pitch + x - firstIndex; }
+    // Whether every word index of the source fits a 32-bit gather index.
+    [[gnu::always_inline]] bool FitsVectorIndex() const { return sourceBytes / 4 <= 0x7FFFFFFFu; }
 };
 
 // The source position of a target pixel, from the column terms and the row terms
@@ -75,7 +83,7 @@ struct RotateFrame {
     const float fx = static_cast<float>(uf - ix);
     const float fy = static_cast<float>(vf - iy);
     const std::uint8_t* low = f.SourcePixel(static_cast<int>(ix), static_cast<int>(iy));
-    return sampling::BlendPixel(low, low + 4 * static_cast<std::size_t>(f.width), fx, fy);
+    return sampling::BlendPixel(low, low + 4 * f.pitch, fx, fy);
 }
 
 // Writes the target pixels x = first..last (inclusive) of row y.
@@ -102,5 +110,8 @@ const RotatePaths& RotatePathsFor(CpuPath path);
 // RotateKernel with a chosen path (RotateKernel itself uses the best path).
 std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
                               std::uintptr_t Extra, const RotatePaths& paths);
+// RotateKernelOn with a chosen path.
+std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra, const RotatePaths& paths);
 
 }  // namespace scintara

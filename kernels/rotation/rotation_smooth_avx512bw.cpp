@@ -27,10 +27,11 @@ struct SmoothRow {
     RowTerms512 terms;
     double ys, yc;                   // the row terms for the plain sampler
     __m512 widthLimit, heightLimit;  // W - 1 and H - 1, the largest base column and row
-    __m512i rowStep, indexBias;      // W and W + 1: index = iy * W + ix - (W + 1)
+    __m512i rowStep, indexBias;      // index = iy * pitch + ix - firstIndex
     __m512i tint;
     const std::uint8_t* source;
-    std::size_t rowBytes, copyBytes;
+    std::ptrdiff_t rowBytes;  // from a source row to the row above it
+    std::size_t copyBytes;
     std::int64_t ahead;
 };
 
@@ -139,12 +140,12 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                         Yc(f, y),
                         _mm512_set1_ps(static_cast<float>(f.width - 1)),
                         _mm512_set1_ps(static_cast<float>(f.height - 1)),
-                        _mm512_set1_epi32(f.width),
-                        _mm512_set1_epi32(f.width + 1),
+                        _mm512_set1_epi32(static_cast<int>(f.pitch)),
+                        _mm512_set1_epi32(static_cast<int>(f.firstIndex)),
                         _mm512_set1_epi32(static_cast<int>(f.tint)),
                         f.source,
-                        4 * static_cast<std::size_t>(f.width),
-                        4 * static_cast<std::size_t>(f.width) * f.height,
+                        4 * static_cast<std::ptrdiff_t>(f.pitch),
+                        f.sourceBytes,
                         AheadOffset(f)};
     for (int x = first; x <= last; x += 16) SmoothGroup(f, row, x, y, GroupPixels(x, last));
 }

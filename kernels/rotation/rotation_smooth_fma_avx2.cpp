@@ -32,8 +32,10 @@ struct SmoothRow {
     __m256 widthLimit, heightLimit;  // W - 1 and H - 1, the largest base column and row
     __m256i tint;
     const std::uint8_t* source;
-    std::size_t rowBytes, copyBytes;
+    std::ptrdiff_t rowBytes;  // from a source row to the row above it
+    std::size_t copyBytes;
     std::int64_t ahead;
+    __m256i safeIndex;  // the source's bottom-left pixel, whose 2 x 2 block lies inside it
 };
 
 // The float32 source positions of target pixels x .. x + 7.
@@ -101,15 +103,15 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y) {
         avx2::WriteColours(out, row.tint);
         return;
     }
-    // Lanes outside blend the block at (1, 1) with fractions 0 and are then given the tint.
+    // Lanes outside blend the bottom-left block with fractions 0 and are then given the tint.
     const __m256 fx = _mm256_and_ps(_mm256_sub_ps(uf, ix), inside);
     const __m256 fy = _mm256_and_ps(_mm256_sub_ps(vf, iy), inside);
     const __m256i base = _mm256_add_epi32(
-        _mm256_mullo_epi32(_mm256_cvtps_epi32(iy), _mm256_set1_epi32(f.width)), _mm256_cvtps_epi32(ix));
+        _mm256_mullo_epi32(_mm256_cvtps_epi32(iy), _mm256_set1_epi32(static_cast<int>(f.pitch))), _mm256_cvtps_epi32(ix));
     alignas(32) std::int32_t index[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(index),
-                       _mm256_and_si256(_mm256_sub_epi32(base, _mm256_set1_epi32(f.width + 1)),
-                                        _mm256_castps_si256(inside)));
+                       _mm256_blendv_epi8(row.safeIndex, _mm256_sub_epi32(base, _mm256_set1_epi32(static_cast<int>(f.firstIndex))),
+                                          _mm256_castps_si256(inside)));
     PrefetchAhead(row.source, row.copyBytes, index[0], row.ahead);
     PrefetchAhead(row.source, row.copyBytes, index[7], row.ahead);
     int tie[4];
@@ -137,15 +139,17 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
     int x = first;
     // The vector steps need a 2 x 2 block at (1, 1) for the lanes outside and the bound above
     // for their float32 positions; other pictures go through the per-pixel loop.
-    if (f.width >= 2 && f.height >= 2 && f.width <= kMaxVectorSide && f.height <= kMaxVectorSide) {
+    if (f.width >= 2 && f.height >= 2 && f.width <= kMaxVectorSide && f.height <= kMaxVectorSide &&
+        f.FitsVectorIndex()) {
         const SmoothRow row{MakeRowTerms(f, y),
                             _mm256_set1_ps(static_cast<float>(f.width - 1)),
                             _mm256_set1_ps(static_cast<float>(f.height - 1)),
                             _mm256_set1_epi32(static_cast<int>(f.tint)),
                             f.source,
-                            4 * static_cast<std::size_t>(f.width),
-                            4 * static_cast<std::size_t>(f.width) * f.height,
-                            AheadOffset(f)};
+                            4 * static_cast<std::ptrdiff_t>(f.pitch),
+                            f.sourceBytes,
+                            AheadOffset(f),
+                            _mm256_set1_epi32(static_cast<int>(f.SourceIndex(f.sourceX, f.sourceY)))};
         for (; x + 7 <= last; x += 8) SmoothGroup(f, row, x, y);
         if (const int start = OverlapGroupStart(x, last, 8)) {
             SmoothGroup(f, row, start, y);

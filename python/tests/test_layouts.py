@@ -85,11 +85,11 @@ def test_bgr_order_reverses_the_channels_of_pixels_and_colours(family):
 
 @pytest.mark.parametrize("family", FAMILIES)
 @pytest.mark.parametrize("order", ["rgb", "bgr"])
-def test_fourth_channel_is_kept_and_the_colours_match_three_channels(family, order):
+def test_a_spare_fourth_channel_is_kept_and_the_colours_match_three_channels(family, order):
     image = pattern(channels=4)
     source = image if order == "rgb" else np.ascontiguousarray(image[..., [2, 1, 0, 3]])
     kw = {} if family == "palette" or order == "rgb" else {"colour": MARKED[::-1]}
-    result = CALLS[family](source, order=order, **kw)
+    result = CALLS[family](source, order=order, alpha=False, **kw)
     if order == "bgr":
         result = result[..., [2, 1, 0, 3]]
     assert (result[..., :3] == CALLS[family](np.ascontiguousarray(image[..., :3]))).all()
@@ -100,9 +100,11 @@ def test_palette_modes_that_treat_the_fourth_channel_as_a_lane():
     # wrap_brighten 300 (0x012C) adds its low byte 44 to each colour and its high byte 1 to the
     # fourth lane, wrapping: worked out by hand.
     image = np.array([[[250, 10, 0, 255]]], dtype=np.uint8)
-    assert scintara.palette(image, "wrap_brighten", 300).tolist() == [[[38, 54, 44, 0]]]
-    assert scintara.palette(image[..., [2, 1, 0, 3]], "wrap_brighten", 300, order="bgr").tolist() == \
+    assert scintara.palette(image, "wrap_brighten", 300, alpha=False).tolist() == [[[38, 54, 44, 0]]]
+    assert scintara.palette(image[..., [2, 1, 0, 3]], "wrap_brighten", 300, order="bgr", alpha=False).tolist() == \
         [[[44, 54, 38, 0]]]
+    # As alpha, the fourth channel is kept.
+    assert scintara.palette(image, "wrap_brighten", 300).tolist() == [[[38, 54, 44, 255]]]
 
 
 @pytest.mark.parametrize("shape", [(1, 9, 3), (9, 1, 3), (1, 1, 4), (2, 2, 3)])

@@ -48,6 +48,7 @@ using PictureEncoder = std::string (*)(const Bitmap& image, const SaveOptions& o
 struct PictureFormat {
     std::string_view name;         // what --format and messages say: "png", "jpeg"
     std::string_view description;  // "PNG", "JPEG"
+    std::string_view mimeType;     // "image/png": how desktops name the format
     std::string_view extensions;   // space-separated, the first one written: "jpg jpeg"
     bool (*sniff)(ByteView bytes);     // true when the bytes start like this format
     bool (*complete)(ByteView bytes);  // false for a file cut short or claiming too much; null: no check

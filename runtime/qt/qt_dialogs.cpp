@@ -37,8 +37,9 @@ std::optional<std::string> RunFileDialog(const FileDialogRequest& request,
                                                        : QFileDialog::AnyFile);
     QStringList filters;
     for (const FileFilter& filter : request.filters) filters << QtNameFilter(filter);
-    // Opening offers, after the caller's filters, every format the loader reads.
-    if (mode == QFileDialog::AcceptOpen) filters << QtNameFilter(ReadablePicturesFilter());
+    // Opening offers, after the caller's filters, every format the loader reads (once).
+    const QString readable = QtNameFilter(ReadablePicturesFilter());
+    if (mode == QFileDialog::AcceptOpen && !filters.contains(readable)) filters << readable;
     dialog.setNameFilters(filters);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front().toStdString();

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace scintara::rt {
 
-// The open dialog offers the request's filters and then one of every readable format.
+// The open dialog offers the request's filters and then one of every readable format, unless
+// the request has it already.
 class QtDialogs : public Dialogs {
 public:
     std::optional<std::string> ShowOpen(const FileDialogRequest& request) override;

@@ -27,6 +27,14 @@ endif()
 if(EXISTS ${prefix}/include/scintara/engine/lens_bound.h)
   message(FATAL_ERROR "an internal engine header is installed")
 endif()
+# Installed headers include one another as <scintara/...>, so include/ is all a consumer searches.
+file(GLOB_RECURSE installed_headers ${prefix}/include/*.h)
+foreach(header IN LISTS installed_headers)
+  file(STRINGS ${header} bare REGEX "^#include \"(engine|runtime|kernels|image)/")
+  if(bare)
+    message(FATAL_ERROR "${header} includes a project header outside <scintara/...>: ${bare}")
+  endif()
+endforeach()
 
 separate_arguments(flags UNIX_COMMAND "${CXX_FLAGS}")
 run("configuring the consumer" ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/consumer -B ${WORK_DIR}/build

@@ -1,0 +1,277 @@
+#include "kernels/staged_rows.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "kernels/bands.h"
+
+namespace scintara {
+
+namespace {
+
+// Pixel words are read and written through memcpy in the processor's order, so red (byte 0 of
+// an RGBX pixel) is the low byte of its word.
+static_assert(std::endian::native == std::endian::little);
+
+// An RGBX word as BGRX and back: red and blue trade places, green and the fourth byte stay.
+constexpr std::uint32_t SwapRedBlue(std::uint32_t word) {
+    return (word & 0xFF00FF00u) | (word >> 16 & 0xFFu) | (word & 0xFFu) << 16;
+}
+
+// One loop per layout and direction; the layout is a template argument so that each compiles
+// to straight-line moves.
+template <PixelLayout Layout>
+void LoadAs(const std::uint8_t* from, std::uint8_t* to, std::size_t n) {
+    if constexpr (Layout == PixelLayout::Bgrx || Layout == PixelLayout::Bgra) {
+        std::memcpy(to, from, 4 * n);
+    } else if constexpr (Layout == PixelLayout::Rgbx || Layout == PixelLayout::Rgba) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, from + 4 * i, 4);
+            word = SwapRedBlue(word);
+            std::memcpy(to + 4 * i, &word, 4);
+        }
+    } else if constexpr (Layout == PixelLayout::AlphaGrey) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t word = from[4 * i + 3] * 0x01010101u;
+            std::memcpy(to + 4 * i, &word, 4);
+        }
+    } else {
+        constexpr bool swap = Layout == PixelLayout::Rgb;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* f = from + 3 * i;
+            std::uint8_t* t = to + 4 * i;
+            const std::uint8_t first = f[0], middle = f[1], last = f[2];
+            t[0] = swap ? last : first;
+            t[1] = middle;
+            t[2] = swap ? first : last;
+            t[3] = 0;
+        }
+    }
+}
+
+template <PixelLayout Layout>
+void StoreAs(const std::uint8_t* from, std::uint8_t* to, std::size_t n) {
+    if constexpr (Layout == PixelLayout::Bgrx) {
+        std::memcpy(to, from, 4 * n);
+    } else if constexpr (Layout == PixelLayout::Rgbx) {
+        LoadAs<PixelLayout::Rgbx>(from, to, n);  // the same swap
+    } else if constexpr (Layout == PixelLayout::Bgra || Layout == PixelLayout::Rgba) {
+        constexpr bool swap = Layout == PixelLayout::Rgba;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* f = from + 4 * i;
+            std::uint8_t* t = to + 4 * i;
+            const std::uint8_t blue = f[0], green = f[1], red = f[2];
+            t[0] = swap ? red : blue;
+            t[1] = green;
+            t[2] = swap ? blue : red;
+        }
+    } else if constexpr (Layout == PixelLayout::AlphaGrey) {
+        for (std::size_t i = 0; i < n; ++i) to[4 * i + 3] = from[4 * i];
+    } else {
+        constexpr bool swap = Layout == PixelLayout::Rgb;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint8_t* f = from + 4 * i;
+            std::uint8_t* t = to + 3 * i;
+            const std::uint8_t blue = f[0], green = f[1], red = f[2];
+            t[0] = swap ? red : blue;
+            t[1] = green;
+            t[2] = swap ? blue : red;
+        }
+    }
+}
+
+template <template <PixelLayout> class Move>
+void MoveBy(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, std::size_t n) {
+    switch (layout) {
+        case PixelLayout::Bgrx: return Move<PixelLayout::Bgrx>::Run(from, to, n);
+        case PixelLayout::Rgbx: return Move<PixelLayout::Rgbx>::Run(from, to, n);
+        case PixelLayout::Bgr: return Move<PixelLayout::Bgr>::Run(from, to, n);
+        case PixelLayout::Rgb: return Move<PixelLayout::Rgb>::Run(from, to, n);
+        case PixelLayout::Bgra: return Move<PixelLayout::Bgra>::Run(from, to, n);
+        case PixelLayout::Rgba: return Move<PixelLayout::Rgba>::Run(from, to, n);
+        case PixelLayout::AlphaGrey: return Move<PixelLayout::AlphaGrey>::Run(from, to, n);
+    }
+}
+
+template <PixelLayout Layout>
+struct Load {
+    static void Run(const std::uint8_t* from, std::uint8_t* to, std::size_t n) { LoadAs<Layout>(from, to, n); }
+};
+template <PixelLayout Layout>
+struct Store {
+    static void Run(const std::uint8_t* from, std::uint8_t* to, std::size_t n) { StoreAs<Layout>(from, to, n); }
+};
+
+// Blocks that staged pixels hand back for later ones. A request takes the smallest free block
+// that is large enough, or a new one; a new one replaces the largest free block, so the pool
+// holds no more blocks than were in use at once.
+class BlockPool {
+public:
+    std::unique_ptr<std::uint8_t[]> Take(std::size_t bytes, std::size_t& size) {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            auto best = free_.end();
+            for (auto it = free_.begin(); it != free_.end(); ++it)
+                if (it->size >= bytes && (best == free_.end() || it->size < best->size)) best = it;
+            if (best != free_.end()) {
+                size = best->size;
+                std::unique_ptr<std::uint8_t[]> block = std::move(best->block);
+                free_.erase(best);
+                return block;
+            }
+            if (!free_.empty())
+                free_.erase(std::max_element(free_.begin(), free_.end(),
+                                             [](const Free& a, const Free& b) { return a.size < b.size; }));
+        }
+        size = bytes;
+        return std::unique_ptr<std::uint8_t[]>(new std::uint8_t[bytes]);
+    }
+    void Give(std::unique_ptr<std::uint8_t[]> block, std::size_t size) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        free_.push_back({std::move(block), size});
+    }
+
+private:
+    struct Free {
+        std::unique_ptr<std::uint8_t[]> block;
+        std::size_t size;
+    };
+    std::mutex mutex_;
+    std::vector<Free> free_;
+};
+
+BlockPool& Blocks() {
+    static BlockPool pool;
+    return pool;
+}
+
+// The lowest and one past the highest byte of a plane.
+struct ByteRange {
+    std::uintptr_t first, end;
+};
+ByteRange RangeOf(const ConstPlane& plane) {
+    const auto origin = reinterpret_cast<std::uintptr_t>(plane.origin);
+    const std::ptrdiff_t span = static_cast<std::ptrdiff_t>(plane.height - 1) * plane.rowStep;
+    const std::uintptr_t low = span < 0 ? origin - static_cast<std::uintptr_t>(-span) : origin;
+    const std::uintptr_t high = span < 0 ? origin : origin + static_cast<std::uintptr_t>(span);
+    return {low, high + BytesPerPixel(plane.layout) * static_cast<std::size_t>(plane.width)};
+}
+
+// The staged copy's chunk: a share of a core's second-level cache.
+constexpr std::size_t kChunkBytes = 256u << 10;
+
+}  // namespace
+
+void LoadPixels(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
+    MoveBy<Load>(layout, from, to, count);
+}
+
+void StorePixels(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
+    MoveBy<Store>(layout, from, to, count);
+}
+
+bool ReadsAsIs(PixelLayout layout) { return layout == PixelLayout::Bgrx || layout == PixelLayout::Bgra; }
+
+bool WritesAsIs(PixelLayout layout, FourthByte fourth) {
+    return layout == PixelLayout::Bgrx || (layout == PixelLayout::Bgra && fourth == FourthByte::Kept);
+}
+
+bool Overlap(const ConstPlane& a, const ConstPlane& b) {
+    if (a.Empty() || b.Empty()) return false;
+    const ByteRange ra = RangeOf(a), rb = RangeOf(b);
+    return ra.first < rb.end && rb.first < ra.end;
+}
+
+ScratchBlock::ScratchBlock(std::size_t bytes) : bytes_(Blocks().Take(bytes, size_)) {}
+
+ScratchBlock::~ScratchBlock() { Blocks().Give(std::move(bytes_), size_); }
+
+StagedRows::StagedRows(const Plane& plane, std::int32_t first, std::int32_t last, FourthByte fourth)
+    : caller_(plane.origin == nullptr ? plane : Plane(plane.Row(first), plane.rowStep, plane.x, first, plane.width,
+                                                      last - first + 1, plane.layout)),
+      rows_(caller_) {
+    rows_.layout = PixelLayout::Bgrx;
+    if (WritesAsIs(plane.layout, fourth) || caller_.Empty()) return;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(caller_.width);
+    scratch_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(caller_.height));
+    rows_.origin = scratch_->Bytes();
+    rows_.rowStep = static_cast<std::ptrdiff_t>(rowBytes);
+    for (std::int32_t r = 0; r < caller_.height; ++r)
+        LoadPixels(caller_.layout, caller_.origin + r * caller_.rowStep, rows_.origin + r * rows_.rowStep,
+                   static_cast<std::size_t>(caller_.width));
+}
+
+void StagedRows::Store() const {
+    if (scratch_ == nullptr) return;
+    for (std::int32_t r = 0; r < caller_.height; ++r)
+        StorePixels(caller_.layout, rows_.origin + r * rows_.rowStep, caller_.origin + r * caller_.rowStep,
+                    static_cast<std::size_t>(caller_.width));
+}
+
+std::int32_t StagedChunkRows(const Plane& plane) {
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(std::max(plane.width, 1));
+    return static_cast<std::int32_t>(std::max<std::size_t>(1, kChunkBytes / rowBytes));
+}
+
+namespace {
+
+// The rows of a caller's plane converted into the Bgrx rows of `kernel` (Load), or back, in
+// bands on the pool.
+template <bool Load, class CallerPlane>
+void ConvertRows(const CallerPlane& caller, const Plane& kernel) {
+    const auto width = static_cast<std::size_t>(caller.width);
+    ForEachBand(caller.height, width, kCheapBandPixels, [&](int first, int last) {
+        for (int r = first; r < last; ++r) {
+            auto* callerRow = caller.origin + r * caller.rowStep;
+            std::uint8_t* kernelRow = kernel.origin + r * kernel.rowStep;
+            if constexpr (Load)
+                LoadPixels(caller.layout, callerRow, kernelRow, width);
+            else
+                StorePixels(caller.layout, kernelRow, callerRow, width);
+        }
+    });
+}
+
+}  // namespace
+
+StagedTarget::StagedTarget(const Plane& target, FourthByte fourth) : caller_(target), plane_(target) {
+    if (target.Empty() || WritesAsIs(target.layout, fourth)) return;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(target.width);
+    scratch_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(target.height));
+    plane_ = Plane(scratch_->Bytes(), static_cast<std::ptrdiff_t>(rowBytes), target.x, target.y, target.width,
+                             target.height, PixelLayout::Bgrx);
+    ConvertRows<true>(caller_, plane_);
+}
+
+void StagedTarget::Store() const {
+    if (scratch_ != nullptr) ConvertRows<false>(caller_, plane_);
+}
+
+void CopyPixels(const KernelViews& views) {
+    const Plane& target = views.target;
+    if (target.Empty() || views.source.Empty()) return;
+    const StagedSource source(views.source, target);
+    const auto width = static_cast<std::size_t>(target.width);
+    ForEachBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
+        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Written, [&](const Plane& rows) {
+            for (std::int32_t y = rows.y; y <= rows.Top(); ++y)
+                std::memcpy(rows.Row(y), source.View().At(target.x, y), 4 * width);
+        });
+    });
+}
+
+StagedSource::StagedSource(const ConstPlane& source, const ConstPlane& target) : plane_(source) {
+    const bool wholePixels = source.rowStep % 4 == 0;
+    if (source.Empty() || (ReadsAsIs(source.layout) && wholePixels && !Overlap(source, target))) return;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(source.width);
+    scratch_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(source.height));
+    plane_ = ConstPlane(scratch_->Bytes(), static_cast<std::ptrdiff_t>(rowBytes), source.x, source.y, source.width,
+                        source.height, PixelLayout::Bgrx);
+    ConvertRows<true>(source, Plane(scratch_->Bytes(), plane_.rowStep, source.x, source.y, source.width, source.height));
+}
+
+}  // namespace scintara
