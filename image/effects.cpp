@@ -36,7 +36,7 @@ namespace {
 template <class Byte>
 void CheckView(const BasicImageView<Byte>& view, const char* what) {
     const std::string name(what);
-    if (view.format > PixelFormat::Rgba || view.rows > RowOrder::BottomUp)
+    if (view.format > kLastPixelFormat || view.rows > RowOrder::BottomUp)
         Refuse(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
     if (view.width < 1 || view.height < 1)
         Refuse(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
@@ -53,8 +53,8 @@ void CheckView(const BasicImageView<Byte>& view, const char* what) {
         Refuse(ImageErrorCode::BeyondMemory, name + ": rows reach past the end of the address space");
 }
 
-// Runs a call's working part; memory it cannot have (its store, a thread the system refuses)
-// is an ImageError, thrown before the target's pixels are written.
+// Runs a call's working part; memory it cannot have (a staged copy, a thread the system
+// refuses) is an ImageError.
 template <class Work>
 void WithinMemory(Work&& work) {
     try {
