@@ -44,8 +44,8 @@ public:
     std::uint8_t* Bytes() const { return bytes_.get(); }
 
 private:
+    std::size_t size_ = 0;  // before bytes_: Take sets it while bytes_ is made
     std::unique_ptr<std::uint8_t[]> bytes_;
-    std::size_t size_ = 0;
 };
 
 // Rows first..last (canvas rows inside `plane`) of a target as a Bgrx plane: the plane's own

@@ -79,6 +79,7 @@ public:
     }
 
     clsASMpic& Asm() { return engine_; }
+    ChannelOrder Order() const { return order_; }
     AlphaPlane* Alpha() { return alpha_ ? &*alpha_ : nullptr; }
 
     // An effect on the engine, then as the transparency rule repeats it on the alpha carried
@@ -222,9 +223,10 @@ at a time; the GIL is released while one runs.)")
             [](Engine& self, const std::string& method, const py::tuple& values) {
                 const OperationInfo* operation = FindOperation(method);
                 if (operation == nullptr) throw py::value_error("no operation '" + method + "'");
-                const std::vector<std::optional<rt::Value>> arguments = EngineArguments(*operation, values);
+                const std::vector<std::optional<rt::Value>> arguments = EngineArguments(*operation, values, self.Order());
                 self.Effect([&] { Invoke(self.Asm(), operation->id, arguments); },
                             [&](AlphaPlane& alpha) { alpha.Follow(operation->id, arguments); });
+                WarnIfItChangesNothing(*operation, arguments);
             },
             "Runs the engine method called `method` with its arguments by position; the effect methods call it.")
         .def("undo", [](Engine& self) { self.Both(&clsASMpic::UndoLast, &AlphaPlane::UndoLast); },

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "image/operation_call.h"
+#include "kernels/idle_calls.h"
 #include "python/arguments.h"
 #include "python/mode_enums.h"
 #include "python/numpy_image.h"
@@ -147,7 +148,29 @@ py::list OperationDicts() {
 
 }  // namespace
 
-std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& operation, const py::tuple& values) {
+void WarnIfItChangesNothing(const OperationInfo& operation, std::optional<std::int32_t> mode,
+                            std::optional<std::int32_t> amount) {
+    if (!operation.family || !mode) return;
+    const std::string why = WhyItChangesNothing(*operation.family, *mode, amount);
+    // At the caller of the function or method, which is two frames up from here.
+    if (!why.empty() && PyErr_WarnEx(PyExc_UserWarning, why.c_str(), 2) != 0) throw py::error_already_set();
+}
+
+void WarnIfItChangesNothing(const OperationInfo& operation, std::span<const std::optional<rt::Value>> arguments) {
+    std::optional<std::int32_t> mode, amount = 1;
+    std::size_t position = 0;
+    for (const ParameterInfo* p : ParametersAt(operation, kEngineDoor)) {
+        const std::size_t at = position;
+        position += p->kind == ParameterKind::Point ? 2 : 1;
+        if (at >= arguments.size() || !arguments[at]) continue;
+        if (p->kind == ParameterKind::Mode) mode = rt::CLng(arguments[at]->ToNumber());
+        if (p->name == "Amount") amount = rt::CLng(arguments[at]->ToNumber());
+    }
+    WarnIfItChangesNothing(operation, mode, amount);
+}
+
+std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& operation, const py::tuple& values,
+                                                      ChannelOrder order) {
     std::vector<std::optional<rt::Value>> arguments;
     std::size_t i = 0;
     for (const ParameterInfo* p : ParametersAt(operation, kEngineDoor)) {
@@ -181,7 +204,9 @@ std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& opera
                                   py::repr(py::int_(static_cast<long long>(p->minimum))).cast<std::string>() + ".." +
                                   py::repr(py::int_(static_cast<long long>(p->maximum))).cast<std::string>());
                 break;
-            case ParameterKind::Colour: number = static_cast<double>(IntArgument(py::reinterpret_borrow<py::int_>(value), name.c_str())); break;
+            case ParameterKind::Colour:
+                number = ColourValueArgument(py::reinterpret_borrow<py::object>(value), order, name.c_str());
+                break;
             case ParameterKind::Flag: number = Truth(value) ? rt::kTrue : rt::kFalse; break;
             case ParameterKind::Number: number = Real(value, name); break;
             case ParameterKind::Point: break;
@@ -200,13 +225,23 @@ void AddOperations(py::module_& module, py::object engine) {
             const py::array image = CheckImage(value, "image");
             const ChannelOrder channels = ParseOrder(order);
             const std::vector<image::OperationArgument> arguments = BufferArguments(operation, values, channels);
+            std::optional<std::int32_t> mode, amount;
+            std::size_t i = 0;
+            for (const ParameterInfo* p : ParametersAt(operation, kBufferDoor)) {
+                const double* number = std::get_if<double>(&arguments[i++]);
+                if (number == nullptr) continue;
+                if (p->kind == ParameterKind::Mode) mode = static_cast<std::int32_t>(*number);
+                if (p->name == "Amount") amount = static_cast<std::int32_t>(*number);
+            }
             const EffectKind kind = operation.id == Operation::PixelEffects                                ? EffectKind::FromSource
                                     : operation.id == Operation::Rotate || operation.id == Operation::Magnify ? EffectKind::Covering
                                                                                                             : EffectKind::OnTarget;
-            return Run(image, out, FormatOf(image, channels, alpha), kind,
-                       [&](image::ConstImageView source, image::ImageView target) {
-                           image::Apply(source, target, operation.id, arguments);
-                       });
+            py::array result = Run(image, out, FormatOf(image, channels, alpha), kind,
+                                   [&](image::ConstImageView source, image::ImageView target) {
+                                       image::Apply(source, target, operation.id, arguments);
+                                   });
+            WarnIfItChangesNothing(operation, mode, amount.value_or(1));
+            return result;
         },
         "Runs the operation called `name` on an image; the module's functions call it.");
     module.def("operations", &OperationDicts,

@@ -1,16 +1,15 @@
-// The magnifier kernel's modes and its row-routine paths.
+// The magnifier kernel's row-routine paths and working memory; its modes are ZoomMode
+// (kernels/modes.h).
 #pragma once
 
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
 #include "kernels/cpu.h"
+#include "kernels/modes.h"
 #include "kernels/picture_view.h"
 
 namespace scintara {
-
-// The kernel's Mode word: the nearest source pixel, or bilinear interpolation between four.
-enum class ZoomMode : std::int32_t { NearestZoom = 0, SmoothZoom = 1 };
 
 // Where the kernel's working memory comes from: whole-width passes from the heap, or strips of
 // a few hundred columns on the stack (what it falls back to when the heap has none to give).

@@ -8,20 +8,13 @@
 #include "kernels/KernelArgs.h"
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
+#include "kernels/modes.h"
 #include "kernels/picture_view.h"
 #include "kernels/rotation/rotation_sampling.h"
 
 namespace scintara {
 
-// The four values of KernelArgs::Mode: 1 selects bilinear sampling, 2 the pristine copy.
-enum class RotateMode : std::int32_t {
-    NearestFromBackup = 0,
-    SmoothFromBackup = 1,
-    NearestFromPristine = 2,
-    SmoothFromPristine = 3,
-};
-
-// The two bits of a RotateMode.
+// The two bits of a RotateMode (kernels/modes.h).
 inline constexpr std::int32_t kRotateSmooth = 1;        // bilinear sampling
 inline constexpr std::int32_t kRotateFromPristine = 2;  // the pristine copy as the source
 
