@@ -289,11 +289,8 @@ TEST_F(Fx, SignalWhileWritingLeavesNoTemporary) {
     Write("big.ppm", "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n" +
                          std::string(static_cast<std::size_t>(side) * side * 3, '\x55'));
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        const pid_t fx = StartFx({"big.ppm", "out.bmp"});
-        const bool caught = AwaitWritingIn(fx, ".");
-        ::kill(fx, signal);
-        const int raw = WaitFor(fx);
-        ASSERT_TRUE(caught) << signal;
+        const int raw = SignalWhileWriting({"big.ppm", "out.bmp"}, ".", signal, [&] { fs::remove(Path("out.bmp")); });
+        ASSERT_NE(raw, -1) << signal << ": never caught writing";
         EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << signal << ": " << raw;
         EXPECT_EQ(TemporariesIn("."), std::vector<std::string>{}) << signal;
         EXPECT_FALSE(fs::exists(Path("out.bmp"))) << signal;
