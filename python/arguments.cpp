@@ -21,6 +21,18 @@ int IntArgument(const py::int_& value, const char* name) {
     return static_cast<int>(number);
 }
 
+bool FlagArgument(const py::handle& value, const char* name) {
+    if (py::isinstance<py::bool_>(value) || py::isinstance<py::int_>(value) || py::hasattr(value, "__index__"))
+        return PyObject_IsTrue(value.ptr()) == 1;
+    throw py::type_error(std::string(name) + " must be True or False");
+}
+
+int CountArgument(const py::handle& value, const char* name) {
+    if (py::isinstance<py::bool_>(value) || !py::hasattr(value, "__index__"))
+        throw py::type_error(std::string(name) + " must be a whole number");
+    return IntArgument(py::reinterpret_borrow<py::object>(value.attr("__index__")()), name);
+}
+
 namespace {
 
 constexpr const char* kForms =

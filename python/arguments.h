@@ -20,6 +20,13 @@ namespace py = pybind11;
 /// A Python int as a C int; OverflowError outside its range, as the engine raises Overflow.
 int IntArgument(const py::int_& value, const char* name);
 
+/// True or False from a bool (or a whole number, as Python takes them); TypeError naming
+/// `name` for anything else.
+bool FlagArgument(const py::handle& value, const char* name);
+
+/// A whole number as a C int: TypeError for anything else, OverflowError outside an int.
+int CountArgument(const py::handle& value, const char* name);
+
 /// A colour as the engine's colour value 0x00BBGGRR: three channels in the array's channel
 /// order (what `image[y, x]` holds), a colour text ("red", "#ff0000", "#f00", "rgb(255, 0, 0)")
 /// or the engine's number itself (any 32-bit int: -1 is the control's background).

@@ -162,6 +162,14 @@ std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) 
     parameters.push_back({.name = "out", .annotation = "Optional[Image]", .fallback = "None", .keywordOnly = true,
                           .doc = "    out: an array of the image's shape and dtype to write the result into (it may be the\n"
                                  "        image itself), instead of a new one.\n"});
+    parameters.push_back({.name = "region", .annotation = "Optional[Tuple[int, int, int, int]]", .fallback = "None",
+                          .keywordOnly = true,
+                          .doc = "    region: (x, y, w, h) of the canvas's result to give; the image holds its footprint.\n"});
+    parameters.push_back({.name = "canvas", .annotation = "Optional[Tuple[int, int]]", .fallback = "None", .keywordOnly = true,
+                          .doc = "    canvas: (W, H), the whole picture's size (default: the image's).\n"});
+    parameters.push_back({.name = "source_origin", .annotation = "Optional[Tuple[int, int]]", .fallback = "None",
+                          .keywordOnly = true,
+                          .doc = "    source_origin: (x, y), where the image lies in the canvas (default (0, 0)).\n"});
     return parameters;
 }
 
@@ -246,7 +254,8 @@ std::string DefinitionsSource() {
         for (const ParameterInfo* p : ParametersAt(*operation, kBufferDoor)) arguments.append(p->key).append(", ");
         source.append("def ").append(operation->name).append("(");
         source.append(ParameterList(FunctionParameters(*operation), false)).append("):\n");
-        source.append("    return _apply(").append(name).append(", image, (").append(arguments).append("), order, alpha, out)\n\n");
+        source.append("    return _apply(").append(name).append(", image, (").append(arguments)
+            .append("), order, alpha, out, region, canvas, source_origin)\n\n");
     }
     for (const OperationInfo& operation : Operations()) {
         const std::vector<PythonParameter> parameters = MethodParameters(operation);

@@ -7,6 +7,7 @@
 // each quadrant about the centre. A target tile's sources fill a turned tile of the same area,
 // so a tile's reads stay within a few dozen kilobytes of copy 3 whatever the picture's size.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -211,6 +212,59 @@ std::shared_ptr<const SwirlPlan> CachedSwirlPlan(const PixelJob& job, const Pixe
 }
 
 }  // namespace
+
+namespace {
+
+// The swirl's geometry on a canvas.
+SwirlGeometry CanvasSwirl(std::int32_t width, std::int32_t height, std::int32_t level) {
+    return {width / 2, height / 2, width > height ? width : height, SwirlTwist(level)};
+}
+
+// The canvas source of canvas pixel (x, y), as SwirlSourcesPlain forms it; false for the tint.
+bool SwirlSource(const SwirlGeometry& g, std::int32_t width, std::int32_t height, std::int64_t x, std::int64_t y,
+                 std::int64_t& sx, std::int64_t& sy) {
+    const std::int64_t dx = x - g.cx;
+    const double dy = static_cast<double>(y - g.cy);
+    float cosT, sinT;
+    SwirlAnglePlain(g, static_cast<int>(dx < 0 ? -dx : dx), static_cast<int>(y < g.cy ? g.cy - y : y - g.cy), cosT, sinT);
+    const double c = cosT, s = sinT;
+    const double fx = std::nearbyint(static_cast<double>(dx) * c - dy * s + g.cx);
+    const double fy = std::nearbyint(static_cast<double>(dx) * s + dy * c + g.cy);
+    if (!(fx > 1 && fx < width && fy > 1 && fy < height)) return false;
+    sx = static_cast<std::int64_t>(fx);
+    sy = static_cast<std::int64_t>(fy);
+    return true;
+}
+
+}  // namespace
+
+void SwirlRect(const PixelJob& job) {
+    const SwirlGeometry g = CanvasSwirl(job.width, job.height, job.level);
+    const Plane& target = job.target;
+    ForEachBand(target.height, static_cast<std::size_t>(target.width), kBandPixels, [&](int first, int last) {
+        for (std::int32_t y = target.y + first; y < target.y + last; ++y) {
+            std::uint8_t* d = target.At(target.x, y);
+            for (std::int32_t x = target.x; x <= target.Right(); ++x, d += 4) {
+                std::int64_t sx = 0, sy = 0;
+                const bool inside = SwirlSource(g, job.width, job.height, x, y, sx, sy) && job.source.Contains(sx, sy);
+                WriteColour(d, inside ? PixelWord{LoadPixel(job.source.At(sx, sy))} : job.tint);
+            }
+        }
+    });
+}
+
+CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t level, const CanvasRect& wanted) {
+    const SwirlGeometry g = CanvasSwirl(canvasWidth, canvasHeight, level);
+    CanvasRect read{INT64_MAX, INT64_MIN, INT64_MAX, INT64_MIN};
+    for (std::int64_t y = wanted.y0; y <= wanted.y1; ++y)
+        for (std::int64_t x = wanted.x0; x <= wanted.x1; ++x) {
+            std::int64_t sx = 0, sy = 0;
+            if (!SwirlSource(g, canvasWidth, canvasHeight, x, y, sx, sy)) continue;
+            read.x0 = std::min(read.x0, sx), read.x1 = std::max(read.x1, sx);
+            read.y0 = std::min(read.y0, sy), read.y1 = std::max(read.y1, sy);
+        }
+    return read;
+}
 
 void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
     // A plan's 32-bit indices cannot address a plane of 2^31 words or more.

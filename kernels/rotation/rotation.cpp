@@ -36,6 +36,16 @@ void VisitTiles(const RotateFrame& frame, RotateSpan span, int firstRow, int las
 
 }  // namespace
 
+void SetTurn(RotateFrame& frame, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra, std::int32_t height) {
+    // Extra carries Angle + 360; a whole turn more does not change the direction.
+    const auto degrees = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
+    const double theta = degrees * kRadiansPerDegree;
+    frame.cosT = static_cast<float>(std::cos(theta));
+    frame.sinT = static_cast<float>(std::sin(theta));
+    frame.cx = BitsFloat(PosX);
+    frame.cy = sampling::ToFloat32(height - static_cast<double>(BitsFloat(PosY)));
+}
+
 std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra, const RotatePaths& paths) {
     const std::int32_t mode = args.Mode;
@@ -54,13 +64,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     frame.sourceY = source.View().y;
     frame.tint = ColourValue::FromWord(args.Tint).ToPixel().bits;
 
-    // Extra carries Angle + 360; a whole turn more does not change the direction.
-    const auto degrees = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
-    const double theta = degrees * kRadiansPerDegree;
-    frame.cosT = static_cast<float>(std::cos(theta));
-    frame.sinT = static_cast<float>(std::sin(theta));
-    frame.cx = BitsFloat(PosX);
-    frame.cy = sampling::ToFloat32(frame.height - static_cast<double>(BitsFloat(PosY)));
+    SetTurn(frame, PosX, PosY, Extra, frame.height);
 
     std::vector<double> colCos(static_cast<std::size_t>(frame.width));
     std::vector<double> colSin(colCos.size());

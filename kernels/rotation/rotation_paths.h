@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/canvas_place.h"
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/modes.h"
@@ -99,6 +100,14 @@ void OverrideRotationNearestAvx512Bw(RotatePaths& paths);
 void OverrideRotationSmoothAvx512Bw(RotatePaths& paths);
 // The table of `path`: the plain spans with the overrides the processor allows.
 const RotatePaths& RotatePathsFor(CpuPath path);
+
+// The turn of a call: cos and sin of Extra degrees as float32, the centre (PosX, height − PosY).
+void SetTurn(RotateFrame& frame, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra, std::int32_t height);
+
+// A canvas rectangle that holds every source pixel that target pixels x0..x1 of rows y0..y1
+// read, clipped to the canvas; empty when they read none.
+CanvasRect RotateFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::uint32_t PosX,
+                           std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
 
 // RotateKernel with a chosen path (RotateKernel itself uses the best path).
 std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,

@@ -46,6 +46,11 @@ def test_texts_are_red_green_blue_in_either_channel_order_and_tuples_follow_the_
      'outside must be a colour: (r, g, b) with 0..255 each in the array\'s channel order, a name ("red"), '
      '"#rrggbb", "#rgb", "rgb(r, g, b)" or the engine\'s number 0x00BBGGRR'),
     (lambda: scintara.Engine(IMAGE).ASM_PalEffects("invert", colorX=[1]), ValueError, "colorX must be a colour"),
+    (lambda: scintara.palette(IMAGE, "invert", order=1), TypeError, "order must be 'rgb' or 'bgr'"),
+    (lambda: scintara.Engine(IMAGE, order=2), TypeError, "order must be 'rgb' or 'bgr'"),
+    (lambda: scintara.Engine(IMAGE, alpha="yes"), TypeError, "alpha must be True or False"),
+    (lambda: scintara.set_threads("all"), TypeError, "count must be a whole number"),
+    (lambda: scintara.set_max_pixels(1.5), TypeError, "pixels must be a whole number"),
 ])
 def test_errors_name_the_parameter_and_what_it_takes(call, error, words):
     with pytest.raises(error) as raised:
