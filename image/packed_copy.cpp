@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "image/limits.h"
+#include "image/view_check.h"
 
 namespace scintara::image {
 
@@ -43,24 +43,13 @@ void MoveRow(const std::uint8_t* from, std::uint8_t* to, std::size_t n, PixelFor
 
 }  // namespace
 
-void CheckPackable(const ConstImageView& view, const char* what) {
-    const std::string name(what);
-    if (view.format > PixelFormat::Rgba || view.rows > RowOrder::BottomUp)
-        throw ImageError(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
-    if (view.width < 1 || view.height < 1) throw ImageError(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
-    // One call's views are bounded as every call's are; the canvas they lie in is not.
-    if (static_cast<std::uint64_t>(view.width) * static_cast<std::uint64_t>(view.height) > MaxPixels())
-        throw ImageError(ImageErrorCode::BadSize, name + ": more pixels than one call takes");
-    if (view.pixels == nullptr) throw ImageError(ImageErrorCode::NullPixels, name + ": null pixel pointer");
-    if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
-        throw ImageError(ImageErrorCode::StrideTooSmall, name + ": stride shorter than one row of pixels");
-}
+void CheckPackable(const ConstImageView& view, const char* what) { CheckView(view, what); }
 
 PackedCopy::PackedCopy(std::int32_t width, std::int32_t height, Which last)
     : width_(width),
       height_(height),
       copyBytes_(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      block_(std::make_unique_for_overwrite<std::uint8_t[]>(copyBytes_ * static_cast<std::size_t>(last))) {}
+      block_(new std::uint8_t[copyBytes_ * static_cast<std::size_t>(last)]) {}  // not filled
 
 std::uint8_t* PackedCopy::Pixels(Which which) const {
     return block_.get() + copyBytes_ * (static_cast<std::size_t>(which) - 1);
