@@ -1,15 +1,14 @@
 // Rectangles against the whole call: a 4000 x 3000 picture computed as 256 x 256 tiles, each
-// from a view of the source's footprint of it into a view of the target, the tiles taken by
-// one worker per thread as a scheduler's workers take chunks; beside the whole call of the
-// same effect. The tiled rows' x_whole is their time over the whole call's.
+// from a view of the source's footprint of it into a view of the target, the tiles spread over
+// the kernels' pool as a scheduler's workers take chunks; beside the whole call of the same
+// effect. The tiled rows' x_whole is their time over the whole call's.
 #include <algorithm>
-#include <atomic>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "image/regions.h"
+#include "kernels/bands.h"
 #include "kernels/threads.h"
 #include "memcpy_baseline.h"
 
@@ -84,22 +83,32 @@ std::vector<Rect> Tiles() {
     return tiles;
 }
 
-// Every tile once, by one worker per kernel thread; each tile's calls run on its worker alone.
+// Every tile once, in bands of tiles on the kernels' pool (four per thread); a tile is too small
+// to split, so each tile's calls run on the thread that takes it.
 void RunTiles(const RegionEffect& effect, Picture& source, Picture& target, const std::vector<Rect>& tiles) {
     const Canvas canvas{kPicture.width, kPicture.height};
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next++) < tiles.size();) {
-            const Rect& tile = tiles[i];
-            Rect read = effect.footprint(canvas, tile);
+    struct Job {
+        const RegionEffect& effect;
+        Picture& source;
+        Picture& target;
+        const std::vector<Rect>& tiles;
+        Canvas canvas;
+    } job{effect, source, target, tiles, canvas};
+    const auto band = [](void* context, int first, int last) {
+        Job& j = *static_cast<Job*>(context);
+        for (int i = first; i < last; ++i) {
+            const Rect& tile = j.tiles[static_cast<std::size_t>(i)];
+            Rect read = j.effect.footprint(j.canvas, tile);
             if (read.Empty()) read = {0, 0, 1, 1};
-            effect.region(source.View(read), target.View(tile), {canvas, tile.x, tile.y, read.x, read.y});
+            j.effect.region(j.source.View(read), j.target.View(tile), {j.canvas, tile.x, tile.y, read.x, read.y});
         }
     };
-    std::vector<std::thread> workers;
-    for (int t = 1; t < ThreadCount(); ++t) workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers) worker.join();
+    const int count = static_cast<int>(tiles.size());
+    if (ThreadCount() <= 1) {
+        band(&job, 0, count);
+        return;
+    }
+    RunBands(count, std::min(count, kBandsPerThread * ThreadCount()), band, &job);
 }
 
 void BM_RegionTiles(benchmark::State& state) {

@@ -66,23 +66,27 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
 
     SetTurn(frame, PosX, PosY, Extra, frame.height);
 
-    std::vector<double> colCos(static_cast<std::size_t>(frame.width));
+    // The column terms of the target's columns only: a target may be a small rectangle of a
+    // far larger canvas.
+    const Plane& target = views.target;
+    std::vector<double> colCos(static_cast<std::size_t>(target.width));
     std::vector<double> colSin(colCos.size());
-    for (int x = 1; x <= frame.width; ++x) {
+    for (int x = target.x; x <= target.Right(); ++x) {
         const double dx = x - static_cast<double>(frame.cx);
-        colCos[x - 1] = dx * frame.cosT;
-        colSin[x - 1] = dx * frame.sinT;
+        colCos[static_cast<std::size_t>(x - target.x)] = dx * frame.cosT;
+        colSin[static_cast<std::size_t>(x - target.x)] = dx * frame.sinT;
     }
     frame.colCos = colCos.data();
     frame.colSin = colSin.data();
+    frame.colFirst = target.x;
 
     // Bands of whole tile rows; a target pixel depends on the source alone. Bands that cross
     // the picture's corners take the tint for many pixels, so the fine split evens out their
     // unequal cost. A target in another layout is converted band by band.
-    const Plane& target = views.target;
     const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
     const int tileRows = (target.height + kTileRows - 1) / kTileRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
+    ReserveStagedChunks(target, FourthByte::Kept);
     ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * target.width, minBand, [&](int first, int last) {
         const int firstRow = target.y + first * kTileRows;
         const int lastRow = std::min(target.Top(), target.y + last * kTileRows - 1);

@@ -37,8 +37,9 @@ struct RotateFrame {
     std::size_t sourceBytes = 0;  // bytes from `source` to the end of the source plane
     int sourceX = 1, sourceY = 1; // the source plane's bottom-left pixel
     Plane target;                 // the plane that is written, in the kernels' layout
-    const double* colCos = nullptr;  // (x - cx) * cosT for x = 1..width, at index x - 1
+    const double* colCos = nullptr;  // (x - cx) * cosT for the target's columns x, at index x - colFirst
     const double* colSin = nullptr;  // (x - cx) * sinT, likewise
+    int colFirst = 1;                // the target's first column
 
     [[gnu::always_inline]] const std::uint8_t* SourcePixel(int x, int y) const {
         return source + 4 * (y * pitch + x - firstIndex);
@@ -52,8 +53,8 @@ struct RotateFrame {
 // The source position of a target pixel, from the column terms and the row terms
 // ys = (y - cy) * sinT and yc = (y - cy) * cosT:
 // u = (x - cx) cos - (y - cy) sin + cx and v = (x - cx) sin + (y - cy) cos + cy, in double.
-[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, int x, double ys) { return (f.colCos[x - 1] - ys) + f.cx; }
-[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, int x, double yc) { return (f.colSin[x - 1] + yc) + f.cy; }
+[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, int x, double ys) { return (f.colCos[x - f.colFirst] - ys) + f.cx; }
+[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, int x, double yc) { return (f.colSin[x - f.colFirst] + yc) + f.cy; }
 
 // Nearest pixel: the source pixel at (nearest(u), nearest(v)) if it lies in 1..W x 1..H,
 // else the tint. A position that is not a number counts as outside.
