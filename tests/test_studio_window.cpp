@@ -583,6 +583,48 @@ TEST_F(StudioWindowTest, AtAnyZoomClicksAndTheLensLandOnPicturePixels) {
     EXPECT_NEAR(after.y(), before.y(), 1 / view.Zoom());
 }
 
+TEST_F(StudioWindowTest, TheMiddleButtonPansAndTheHistoryMenuGoesToAnyStep) {
+    TempFolder folder;
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(folder.Write("large.bmp", scintara::testing::EncodePattern(2400, 1800, "bmp")))));
+    Trigger("zoom1");
+    auto* scroll = window->findChild<QScrollArea*>("scroll");
+    scroll->horizontalScrollBar()->setValue(500);
+    scroll->verticalScrollBar()->setValue(400);
+    PictureView& view = window->Picture();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(view.mapToGlobal(at)), Qt::MiddleButton, buttons, {});
+        QApplication::sendEvent(&view, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(800, 700), Qt::MiddleButton);
+    send(QEvent::MouseMove, QPoint(750, 660), Qt::MiddleButton);
+    send(QEvent::MouseButtonRelease, QPoint(750, 660), Qt::NoButton);
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 550);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 440);
+
+    const std::vector<std::uint8_t> opened = WorkingCopy();
+    Trigger("palette.invert");
+    Click("apply");
+    const std::vector<std::uint8_t> inverted = WorkingCopy();
+    Trigger("palette.darken");
+    Click("apply");
+    const std::vector<std::uint8_t> darkened = WorkingCopy();
+    auto* menu = window->findChild<QMenu*>("historyMenu");
+    auto steps = [&] {
+        emit menu->aboutToShow();
+        QStringList texts;
+        for (const QAction* action : menu->actions()) texts << action->text() + (action->isChecked() ? " *" : "");
+        return texts;
+    };
+    EXPECT_EQ(steps(), (QStringList{"Opened", "Invert", "Darken *"}));
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(WorkingCopy(), opened);
+    EXPECT_EQ(steps(), (QStringList{"Opened *", "Invert", "Darken"}));
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(WorkingCopy(), darkened);
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(WorkingCopy(), inverted);
+}
+
 TEST_F(StudioWindowTest, CompareShowsThePictureBeforeTheEffectLeftOfTheMiddle) {
     ASSERT_EQ(window->Picture().Zoom(), 1.0);
     const QImage photo = window->Picture().grab().toImage();
