@@ -46,7 +46,7 @@ void BM_ImageMagnify(benchmark::State& state) {
     RunAgainstMemcpy(state, picture.size, [&] { image::Magnify(picture.View(), picture.View(), 2.0f, smooth); });
 }
 
-// The viewer's glow lens on an RGBA picture (the alpha in the spare byte), as the WebAssembly
+// The viewer's glow lens on an RGBA picture, as the WebAssembly
 // module runs it for every pointer move of the web page (bench/web_lens.mjs sets its figures
 // against this row, run with SCINTARA_THREADS=1).
 void BM_ImageGlowLensRgba(benchmark::State& state) {
@@ -54,7 +54,7 @@ void BM_ImageGlowLensRgba(benchmark::State& state) {
     std::vector<std::uint8_t> bytes(size.Pixels() * 4);
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 1000);
     const image::ImageView view(bytes.data(), size.width, size.height, 4u * static_cast<std::size_t>(size.width),
-                                image::PixelFormat::Rgbx);
+                                image::PixelFormat::Rgba);
     float x = 20;
     RunAgainstMemcpy(state, size, [&] {
         image::Apply(view, image::ColourEffect::GlowLens, {}, 5, image::Point{x, 300});

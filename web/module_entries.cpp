@@ -23,8 +23,9 @@ namespace {
 
 std::string lastMessage;
 
-// ImageData keeps red, green, blue and alpha; the alpha is the spare byte of every pixel.
-constexpr image::PixelFormat kRgbaFormat = image::PixelFormat::Rgbx;
+// ImageData keeps red, green, blue and alpha, which the buffer API keeps, moves or mixes by its
+// transparency rule.
+constexpr image::PixelFormat kRgbaFormat = image::PixelFormat::Rgba;
 
 struct Refused {
     std::string message;

@@ -12,10 +12,11 @@
 // an optional object of options: any parameter by its name, the flags of the operations that
 // are another's (incremental) and out, a picture to write the result into instead of a new one.
 // Modes are names or numbers; colours are "#rrggbb", "#rgb", a CSS name, "rgb(r, g, b)",
-// [r, g, b] or the engine's colour value 0x00BBGGRR. The alpha channel is the pixel's spare
-// byte: effects keep it, except the palette modes that treat it as a fourth lane. A call the
-// engine refuses throws an Error with the engine's message; arguments of the wrong type throw a
-// TypeError.
+// [r, g, b] or the engine's colour value 0x00BBGGRR. Alpha follows the engine's one rule: effects
+// on each pixel alone and the edges and relief keep it, the geometry, wave and swirl carry it
+// with their pixels (what no source pixel covers becomes transparent), and the blur mixes it. A
+// call the engine refuses throws an Error with the engine's message; arguments of the wrong type
+// throw a TypeError.
 import createScintaraWasm from "./scintara_wasm.js";
 
 const isNode = typeof process === "object" && typeof process.versions?.node === "string";

@@ -141,6 +141,24 @@ same("mode forms", [() => fx.colour(small, "glow_lens", null, 2, [30, 20]), () =
 same("colour forms", [() => fx.pixel(small, "edge_detect", 1, "#000080"), () => fx.pixel(small, "edge_detect", 1, "navy"),
   () => fx.pixel(small, "edge_detect", 1, [0, 0, 128]), () => fx.pixel(small, "edge_detect", 1, "Navy"),
   () => fx.pixel(small, "edge_detect", 1, "rgb(0, 0, 128)"), () => fx.pixel(small, "edge_detect", 1, 0x800000)]);
+// The transparency rule as a visitor sees it: effects on each pixel alone and the edges and
+// relief keep every alpha, and on an opaque picture they, the blur and the row wave, and a
+// turn by 0 (which takes every pixel from itself) leave every pixel opaque.
+const alphaOf = (picture) => picture.data.filter((_, i) => i % 4 === 3);
+const sameAlpha = (a, b) => alphaOf(a).every((v, i) => v === alphaOf(b)[i]);
+const opaque = { ...small, data: small.data.map((v, i) => (i % 4 === 3 ? 255 : v)) };
+const keepers = [...fx.modes.palette.map((m) => ["palette", m.name]), ...fx.modes.colour.map((m) => ["colour", m.name]),
+  ["pixel", "edge_detect"], ["pixel", "diagonal_edge"], ["pixel", "relief"]];
+for (const [family, mode] of keepers) {
+  if (!sameAlpha(fx[family](small, mode, 3), small)) failures.push(`${family} ${mode} changed alpha`);
+}
+const covering = [...keepers.map(([family, mode]) => [`${family} ${mode}`, (p) => fx[family](p, mode, 3)]),
+  ...[1, 2, 4, 8].map((amount) => [`blur ${amount}`, (p) => fx.pixel(p, "blur", amount)]),
+  ["row wave", (p) => fx.pixel(p, "row_wave", 3)], ["turn by 0", (p) => fx.rotate(p, 0)]];
+for (const [name, run] of covering) {
+  if (!alphaOf(run(opaque)).every((v) => v === 255)) failures.push(`${name} made pixels of an opaque picture transparent`);
+}
+
 const refusals = [
   ["unknown mode", () => fx.palette(small, "sparkle"), /^unknown mode 'sparkle'; the modes are add_red, /],
   ["mode number past the table", () => fx.pixel(small, 6), /^mode 6 out of range; the modes are blur, /],

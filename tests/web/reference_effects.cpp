@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: not %d x %d RGBA pixels\n", argv[1], width, height);
         return 2;
     }
-    const fx::ImageView view(pixels.data(), width, height, 4u * static_cast<std::size_t>(width), fx::PixelFormat::Rgbx);
+    const fx::ImageView view(pixels.data(), width, height, 4u * static_cast<std::size_t>(width), fx::PixelFormat::Rgba);
     const std::string call = argv[5];
     char** a = argv + 6;
     const int count = argc - 6;

@@ -111,14 +111,15 @@ if (!failure && source && dropped && moved) {
   if (!moved.body.equals(readFileSync(output))) failures.push("the lens over the dropped picture differs from native");
 }
 
-// The menu's effects: grey_average, then a turn by 30 degrees, on the photograph.
+// The menu's effects: invert, then a turn by 30 degrees, on the photograph (the turn leaves
+// transparent corners).
 const invert = shots.get("menu-palette"), turn = shots.get("menu-rotate");
 if (!failure && clean && invert && turn) {
   const input = join(work, "menu.rgba"), output = join(work, "menu-out.rgba");
   writeFileSync(input, clean.body);
-  execFileSync(reference, [input, output, 476, 650, "palette", 12, 1, 0].map(String));
+  execFileSync(reference, [input, output, 476, 650, "palette", 11, 1, 0].map(String));
   const inverted = readFileSync(output);
-  if (!invert.body.equals(inverted)) failures.push("grey_average from the menu differs from native");
+  if (!invert.body.equals(inverted)) failures.push("invert from the menu differs from native");
   execFileSync(reference, [output, input, 476, 650, "rotate", 30, 0, 0, 0, 0, 0].map(String));
   const at = differenceOnCanvas(turn.body, readFileSync(input));
   if (at >= 0) failures.push(`rotate from the menu differs from native at byte ${at}`);
