@@ -81,7 +81,18 @@ protected:
                 Store().begin() + static_cast<std::ptrdiff_t>(2 * size)};
     }
     QString Status(const char* label) { return window->findChild<QLabel*>(label)->text(); }
+    // Writes a picture of colour(x, y) in `format` as `name` and opens it; its path.
+    QString OpenDrawn(const char* name, QSize size, QImage::Format format, QRgb (*colour)(int x, int y)) {
+        QImage image(size, format);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, colour(x, y));
+        const QString path = QString::fromStdString(files.File(name));
+        EXPECT_TRUE(image.save(path));
+        EXPECT_TRUE(window->OpenFile(path));
+        return path;
+    }
 
+    TempFolder files;
     rt::HeadlessHost host;
     rt::ScopedHost hostScope;
     rt::ScriptedDialogs dialogs;
@@ -625,6 +636,16 @@ TEST_F(StudioWindowTest, TheMiddleButtonPansAndTheHistoryMenuGoesToAnyStep) {
     EXPECT_EQ(WorkingCopy(), inverted);
 }
 
+// Zoomed out far, every picture pixel counts: columns of black and white one pixel wide show
+// as grey, where sampling a few of them would show stripes.
+TEST_F(StudioWindowTest, AFarZoomShowsTheAverageOfThePixels) {
+    OpenDrawn("stripes.png", QSize(4000, 600), QImage::Format_RGB32,
+              [](int x, int) -> QRgb { return x % 2 ? 0xFFFFFFFFu : 0xFF000000u; });
+    ASSERT_LT(window->Picture().Zoom(), 0.25);
+    const QImage shown = window->Picture().grab().toImage();
+    for (int x = 2; x < shown.width() - 2; ++x) EXPECT_NEAR(qRed(shown.pixel(x, shown.height() / 2)), 128, 3) << x;
+}
+
 TEST_F(StudioWindowTest, CompareShowsThePictureBeforeTheEffectLeftOfTheMiddle) {
     ASSERT_EQ(window->Picture().Zoom(), 1.0);
     const QImage photo = window->Picture().grab().toImage();
@@ -645,13 +666,11 @@ TEST_F(StudioWindowTest, CompareShowsThePictureBeforeTheEffectLeftOfTheMiddle) {
 // back and forth with the history, and is kept by a format that holds it.
 TEST_F(StudioWindowTest, TransparencyShowsOnACheckerboardAndStaysWithItsPixels) {
     // Red and opaque in a block left of the middle, blue and transparent elsewhere.
-    QImage rgba(60, 40, QImage::Format_ARGB32);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 60; ++x) rgba.setPixel(x, y, x >= 10 && x < 30 && y >= 5 && y < 35 ? 0xFFFF0000u : 0x000000FFu);
+    const QString path = OpenDrawn("clear.png", QSize(60, 40), QImage::Format_ARGB32, [](int x, int y) -> QRgb {
+        return x >= 10 && x < 30 && y >= 5 && y < 35 ? 0xFFFF0000u : 0x000000FFu;
+    });
+    const QImage rgba(path);
     TempFolder folder;
-    const QString path = QString::fromStdString(folder.File("clear.png"));
-    ASSERT_TRUE(rgba.save(path));
-    ASSERT_TRUE(window->OpenFile(path));
     ASSERT_EQ(window->Picture().Zoom(), 1.0);
     const QImage shown = window->Picture().grab().toImage();
     EXPECT_EQ(shown.pixel(20, 20) & 0xFFFFFF, 0xFF0000u);
