@@ -9,12 +9,14 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "runtime/colour_text.h"
 #include "runtime/conversions.h"
 
 namespace scintara::studio {
@@ -60,6 +62,17 @@ QWidget* Paired(Spin* spin, QSlider* slider, int scale, OnValue onValue) {
         onValue(static_cast<double>(value));
     });
     return row;
+}
+
+// A typed colour: a colour text, or the engine's number 0x00BBGGRR (decimal or 0x / &H hex).
+std::optional<std::int32_t> ColourOfText(const std::string& text) {
+    if (const std::optional<std::uint32_t> colour = rt::ColourFromText(text)) return static_cast<std::int32_t>(*colour);
+    const QString number = QString::fromStdString(text).trimmed();
+    bool ok = false;
+    const bool hex = number.startsWith("0x", Qt::CaseInsensitive) || number.startsWith("&h", Qt::CaseInsensitive);
+    const unsigned value = hex ? number.mid(2).toUInt(&ok, 16) : number.toUInt(&ok, 10);
+    if (!ok || value > 0xFFFFFF) return std::nullopt;
+    return static_cast<std::int32_t>(value);
 }
 
 QString ColourText(std::int32_t colour) {
@@ -180,8 +193,12 @@ void ParameterPanel::AddColour(QFormLayout& form, const ParameterInfo& parameter
     auto* row = new QWidget;
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    colourSwatch_ = new QLabel;
-    colourSwatch_->setMinimumWidth(64);
+    // The colour as text: "#rrggbb" as shown, or typed as people write colours (red, #f00,
+    // rgb(255, 0, 0), or the engine's number 0x0000FF).
+    colourSwatch_ = new QLineEdit;
+    colourSwatch_->setObjectName("colour_text");
+    colourSwatch_->setMinimumWidth(96);
+    colourSwatch_->setToolTip(QString("A colour: ") + rt::kColourForms);
     auto* choose = new QPushButton("C&hoose...");
     choose->setObjectName("colour");
     choose->setToolTip(ToolTip(call_.Info(), parameter));
@@ -197,6 +214,20 @@ void ParameterPanel::AddColour(QFormLayout& form, const ParameterInfo& parameter
         const std::optional<std::int32_t> chosen = callbacks_.chooseColour();
         if (!chosen) return;
         call_.values[colourPosition_] = *chosen;
+        const QSignalBlocker quiet(background);
+        background->setChecked(false);
+        ShowColour();
+        Changed();
+    });
+    connect(colourSwatch_, &QLineEdit::editingFinished, this, [this, background] {
+        const std::optional<std::int32_t> typed = ColourOfText(colourSwatch_->text().toStdString());
+        if (!typed) {
+            colourSwatch_->setStyleSheet("QLineEdit { border: 2px solid red; }");
+            colourSwatch_->setToolTip(QString("Not a colour. A colour: ") + rt::kColourForms);
+            return;
+        }
+        colourSwatch_->setToolTip(QString("A colour: ") + rt::kColourForms);
+        call_.values[colourPosition_] = *typed;
         const QSignalBlocker quiet(background);
         background->setChecked(false);
         ShowColour();
@@ -228,7 +259,11 @@ void ParameterPanel::ShowColour() {
     }
     const QString text = ColourText(static_cast<std::int32_t>(*colour));
     colourSwatch_->setText(text);
-    colourSwatch_->setStyleSheet(QStringLiteral("QLabel { border: 1px solid black; background: %1; }").arg(text));
+    // Dark text on light colours, light text on dark ones (by the colour's luma).
+    const std::int32_t value = static_cast<std::int32_t>(*colour);
+    const int luma = (299 * (value & 0xFF) + 587 * (value >> 8 & 0xFF) + 114 * (value >> 16 & 0xFF)) / 1000;
+    colourSwatch_->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid black; background: %1; color: %2; }")
+                                     .arg(text, luma < 128 ? "white" : "black"));
 }
 
 void ParameterPanel::SetCentre(float x, float y) {

@@ -16,6 +16,7 @@
 
 class QFormLayout;
 class QLabel;
+class QLineEdit;
 
 namespace scintara::studio {
 
@@ -55,7 +56,7 @@ private:
     EffectCall call_;
     Callbacks callbacks_;
     std::size_t colourPosition_ = 0, centrePosition_ = 0;
-    QLabel* colourSwatch_ = nullptr;
+    QLineEdit* colourSwatch_ = nullptr;
     QLabel* centreLabel_ = nullptr;
 };
 

@@ -1,8 +1,9 @@
 // Magnifier speed: both zoom modes at 2.0 about the picture's middle, on the AVX2 and the plain
-// path, beside a plain memcpy of one copy. Where OpenCV is installed, its warpAffine does the
-// same zoom on the same 8-bit 4-channel picture, as rows of its own and as x_opencv on ours;
-// the smooth rows also stand beside cv::resize of the middle quarter to the whole picture
-// (x_resize), the same output from the same source pixels by OpenCV's fastest bilinear path.
+// path (and the smooth mode on the AVX-512 one), beside a plain memcpy of one copy. Where OpenCV
+// is installed, its warpAffine does the same zoom on the same 8-bit 4-channel picture, as rows
+// of its own and as x_opencv on ours; the smooth rows also stand beside cv::resize of the middle
+// quarter to the whole picture (x_resize), the same output from the same source pixels by
+// OpenCV's fastest bilinear path.
 #include "bench_store.h"
 #include "kernels/magnifier/magnifier.h"
 #include "memcpy_baseline.h"
@@ -77,6 +78,7 @@ void BM_Zoom(benchmark::State& state, ZoomMode mode, CpuPath path) {
 
 BENCHMARK_CAPTURE(BM_Zoom, NearestZoom, ZoomMode::NearestZoom, CpuPath::Avx2)->Apply(PictureSizes);
 BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom, ZoomMode::SmoothZoom, CpuPath::Avx2)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom_avx512, ZoomMode::SmoothZoom, CpuPath::Avx512)->Apply(PictureSizes);
 BENCHMARK_CAPTURE(BM_Zoom, NearestZoom_plain, ZoomMode::NearestZoom, CpuPath::Plain)->Apply(PictureSizes);
 BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom_plain, ZoomMode::SmoothZoom, CpuPath::Plain)->Apply(PictureSizes);
 #ifdef SCINTARA_HAVE_OPENCV

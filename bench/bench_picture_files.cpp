@@ -1,6 +1,6 @@
 // Writing the viewer's photograph (476 x 650): PNG at the default (fast) level and at zlib's
 // usual level 6 beside BMP, encoded in memory and saved to a file (which includes the flush
-// to disk), and the PNG writer on one thread. Rows report the bytes written; each PNG row also
+// to disk), the PNG writer on one thread, and an RGBA PNG. Rows report the bytes written; each PNG row also
 // reports x_bmp, its time over the BMP row's of the same kind.
 #include <filesystem>
 #include <string>
@@ -73,6 +73,20 @@ void BM_EncodePhotoPngOneThread(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["x_bmp"] = ns / bmpEncodeNs;
 }
+// The photograph with an alpha that varies over it, written as an RGBA PNG.
+void BM_EncodePhotoPngRgba(benchmark::State& state) {
+    rt::Bitmap image = Photo();
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            image.Row(y)[x] = (image.Row(y)[x] & 0x00FFFFFFu) | static_cast<std::uint32_t>((x + y) & 0xFF) << 24;
+    rt::SaveOptions options = Options("png", rt::kDefaultPngCompression);
+    options.alpha = true;
+    const rt::PictureFormat& row = rt::WritablePictureFormat("png");
+    std::size_t bytes = 0;
+    const double ns = RunAgainstMemcpy(state, SizeOf(image), [&] { bytes = rt::EncodePicture(image, row, options).size(); });
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["x_bmp"] = ns / bmpEncodeNs;
+}
 void BM_SavePhotoBmp(benchmark::State& state) { bmpSaveNs = Save(state, "bmp", 0); }
 void BM_SavePhotoPng(benchmark::State& state) {
     state.counters["x_bmp"] = Save(state, "png", rt::kDefaultPngCompression) / bmpSaveNs;
@@ -82,6 +96,7 @@ BENCHMARK(BM_EncodePhotoBmp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePhotoPng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePhotoPngLevel6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePhotoPngOneThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodePhotoPngRgba)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePhotoBmp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePhotoPng)->Unit(benchmark::kMicrosecond);
 

@@ -137,6 +137,68 @@ def cv2_table():
                   f"{theirs * 1e3:8.2f} ({theirs / baseline:5.1f}) {theirs / ours:12.2f}")
 
 
+def in_place_cases(cv2, shape, alpha):
+    height, width = shape
+    centre = (width // 2, height // 2)
+    turn = cv2.getRotationMatrix2D(centre, 30, 1.0)
+    zoom = cv2.getRotationMatrix2D(centre, 0, 2.0)
+    ring = np.full((3, 3), 1 / 8, dtype=np.float32)
+    ring[1, 1] = 0
+    kw = {"alpha": alpha}
+    return [
+        ("invert", lambda im: scintara.palette(im, "invert", out=im, **kw),
+         lambda im, out: cv2.bitwise_not(im, dst=im)),
+        ("blur 3 x 3", lambda im: scintara.pixel(im, "blur", 8, out=im, **kw),
+         lambda im, out: cv2.filter2D(im, -1, ring, dst=out)),
+        ("rotate 30 nearest", lambda im: scintara.rotate(im, 30, out=im, **kw),
+         lambda im, out: cv2.warpAffine(im, turn, (width, height), dst=out, flags=cv2.INTER_NEAREST)),
+        ("rotate 30 smooth", lambda im: scintara.rotate(im, 30, antialias=True, out=im, **kw),
+         lambda im, out: cv2.warpAffine(im, turn, (width, height), dst=out, flags=cv2.INTER_LINEAR)),
+        ("zoom 2 nearest", lambda im: scintara.magnify(im, 2.0, out=im, **kw),
+         lambda im, out: cv2.warpAffine(im, zoom, (width, height), dst=out, flags=cv2.INTER_NEAREST)),
+        ("zoom 2 smooth", lambda im: scintara.magnify(im, 2.0, antialias=True, out=im, **kw),
+         lambda im, out: cv2.warpAffine(im, zoom, (width, height), dst=out, flags=cv2.INTER_LINEAR)),
+    ]
+
+
+def interleaved_medians(ours, theirs, rounds=15):
+    """Median times of two calls run turn about, so that both see the same load."""
+    ours()
+    theirs()
+    a, b = [], []
+    for _ in range(rounds):
+        t0 = time.perf_counter()
+        ours()
+        t1 = time.perf_counter()
+        theirs()
+        t2 = time.perf_counter()
+        a.append(t1 - t0)
+        b.append(t2 - t1)
+    return float(np.median(a)), float(np.median(b))
+
+
+def cv2_in_place_table(threads):
+    """All threads of both, in place (cv2 into a separate array where it cannot work in place)."""
+    try:
+        import cv2
+    except ImportError:
+        return
+    cv2.setNumThreads(threads)
+    scintara.set_threads(threads)
+    print(f"\nIn place at 4000 x 3000 against cv2 {cv2.__version__}, {threads} threads each, calls "
+          "interleaved; ms, x memcpy in brackets")
+    print(f"{'channels':14} {'effect':18} {'scintara':>16} {'cv2':>16} {'cv2/scintara':>12}")
+    baseline = memcpy_seconds(LARGE)
+    for channels, alpha in ((3, True), (4, False), (4, True)):
+        image = np.random.default_rng(7).integers(0, 256, LARGE + (channels,), dtype=np.uint8)
+        out = np.empty_like(image)
+        label = f"{channels}" + ("" if channels == 3 else " (alpha)" if alpha else " (spare)")
+        for name, ours_call, cv2_call in in_place_cases(cv2, LARGE, alpha):
+            ours, theirs = interleaved_medians(lambda: ours_call(image), lambda: cv2_call(image, out))
+            print(f"{label:14} {name:18} {ours * 1e3:8.2f} ({ours / baseline:5.1f}) "
+                  f"{theirs * 1e3:8.2f} ({theirs / baseline:5.1f}) {theirs / ours:12.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     default = os.path.join(os.path.dirname(__file__), "..", "build", "bench", "scintara_bench")
@@ -148,6 +210,7 @@ def main():
     else:
         print(f"{args.bench} not found: no C++ figures for the call overhead", file=sys.stderr)
     cv2_table()
+    cv2_in_place_table(len(os.sched_getaffinity(0)))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,82 +56,137 @@ private:
     struct sigaction before_[std::size(kPassedSignals)] {};
 };
 
-// One input being worked on in a child process; its stderr comes through `fd`.
-struct Child {
+// A worker: a process forked from this one that takes file numbers from `tasks` one at a time
+// and answers each with the file's exit status on `results`; what it writes to stderr comes
+// through `messages`. Workers live for many files, so a file costs no process start, and the
+// memory a file frees serves the next one.
+struct Worker {
     pid_t pid;
-    int fd;
-    std::string input;
-    std::string messages;
+    int tasks, results, messages;
+    std::optional<std::size_t> file;  // the file it works on, if any
+    std::string text;                 // what it wrote to stderr for that file
 };
 
-// Forks a child for `input`; false (with a message) when the system refuses. The stop signals
-// are held over the fork, so that a worker has its own handlers before one can reach it.
-bool Start(const std::string& input, const std::function<int(const std::string&)>& runOne,
-           std::vector<Child>& children, const StopSignals& stop) {
-    int fds[2];
-    if (::pipe(fds) != 0) return false;
+// Moves `size` bytes at `at` through `io` (read or write) on `fd`, going on after interruptions;
+// false at the end of the pipe or on a failure.
+template <class Bytes, class Io>
+bool MoveWhole(int fd, Bytes* at, std::size_t size, Io io) {
+    while (size > 0) {
+        const ssize_t n = io(fd, at, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        at += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+bool ReadWhole(int fd, void* data, std::size_t size) { return MoveWhole(fd, static_cast<char*>(data), size, ::read); }
+bool WriteWhole(int fd, const void* data, std::size_t size) {
+    return MoveWhole(fd, static_cast<const char*>(data), size, ::write);
+}
+
+// Memory a worker frees stays with it for its next file, so that a file of the size of the one
+// before finds its buffers' pages there instead of faulting in fresh ones from the system.
+void KeepFreedMemory() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
+}
+
+[[noreturn]] void WorkerMain(int tasks, int results, const std::vector<std::string>& inputs,
+                             const std::function<int(const std::string&)>& runOne) {
+    KeepFreedMemory();
+    std::uint64_t file = 0;
+    while (ReadWhole(tasks, &file, sizeof file) && file < inputs.size()) {
+        const std::int32_t status = runOne(inputs[file]);
+        std::fflush(stdout);
+        std::fflush(stderr);  // all of the file's messages are in the pipe before its status
+        if (!WriteWhole(results, &status, sizeof status)) break;
+    }
+    ::_exit(0);  // no static destructors: they belong to the parent
+}
+
+// Forks a worker; false when the system refuses. The stop signals are held over the fork, so
+// that a worker has its own handlers before one can reach it.
+bool StartWorker(const std::vector<std::string>& inputs, const std::function<int(const std::string&)>& runOne,
+                 std::vector<Worker>& workers, const StopSignals& stop) {
+    int tasks[2], results[2], messages[2];
+    if (::pipe(tasks) != 0) return false;
+    if (::pipe(results) != 0) {
+        ::close(tasks[0]);
+        ::close(tasks[1]);
+        return false;
+    }
+    if (::pipe(messages) != 0) {
+        for (int fd : {tasks[0], tasks[1], results[0], results[1]}) ::close(fd);
+        return false;
+    }
     std::fflush(nullptr);  // nothing buffered may be written twice, by parent and child
     std::optional<rt::EndingSignalsHeld> held(std::in_place);
     const pid_t pid = ::fork();
     if (pid < 0) {
-        ::close(fds[0]);
-        ::close(fds[1]);
+        for (int fd : {tasks[0], tasks[1], results[0], results[1], messages[0], messages[1]}) ::close(fd);
         return false;
     }
     if (pid == 0) {
         stop.Restore();
+        ::signal(SIGPIPE, SIG_DFL);
         held.reset();
-        ::close(fds[0]);
-        ::dup2(fds[1], STDERR_FILENO);
-        ::close(fds[1]);
-        const int status = runOne(input);
-        std::fflush(stdout);
-        std::fflush(stderr);
-        ::_exit(status);  // no static destructors: they belong to the parent
+        // Only this worker's own ends stay open: the other workers' pipes belong to them.
+        for (const Worker& other : workers)
+            for (int fd : {other.tasks, other.results, other.messages}) ::close(fd);
+        for (int fd : {tasks[1], results[0], messages[0]}) ::close(fd);
+        ::dup2(messages[1], STDERR_FILENO);
+        ::close(messages[1]);
+        WorkerMain(tasks[0], results[1], inputs, runOne);
     }
-    ::close(fds[1]);
-    children.push_back({pid, fds[0], input, {}});
+    for (int fd : {tasks[0], results[1], messages[1]}) ::close(fd);
+    ::fcntl(messages[0], F_SETFL, ::fcntl(messages[0], F_GETFL) | O_NONBLOCK);
+    workers.push_back({pid, tasks[1], results[0], messages[0], std::nullopt, {}});
     return true;
+}
+
+// Reads what a worker has written to stderr so far.
+void DrainMessages(Worker& worker) {
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(worker.messages, buffer, sizeof buffer);
+        if (n > 0) {
+            worker.text.append(buffer, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        return;
+    }
+}
+
+// Closes a worker's pipes and waits for it to end; its raw wait status.
+int EndWorker(Worker& worker) {
+    for (int fd : {worker.tasks, worker.results, worker.messages}) ::close(fd);
+    int raw = 0;
+    while (::waitpid(worker.pid, &raw, 0) < 0 && errno == EINTR) {}
+    return raw;
 }
 
 // Passes the stop signal on to every worker and waits for them all; each removes its own
 // temporaries as the signal ends it. 128 + the signal.
-int StopAll(std::vector<Child>& children, int signal, Progress& progress) {
-    for (const Child& child : children) ::kill(child.pid, signal);
-    for (Child& child : children) {
-        int raw = 0;
-        while (::waitpid(child.pid, &raw, 0) < 0 && errno == EINTR) {}
-        ::close(child.fd);
-    }
+int StopAll(std::vector<Worker>& workers, int signal, Progress& progress) {
+    for (const Worker& worker : workers) ::kill(worker.pid, signal);
+    for (Worker& worker : workers) EndWorker(worker);
     progress.Clear();
     return 128 + signal;
 }
 
-// The child's exit status; a child that died of a signal counts as a failed file.
-int Reap(Child& child) {
-    int raw = 0;
-    while (::waitpid(child.pid, &raw, 0) < 0 && errno == EINTR) {}
-    ::close(child.fd);
-    if (WIFEXITED(raw)) return WEXITSTATUS(raw);
-    child.messages += "scintara-fx: " + child.input + ": stopped by signal " +
-                      std::to_string(WIFSIGNALED(raw) ? WTERMSIG(raw) : 0) + "\n";
-    return kUsageError;
-}
-
-// Reads what the children wrote, for up to `timeoutMs`; the indices of those that ended.
-std::vector<std::size_t> Collect(std::vector<Child>& children, int timeoutMs) {
-    std::vector<pollfd> polls;
-    for (const Child& child : children) polls.push_back({child.fd, POLLIN, 0});
-    std::vector<std::size_t> ended;
-    if (::poll(polls.data(), polls.size(), timeoutMs) <= 0) return ended;
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (polls[i].revents == 0) continue;
-        char buffer[4096];
-        const ssize_t n = ::read(children[i].fd, buffer, sizeof buffer);
-        if (n > 0) children[i].messages.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0 || errno != EINTR) ended.push_back(i);
-    }
-    return ended;
+// How a worker that ended in the middle of `input` is reported: its messages so far and the
+// signal (or status) it ended with.
+std::string LostFile(const std::string& input, std::string text, int raw) {
+    if (WIFSIGNALED(raw))
+        text += "scintara-fx: " + input + ": stopped by signal " + std::to_string(WTERMSIG(raw)) + "\n";
+    else
+        text += "scintara-fx: " + input + ": its worker ended with status " +
+                std::to_string(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1) + "\n";
+    return text;
 }
 
 }  // namespace
@@ -153,37 +210,69 @@ int RunEach(const Options& o, const std::function<int(const std::string& input)>
     const std::size_t width = BatchWidth(o);
     Progress progress(o.inputs.size(), "files");
     const StopSignals stop;
-    std::vector<Child> children;
+    // A worker that died is found by its results; giving it a file must not end the batch.
+    struct sigaction pipeBefore {}, ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &pipeBefore);
+    std::vector<Worker> workers;
     std::size_t next = 0, done = 0;
     int worst = kSuccess;
-    while (next < o.inputs.size() || !children.empty()) {
-        if (stopSignal != 0) return StopAll(children, stopSignal, progress);
-        while (children.size() < width && next < o.inputs.size()) {
-            if (!Start(o.inputs[next], runOne, children, stop)) {
-                if (children.empty()) {  // nothing to wait for: run it here
-                    stop.Restore();
-                    worst = std::max(worst, runOne(o.inputs[next]));
-                    stop.Arm();
-                    ++done;
-                } else {
-                    break;
-                }
-            }
-            ++next;
+    const auto finished = [&](int status, const std::string& text) {
+        worst = std::max(worst, status);
+        if (!text.empty()) {
+            progress.Clear();
+            std::fputs(text.c_str(), stderr);
         }
-        std::vector<std::size_t> ended = Collect(children, 200);
-        std::sort(ended.rbegin(), ended.rend());
-        for (std::size_t i : ended) {
-            worst = std::max(worst, Reap(children[i]));
-            if (!children[i].messages.empty()) {
-                progress.Clear();
-                std::fputs(children[i].messages.c_str(), stderr);
-            }
-            children.erase(children.begin() + static_cast<std::ptrdiff_t>(i));
-            ++done;
-        }
+        ++done;
         progress.Update(done);
+    };
+    while (done < o.inputs.size()) {
+        if (stopSignal != 0) {
+            ::sigaction(SIGPIPE, &pipeBefore, nullptr);
+            return StopAll(workers, stopSignal, progress);
+        }
+        // As many workers as files may still need them, up to the width.
+        while (workers.size() < std::min(width, o.inputs.size() - done) &&
+               StartWorker(o.inputs, runOne, workers, stop)) {}
+        if (workers.empty()) {  // the system gives no process: run the next file here
+            stop.Restore();
+            finished(runOne(o.inputs[next++]), {});
+            stop.Arm();
+            continue;
+        }
+        for (Worker& worker : workers) {
+            if (worker.file || next >= o.inputs.size()) continue;
+            const std::uint64_t file = next;
+            if (!WriteWhole(worker.tasks, &file, sizeof file)) continue;  // it died: found below
+            worker.file = next++;
+        }
+        std::vector<pollfd> polls;
+        for (const Worker& worker : workers) {
+            polls.push_back({worker.results, POLLIN, 0});
+            polls.push_back({worker.messages, POLLIN, 0});
+        }
+        if (::poll(polls.data(), polls.size(), 200) <= 0) continue;
+        for (std::size_t i = workers.size(); i-- > 0;) {
+            Worker& worker = workers[i];
+            if (polls[2 * i + 1].revents != 0) DrainMessages(worker);
+            if (polls[2 * i].revents == 0) continue;
+            std::int32_t status = 0;
+            if (ReadWhole(worker.results, &status, sizeof status)) {
+                DrainMessages(worker);  // the file's last messages came before its status
+                finished(status, worker.text);
+                worker.text.clear();
+                worker.file.reset();
+                continue;
+            }
+            // The worker is gone: its file is lost (reported as such), and another takes its place.
+            DrainMessages(worker);
+            const int raw = EndWorker(worker);
+            if (worker.file) finished(kUsageError, LostFile(o.inputs[*worker.file], worker.text, raw));
+            workers.erase(workers.begin() + static_cast<std::ptrdiff_t>(i));
+        }
     }
+    for (Worker& worker : workers) EndWorker(worker);
+    ::sigaction(SIGPIPE, &pipeBefore, nullptr);
     return worst;
 }
 

@@ -10,10 +10,12 @@
 
 namespace scintara::fx {
 
-// Runs `runOne(input)` for every INPUT, each in a process of its own forked from this one,
-// at most o.jobs at a time (0: one per core), so that files cannot affect one another: a
-// crash or an error in one is reported (its stderr printed together, once it ends) and the
-// rest go on. Shows a progress bar on a terminal. Returns the worst exit status of all.
+// Runs `runOne(input)` for every INPUT in worker processes forked from this one, at most
+// o.jobs of them (0: one per core), each taking one file after another: no file waits for a
+// process to start, and a worker's freed memory serves its next file. A worker that dies loses
+// only the file it was on, which is reported (its stderr printed together, once it ends) and
+// counts as failed; another worker takes its place and the rest go on. Shows a progress bar on
+// a terminal. Returns the worst exit status of all.
 int RunEach(const Options& o, const std::function<int(const std::string& input)>& runOne);
 
 // How many files RunEach works on at once: -j, else one per core, at most one per INPUT.

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli/listing.h"
+#include "cli/operation_words.h"
 #include "cli/options.h"
 #include "cli/statements.h"
 #include "kernels/modes.h"
@@ -44,9 +45,12 @@ _scintara_fx() {
         COMPREPLY=($(compgen -W "@OPTIONS@" -- "$cur"))
         return
     fi
-    # A statement name ends in "(" or "=": no space after it.
-    COMPREPLY=($(compgen -W "@STATEMENTS@" -- "$cur"))
-    [[ ${#COMPREPLY[@]} -gt 0 ]] && compopt -o nospace 2>/dev/null
+    # Statement names and operation words (invert, blur:, which need no quotes). A name that
+    # ends in "(", "=" or ":" takes more: no space after it.
+    COMPREPLY=($(compgen -W "@STATEMENTS@ @WORDS@" -- "$cur"))
+    if [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *[\(=:] ]]; then
+        compopt -o nospace 2>/dev/null
+    fi
     COMPREPLY+=($(compgen -f -- "$cur"))
 }
 complete -o filenames -F _scintara_fx scintara-fx
@@ -105,8 +109,14 @@ std::string BashCompletion() {
     Replace(script, "@MODE_CASES@", modeCases);
     Replace(script, "@OPTIONS@", Joined(options, " ", same));
     Replace(script, "@STATEMENTS@", Joined(Statements(), " ", [](const StatementSpec& s) {
-                return std::string(s.name) + (s.kind == Statement::Kind::Set ? "=" : s.maximum ? "(" : "");
+                return s.maximum ? std::string(s.name) + (s.kind == Statement::Kind::Set ? "=" : "(") : std::string();
             }));
+    // The history statements without arguments are words as well: no quote needed.
+    std::vector<std::string> words;
+    for (const StatementSpec& s : Statements())
+        if (s.maximum == 0) words.emplace_back(s.name);
+    for (std::string& word : OperationWords()) words.push_back(std::move(word));
+    Replace(script, "@WORDS@", Joined(words, " ", same));
     return script;
 }
 

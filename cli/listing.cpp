@@ -5,6 +5,7 @@
 #include <sstream>
 #include <strings.h>
 
+#include "cli/operation_words.h"
 #include "cli/statements.h"
 #include "kernels/modes.h"
 
@@ -33,6 +34,7 @@ void ListFamily(std::ostringstream& out, std::string_view family) {
     for (const StatementSpec& entry : Statements()) {
         if (family != entry.family) continue;
         out << "  " << entry.usage << '\n';
+        if (entry.operation) out << "  or " << WordUsage(OperationOf(*entry.operation)) << '\n';
         Indented(out, entry.details, "      ");
         if (entry.modes) modes = entry.modes;
     }

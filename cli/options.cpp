@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "cli/listing.h"
+#include "cli/operation_words.h"
 #include "cli/picture_io.h"
 #include "cli/statement.h"
 #include "cli/statements.h"
@@ -183,14 +184,15 @@ const OptionSpec* FindOption(const std::string& arg) {
 
 // INPUT, OUTPUT and the statements from the words that are not options.
 // A word that stands for a statement rather than an INPUT: no such file, and it parses as a
-// statement that the table knows or that has arguments (so that a misspelt one is reported
-// as a statement, with a suggestion, not as a missing file).
+// statement that the table knows, an operation word, or one with arguments (so that a
+// misspelt one is reported as a statement, with a suggestion, not as a missing file).
 bool IsStatementWord(const std::string& word) {
     std::error_code ec;
     if (std::filesystem::exists(word, ec)) return false;
     std::string error;
     const std::optional<Statement> st = ParseStatement(word, error);
-    return st && (FindStatement(*st) != nullptr || !st->args.empty() || word.find('(') != std::string::npos);
+    return st && (FindStatement(*st) != nullptr || !st->args.empty() || word.find('(') != std::string::npos ||
+                  st->kind == Statement::Kind::Word || IsOperationWord(st->name));
 }
 
 // The INPUTs and statements of --output-dir: statements start at `separator` (a "--"), or

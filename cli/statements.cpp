@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "cli/operation_words.h"
 #include "cli/suggest.h"
+#include "runtime/colour_text.h"
 #include "engine/operation_call.h"
 #include "runtime/errors.h"
 
@@ -67,10 +69,40 @@ std::string ResolveMode(ModeFamily family, Args& args) {
         args[0]->emplace<double>(mode->number);
         return {};
     }
+    if (const std::string elsewhere = ElsewhereHint(word->text, family); !elsewhere.empty())
+        return "unknown " + std::string(FamilyName(family)) + " mode '" + Excerpt(word->text) + "'; " + elsewhere;
     std::vector<std::string_view> names;
     for (const ModeInfo& mode : ModesOf(family)) names.push_back(mode.name);
     return "unknown " + std::string(FamilyName(family)) + " mode '" + Excerpt(word->text) + "'" +
            Suggestion(word->text, names);
+}
+
+// Colours written as people write them (red, #ff0000, #f00, rgb(255, 0, 0)) become the
+// engine's colour values at the operation's colour positions.
+std::string ResolveColours(const OperationInfo& operation, Args& args) {
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(operation, kEngineDoor)) {
+        const std::size_t at = position;
+        position += parameter->kind == ParameterKind::Point ? 2 : 1;
+        if (parameter->kind != ParameterKind::Colour || at >= args.size() || !args[at]) continue;
+        const Word* word = std::get_if<Word>(&*args[at]);
+        if (word == nullptr) continue;
+        if (const std::optional<std::uint32_t> colour = rt::ColourFromText(word->text)) {
+            args[at]->emplace<double>(static_cast<double>(*colour));
+            continue;
+        }
+        std::vector<std::string_view> names;
+        for (const rt::NamedColour& named : rt::ColourNames()) names.push_back(named.name);
+        return "'" + Excerpt(word->text) + "' is no colour; " + std::string(parameter->name) + " takes " +
+               rt::kColourForms + Suggestion(word->text, names);
+    }
+    return {};
+}
+
+// A call without parentheses that no statement is named: an operation word (invert).
+bool IsBareWord(const Statement& statement) {
+    return statement.kind == Kind::Call && statement.args.empty() && statement.text.find('(') == std::string::npos &&
+           FindStatement(statement) == nullptr && IsOperationWord(statement.name);
 }
 
 // The first argument that is still a bare word, or null.
@@ -122,7 +154,7 @@ std::string ParameterLines(const OperationInfo& operation, const ParameterInfo& 
         line.append(" ").append(Shown(parameter.minimum, parameter.kind)).append("..").append(
             Shown(parameter.maximum, parameter.kind));
     if (parameter.kind == ParameterKind::Mode) line += " by number or name (below)";
-    if (parameter.kind == ParameterKind::Colour) line += " 0x00BBGGRR";
+    if (parameter.kind == ParameterKind::Colour) line += " (red, #ff0000, #f00, rgb(255, 0, 0) or 0x00BBGGRR)";
     if (!parameter.unit.empty()) line.append(" ").append(parameter.unit);
     if (parameter.RequiredAt(kEngineDoor)) line += ", required";
     else if (parameter.kind == ParameterKind::Point) line += ", default the middle (width \\ 2, height \\ 2)";
@@ -199,12 +231,24 @@ const StatementSpec* FindStatement(const Statement& statement) {
 }
 
 std::string CheckStatement(Statement& statement) {
+    if (statement.kind == Kind::Word || IsBareWord(statement))
+        if (std::string error = ResolveWord(statement); !error.empty()) return error;
     const StatementSpec* entry = FindStatement(statement);
     if (entry == nullptr) {
         std::vector<std::string_view> names;
         for (const StatementSpec& known : Statements())
             if (known.kind == statement.kind) names.emplace_back(known.name);
-        return "unknown statement '" + Excerpt(statement.name) + "'" + Suggestion(statement.name, names);
+        std::vector<std::string> words = OperationWords();
+        const bool bare = statement.kind == Kind::Call && statement.text.find('(') == std::string::npos;
+        if (bare)
+            for (std::string& word : words) {
+                if (word.back() == ':') word.pop_back();
+                names.emplace_back(word);
+            }
+        std::string suggestion = Suggestion(statement.name, names);
+        if (const std::string elsewhere = ElsewhereHint(statement.name, std::nullopt); !elsewhere.empty() && !bare)
+            suggestion = "; " + elsewhere;
+        return "unknown statement '" + Excerpt(statement.name) + "'" + suggestion;
     }
     const std::string usage = std::string("; usage: ") + entry->usage;
     if (statement.args.size() > entry->maximum) return "too many arguments" + usage;
@@ -212,6 +256,9 @@ std::string CheckStatement(Statement& statement) {
         if (a >= statement.args.size() || !statement.args[a]) return "missing argument" + usage;
     if (entry->modes)
         if (std::string error = ResolveMode(*entry->modes, statement.args); !error.empty()) return error;
+    if (entry->operation)
+        if (std::string error = ResolveColours(OperationOf(*entry->operation), statement.args); !error.empty())
+            return error;
     if (entry->validate)
         if (std::string error = entry->validate(statement.args); !error.empty()) return error;
     std::string error;

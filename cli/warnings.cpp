@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "cli/statements.h"
+#include "kernels/idle_calls.h"
 #include "kernels/modes.h"
 #include "runtime/errors.h"
 
@@ -95,20 +96,11 @@ private:
     bool ModeDoesSomething(ModeFamily family, const Arguments& a) {
         const std::optional<std::int32_t> mode = Known([&] { return a.Int32(0, 0); });
         if (!mode) return true;
-        const auto modes = ModesOf(family);
-        if (!ModeByNumber(family, *mode)) {
-            Warn(prefix_ + "mode " + std::to_string(*mode) + " is outside the " + FamilyName(family) +
-                 " modes " + std::to_string(modes.front().number) + ".." +
-                 std::to_string(modes.back().number) + " and does nothing (--list " +
-                 FamilyName(family) + ")");
-            return false;
-        }
-        if (family != ModeFamily::Pixel || *mode != 0) return true;
         const std::optional<std::int16_t> amount = Known([&] { return a.Int16(1, 1); });
-        if (!amount || *amount == 1 || *amount == 2 || *amount == 4 || *amount == 8) return true;
-        Warn(prefix_ + "the blur's Amount " + std::to_string(*amount) + " is none of its "
-             "directions 1 (horizontal), 2 (vertical), 4 (diagonal), 8 (all eight) and blurs "
-             "nothing");
+        const std::string why = WhyItChangesNothing(family, *mode, amount);
+        if (why.empty()) return true;
+        const bool outside = !ModeByNumber(family, *mode);
+        Warn(prefix_ + why + (outside ? std::string(" (--list ") + FamilyName(family) + ")" : std::string()));
         return false;
     }
 

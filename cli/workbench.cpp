@@ -36,9 +36,10 @@ void Workbench::Bind(rt::Picture picture, bool keepAlpha) {
     alpha_.emplace(control_, width, height, alpha);
 }
 
-rt::Bitmap Workbench::Shown() const {
-    rt::Bitmap shown = control_.Image();
-    if (!alpha_) return shown;
+const rt::Bitmap& Workbench::Shown() const {
+    if (!alpha_) return control_.Image();
+    rt::Bitmap& shown = shownWithAlpha_;
+    shown = control_.Image();
     for (int y = 0; y < shown.Height(); ++y)
         for (int x = 0; x < shown.Width(); ++x)
             shown.Row(y)[x] = (shown.Row(y)[x] & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha_->Shown(x, y)) << 24;

@@ -32,8 +32,9 @@ public:
     int Run(const std::vector<Statement>& statements);
 
     const std::vector<std::uint8_t>& Store() const { return engine_.Store(); }
-    // What the control shows; with an alpha carried, its fourth bytes are that alpha.
-    rt::Bitmap Shown() const;
+    // What the control shows; with an alpha carried, its fourth bytes are that alpha (a copy
+    // made then, kept until the next call; without one, the control's own image).
+    const rt::Bitmap& Shown() const;
     bool CarriesAlpha() const { return alpha_.has_value(); }
 
 private:
@@ -43,6 +44,7 @@ private:
     rt::HeadlessPictureBox control_;
     clsASMpic engine_;
     std::optional<AlphaPlane> alpha_;
+    mutable rt::Bitmap shownWithAlpha_;
     Progress* progress_;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/operation_call.h"
 #include "kernels/modes.h"
+#include "kernels/pixel/pixel_alpha.h"
 
 namespace scintara {
 
@@ -55,6 +56,8 @@ void AlphaPlane::Follow(Operation operation, std::span<const std::optional<rt::V
     // The first engine converted the OpCode already, so this conversion cannot fail.
     const std::int32_t mode = info.family && !arguments.empty() && arguments[0] ? rt::CLng(arguments[0]->ToNumber()) : 0;
     if (!MovesAlpha(operation, mode)) return Keep();
+    if (operation == Operation::PixelEffects && mode == static_cast<std::int32_t>(PixelMode::Blur))
+        return Blur(arguments.size() > 1 && arguments[1] ? rt::CInt(arguments[1]->ToNumber()) : 1);
     std::vector<std::optional<rt::Value>> own(arguments.begin(), arguments.end());
     own.resize(std::max(own.size(), EnginePositions(info)));
     std::size_t position = 0;
@@ -63,6 +66,21 @@ void AlphaPlane::Follow(Operation operation, std::span<const std::optional<rt::V
         position += parameter->kind == ParameterKind::Point ? 2 : 1;
     }
     Quietly([&] { Invoke(engine_, operation, own); });
+}
+
+void AlphaPlane::Blur(std::int16_t level) {
+    Quietly([&] {
+        engine_.ASM_PalEffects(kNoMode);  // the frame: the backup, and a draw, while AutoDraw is on
+        std::vector<std::uint8_t>& store = engine_.EditStore();
+        const std::int32_t width = engine_.Width(), height = engine_.Height();
+        const std::size_t copy = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+        if (store.size() < 3 * copy || copy == 0) return;
+        const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(width);
+        const KernelViews views{width, height, Plane{store.data() + copy, row, 1, 1, width, height},
+                                ConstPlane{store.data() + 2 * copy, row, 1, 1, width, height}};
+        BlurAlphaOn(views, level);  // copy 2 from copy 3, as the blur reads and writes them
+        if (engine_.AutoDraw() != 0) engine_.DrawNow();
+    });
 }
 
 void AlphaPlane::FailedAfterBackup() {

@@ -5,9 +5,12 @@
 // repeats every call of the first by one rule:
 // - effects that change each pixel on its own (colour and palette effects) and the effects
 //   whose arithmetic looks at differences (edges, diagonal edge, relief) leave alpha as it is;
-// - effects that move or mix pixels (blur, row wave, swirl, rotation, magnifier) run the same
-//   kernel on the alpha with the same arguments, so alpha moves with its pixels, and the
-//   colour for what no source pixel covers is 0: transparent;
+// - effects that move pixels (row wave, swirl, rotation, magnifier) run the same kernel on the
+//   alpha with the same arguments, so alpha moves with its pixels, and the colour for what no
+//   source pixel covers is 0: transparent;
+// - the blur mixes alpha as the rounded mean of the pixels it mixes (the buffer API's rule), not
+//   by the kernel's own arithmetic, which truncates each share and would let an opaque picture
+//   lose its opacity;
 // - history steps, AutoDraw and draws are repeated as they are, so that the alpha the second
 //   control shows is always that of the picture the first one shows.
 // Its own message boxes go nowhere: the first engine has already shown the same ones.
@@ -52,6 +55,9 @@ public:
 
 private:
     void Keep();  // the frame of an effect that changes nothing
+    // The blur's frame with alpha mixed as the buffer API mixes it: the rounded mean of the
+    // pixels the blur mixes, so that an opaque picture stays opaque.
+    void Blur(std::int16_t level);
 
     // Runs `call` on the alpha's engine with the silent host current.
     template <class Call>

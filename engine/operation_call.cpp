@@ -32,7 +32,7 @@ public:
 
 private:
     std::span<const std::optional<rt::Value>> arguments_;
-    std::array<double, 8> fallbacks_{};
+    std::array<double, kMaxParameters> fallbacks_{};
 };
 
 using Invoker = void (*)(clsASMpic&, const Positions&);

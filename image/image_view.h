@@ -63,9 +63,9 @@ struct BasicImageView {
 };
 
 /// The bytes a view spans from `pixels` to the end of its last row, stride x (height - 1) +
-/// width x BytesPerPixel; nothing when the width or height is below 1, when that span is more
-/// than any object can have (PTRDIFF_MAX), or when the address of its last byte leaves the
-/// address space. Worked out in 128 bits, so that no view of any numbers overflows it.
+/// width x BytesPerPixel; nothing when the width or height is below 1, when that span or the
+/// stride is more than any object can have (PTRDIFF_MAX), or when the address of its last byte
+/// leaves the address space. Worked out in 128 bits, so that no view of any numbers overflows it.
 template <class Byte>
 std::optional<std::size_t> SpannedBytes(const BasicImageView<Byte>& view) {
     using Wide = unsigned __int128;
@@ -73,7 +73,7 @@ std::optional<std::size_t> SpannedBytes(const BasicImageView<Byte>& view) {
     const Wide span = Wide{view.stride} * static_cast<Wide>(view.height - 1) +
                       static_cast<Wide>(view.width) * BytesPerPixel(view.format);
     const Wide last = reinterpret_cast<std::uintptr_t>(view.pixels) + span - 1;
-    if (span > PTRDIFF_MAX || last > UINTPTR_MAX) return std::nullopt;
+    if (view.stride > PTRDIFF_MAX || span > PTRDIFF_MAX || last > UINTPTR_MAX) return std::nullopt;
     return static_cast<std::size_t>(span);
 }
 

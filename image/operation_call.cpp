@@ -75,6 +75,43 @@ constexpr Invoker kInvokers[] = {
 };
 static_assert(std::size(kInvokers) == kOperationCount, "one invoker per operation");
 
+using RegionInvoker = void (*)(ConstImageView, ImageView, const Placement&, const BufferArguments&);
+
+constexpr RegionInvoker kRegionInvokers[] = {
+    [](ConstImageView s, ImageView t, const Placement& p, const BufferArguments& a) {
+        Apply(s, t, p, a.ModeOf<ColourEffect>(0), a.Colour(1), a.Int(2), a.Centre(3),
+              static_cast<std::uint32_t>(a.Whole(4, 0, 4294967295.0)));
+    },
+    [](ConstImageView s, ImageView t, const Placement& p, const BufferArguments& a) {
+        Apply(s, t, p, a.ModeOf<PaletteEffect>(0), a.Int(1));
+    },
+    [](ConstImageView s, ImageView t, const Placement& p, const BufferArguments& a) {
+        ApplyIncremental(s, t, p, a.ModeOf<PaletteEffect>(0), a.Int(1));
+    },
+    [](ConstImageView s, ImageView t, const Placement& p, const BufferArguments& a) {
+        Apply(s, t, p, a.ModeOf<PixelEffect>(0), a.Int(1), a.Colour(2));
+    },
+    [](ConstImageView s, ImageView t, const Placement& p, const BufferArguments& a) {
+        Rotate(s, t, p, a.Int(0), a.Flag(1), a.Colour(2), a.Centre(3));
+    },
+    [](ConstImageView s, ImageView t, const Placement& p, const BufferArguments& a) {
+        Magnify(s, t, p, a.Float(0), a.Flag(1), a.Colour(2), a.Centre(3));
+    },
+};
+static_assert(std::size(kRegionInvokers) == kOperationCount, "one region invoker per operation");
+
+using FootprintOf = Rect (*)(Canvas, Rect, const BufferArguments&);
+
+constexpr FootprintOf kFootprints[] = {
+    [](Canvas c, Rect r, const BufferArguments& a) { return Footprint(c, r, a.ModeOf<ColourEffect>(0), a.Int(2)); },
+    [](Canvas c, Rect r, const BufferArguments& a) { return Footprint(c, r, a.ModeOf<PaletteEffect>(0)); },
+    [](Canvas c, Rect r, const BufferArguments& a) { return Footprint(c, r, a.ModeOf<PaletteEffect>(0)); },
+    [](Canvas c, Rect r, const BufferArguments& a) { return Footprint(c, r, a.ModeOf<PixelEffect>(0), a.Int(1)); },
+    [](Canvas c, Rect r, const BufferArguments& a) { return RotateFootprint(c, r, a.Int(0), a.Flag(1), a.Centre(3)); },
+    [](Canvas c, Rect r, const BufferArguments& a) { return MagnifyFootprint(c, r, a.Float(0), a.Flag(1), a.Centre(3)); },
+};
+static_assert(std::size(kFootprints) == kOperationCount, "one footprint per operation");
+
 }  // namespace
 
 void Apply(ImageView image, Operation operation, std::span<const OperationArgument> arguments) {
@@ -83,6 +120,15 @@ void Apply(ImageView image, Operation operation, std::span<const OperationArgume
 
 void Apply(ConstImageView source, ImageView target, Operation operation, std::span<const OperationArgument> arguments) {
     kInvokers[static_cast<std::size_t>(operation)](source, target, BufferArguments(operation, arguments));
+}
+
+void Apply(ConstImageView source, ImageView target, const Placement& place, Operation operation,
+           std::span<const OperationArgument> arguments) {
+    kRegionInvokers[static_cast<std::size_t>(operation)](source, target, place, BufferArguments(operation, arguments));
+}
+
+Rect Footprint(Canvas canvas, Rect wanted, Operation operation, std::span<const OperationArgument> arguments) {
+    return kFootprints[static_cast<std::size_t>(operation)](canvas, wanted, BufferArguments(operation, arguments));
 }
 
 }  // namespace scintara::image

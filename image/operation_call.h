@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "image/effects.h"
+#include "image/regions.h"
 #include "kernels/operations.h"
 
 namespace scintara::image {
@@ -22,5 +23,14 @@ void Apply(ImageView image, Operation operation, std::span<const OperationArgume
 /// The same from `source` into `target`, for the operations that read a source (pixel effects,
 /// rotation, magnifier); the others work on `target` alone.
 void Apply(ConstImageView source, ImageView target, Operation operation, std::span<const OperationArgument> arguments);
+
+/// The rectangle `place` asks for of `operation`'s whole-picture result on the picture that
+/// `source` is part of, into `target` (regions.h): for the pixel, rotation and magnifier
+/// operations the target holds the picture's own pixels there, as the image does in Apply.
+void Apply(ConstImageView source, ImageView target, const Placement& place, Operation operation,
+           std::span<const OperationArgument> arguments);
+
+/// The source rectangle that the rectangle `wanted` of `operation` reads (regions.h).
+Rect Footprint(Canvas canvas, Rect wanted, Operation operation, std::span<const OperationArgument> arguments);
 
 }  // namespace scintara::image

@@ -57,6 +57,9 @@ void MakeColourCalls(std::int32_t mode, Door& door) {
 // 1 (or not a number) made 1 and above H made H.
 std::vector<float> BuildWaveTable(std::int32_t width, std::int32_t height, std::int16_t Amount);
 
+// Entry i of that table: it depends on the height alone (the width only sets how many there are).
+float WaveTableEntry(std::int32_t i, std::int32_t height, std::int16_t Amount);
+
 // The pixel kernel's Extra for `mode`: the address of the row wave's table, which it builds
 // into `table` (which must outlive the call), or kFixedExtra.
 std::uintptr_t PixelExtra(std::int32_t mode, std::int32_t width, std::int32_t height, std::int16_t Amount,

@@ -93,6 +93,19 @@ inline constexpr auto kPixelModeInfo = [] {
 }();
 #undef SCINTARA_MODE_ROW
 
+// The rotation kernel's Mode word, which ASM_Rotate makes of its flags: 1 selects bilinear
+// sampling, 2 the pristine copy as the source.
+enum class RotateMode : std::int32_t {
+    NearestFromBackup = 0,
+    SmoothFromBackup = 1,
+    NearestFromPristine = 2,
+    SmoothFromPristine = 3,
+};
+
+// The magnifier kernel's Mode word: the nearest source pixel, or bilinear interpolation
+// between four.
+enum class ZoomMode : std::int32_t { NearestZoom = 0, SmoothZoom = 1 };
+
 // True when the modes are numbered 0, 1, 2, ... in table order, so that a family's enum and its
 // table meet row by row.
 constexpr bool NumberedInOrder(std::span<const ModeInfo> modes) {

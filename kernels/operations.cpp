@@ -182,6 +182,17 @@ constexpr bool EveryOperationInOrder() {
 }
 static_assert(EveryOperationInOrder(), "one entry per Operation, in its order");
 
+constexpr bool EveryOperationFits() {
+    for (const OperationInfo& operation : kOperations) {
+        std::size_t positions = 0;
+        for (const ParameterInfo& parameter : operation.parameters)
+            positions += parameter.kind == ParameterKind::Point ? 2 : 1;
+        if (positions > kMaxParameters) return false;
+    }
+    return true;
+}
+static_assert(EveryOperationFits(), "at most kMaxParameters engine positions an operation");
+
 constexpr bool SameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

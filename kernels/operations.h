@@ -65,7 +65,7 @@ struct ParameterInfo {
     // studio turns the picture being edited, not the one loaded.
     std::optional<double> start = std::nullopt;
     std::string_view unit = {};         // "degrees", "pixels", ... or empty
-    std::string_view description = {};  // one line: what it does, and what its default means
+    std::string_view description = {};  // one line: what it does
     std::string_view label = {};        // the studio's label, with its & shortcut
     std::string_view whenOn = {};       // what the studio says while a flag is on
     std::uint8_t doors = kBothDoors;
@@ -104,10 +104,13 @@ const OperationInfo& OperationOf(Operation id);
 // The operation whose method or short name is `name` (ignoring case), or null.
 const OperationInfo* FindOperation(std::string_view name);
 
+// The most parameters, and engine positions, an operation has (checked with the entries).
+inline constexpr std::size_t kMaxParameters = 8;
+
 // The parameters that `door` takes, in that door's order.
 struct DoorParameters {
     std::uint8_t count = 0;
-    std::array<const ParameterInfo*, 8> items{};
+    std::array<const ParameterInfo*, kMaxParameters> items{};
     const ParameterInfo* const* begin() const { return items.data(); }
     const ParameterInfo* const* end() const { return items.data() + count; }
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kernels/bands.h"
+#include "kernels/dispatch.h"
 
 namespace scintara {
 
@@ -84,27 +85,28 @@ void StoreAs(const std::uint8_t* from, std::uint8_t* to, std::size_t n) {
     }
 }
 
-template <template <PixelLayout> class Move>
-void MoveBy(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, std::size_t n) {
-    switch (layout) {
-        case PixelLayout::Bgrx: return Move<PixelLayout::Bgrx>::Run(from, to, n);
-        case PixelLayout::Rgbx: return Move<PixelLayout::Rgbx>::Run(from, to, n);
-        case PixelLayout::Bgr: return Move<PixelLayout::Bgr>::Run(from, to, n);
-        case PixelLayout::Rgb: return Move<PixelLayout::Rgb>::Run(from, to, n);
-        case PixelLayout::Bgra: return Move<PixelLayout::Bgra>::Run(from, to, n);
-        case PixelLayout::Rgba: return Move<PixelLayout::Rgba>::Run(from, to, n);
-        case PixelLayout::AlphaGrey: return Move<PixelLayout::AlphaGrey>::Run(from, to, n);
-    }
+template <PixelLayout... Layouts>
+constexpr PixelMoves PlainMoves() {
+    PixelMoves moves{};
+    ((moves.load[static_cast<std::size_t>(Layouts)] = &LoadAs<Layouts>), ...);
+    ((moves.store[static_cast<std::size_t>(Layouts)] = &StoreAs<Layouts>), ...);
+    return moves;
 }
 
-template <PixelLayout Layout>
-struct Load {
-    static void Run(const std::uint8_t* from, std::uint8_t* to, std::size_t n) { LoadAs<Layout>(from, to, n); }
-};
-template <PixelLayout Layout>
-struct Store {
-    static void Run(const std::uint8_t* from, std::uint8_t* to, std::size_t n) { StoreAs<Layout>(from, to, n); }
-};
+constexpr PixelMoves kPlainMoves = PlainMoves<PixelLayout::Bgrx, PixelLayout::Rgbx, PixelLayout::Bgr, PixelLayout::Rgb,
+                                              PixelLayout::Bgra, PixelLayout::Rgba, PixelLayout::AlphaGrey>();
+static_assert(static_cast<std::size_t>(PixelLayout::AlphaGrey) + 1 == kLayoutCount, "one move per layout");
+
+PixelMoves MakePixelMoves(CpuPath path) {
+    PixelMoves moves = kPlainMoves;
+    if (path >= CpuPath::Avx2 && HasAvx2()) OverridePixelMovesAvx2(moves);
+    return moves;
+}
+
+const PixelMoves& BestMoves() {
+    static const PixelMoves& best = PixelMovesFor(BestPath());
+    return best;
+}
 
 // Blocks that staged pixels hand back for later ones. A request takes the smallest free block
 // that is large enough, or a new one; a new one replaces the largest free block, so the pool
@@ -166,12 +168,14 @@ constexpr std::size_t kChunkBytes = 256u << 10;
 
 }  // namespace
 
+const PixelMoves& PixelMovesFor(CpuPath path) { return CachedTable<PixelMoves, &MakePixelMoves>(path); }
+
 void LoadPixels(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
-    MoveBy<Load>(layout, from, to, count);
+    BestMoves().load[static_cast<std::size_t>(layout)](from, to, count);
 }
 
 void StorePixels(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, std::size_t count) {
-    MoveBy<Store>(layout, from, to, count);
+    BestMoves().store[static_cast<std::size_t>(layout)](from, to, count);
 }
 
 bool ReadsAsIs(PixelLayout layout) { return layout == PixelLayout::Bgrx || layout == PixelLayout::Bgra; }

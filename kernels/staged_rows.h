@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernels/cpu.h"
 #include "kernels/picture_view.h"
 
 namespace scintara {
@@ -24,6 +25,18 @@ void LoadPixels(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, 
 // Bgrx pixels moved back into a layout: the 4-byte layouts without alpha take all four bytes,
 // Bgra and Rgba blue, green and red only (their alpha is kept), AlphaGrey blue into alpha.
 void StorePixels(PixelLayout layout, const std::uint8_t* from, std::uint8_t* to, std::size_t count);
+
+// The moves of every layout, by PixelLayout: the plain loops in every entry, the AVX2 file's
+// where it has them (the 3-byte layouts and the red-blue swaps); every table moves the same bytes.
+using PixelMove = void (*)(const std::uint8_t* from, std::uint8_t* to, std::size_t count);
+inline constexpr std::size_t kLayoutCount = 7;
+struct PixelMoves {
+    PixelMove load[kLayoutCount];
+    PixelMove store[kLayoutCount];
+};
+const PixelMoves& PixelMovesFor(CpuPath path);
+// Sets the entries that have AVX2 loops; call only where HasAvx2().
+void OverridePixelMovesAvx2(PixelMoves& moves);
 
 // True when the kernels' routines read `plane` as it lies: Bgrx, or Bgra (alpha as spare).
 bool ReadsAsIs(PixelLayout layout);
@@ -44,8 +57,8 @@ public:
     std::uint8_t* Bytes() const { return bytes_.get(); }
 
 private:
+    std::size_t size_ = 0;  // before bytes_: Take sets it while bytes_ is made
     std::unique_ptr<std::uint8_t[]> bytes_;
-    std::size_t size_ = 0;
 };
 
 // Rows first..last (canvas rows inside `plane`) of a target as a Bgrx plane: the plane's own

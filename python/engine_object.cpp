@@ -16,6 +16,7 @@
 #include "engine/alpha_plane.h"
 #include "engine/clsASMpic.h"
 #include "engine/operation_call.h"
+#include "python/arguments.h"
 #include "python/operation_calls.h"
 #include "python/numpy_image.h"
 #include "runtime/conversions.h"
@@ -38,8 +39,9 @@ std::int16_t Flag(bool on) { return on ? rt::kTrue : rt::kFalse; }
 
 class Engine {
 public:
-    Engine(const py::object& value, const std::string& order, std::optional<bool> alpha)
-        : Engine(CheckImage(value, "image"), ParseOrder(order), alpha) {}
+    Engine(const py::object& value, const py::object& order, const py::object& alpha)
+        : Engine(CheckImage(value, "image"), ParseOrder(order),
+                 alpha.is_none() ? std::nullopt : std::optional<bool>(FlagArgument(alpha, "alpha"))) {}
 
     // `alpha`: whether a 4th channel is alpha, carried by the transparency rule (the default for
     // four channels), or a spare byte that the engine's opaque picture does not hold.
@@ -79,6 +81,7 @@ public:
     }
 
     clsASMpic& Asm() { return engine_; }
+    ChannelOrder Order() const { return order_; }
     AlphaPlane* Alpha() { return alpha_ ? &*alpha_ : nullptr; }
 
     // An effect on the engine, then as the transparency rule repeats it on the alpha carried
@@ -215,16 +218,17 @@ keep the engine's names, parameters and defaults; colorX is a colour value 0x00B
 the control's background. With auto_draw on (the default) every effect first backs up copy 2
 into copy 3 and draws copy 2 afterwards; picture is what the last draw showed. Engines run one
 at a time; the GIL is released while one runs.)")
-        .def(py::init<const py::object&, const std::string&, std::optional<bool>>(), py::arg("image"),
+        .def(py::init<const py::object&, const py::object&, const py::object&>(), py::arg("image"),
              py::kw_only(), py::arg("order") = "rgb", py::arg("alpha") = py::none())
         .def(
             "_invoke",
             [](Engine& self, const std::string& method, const py::tuple& values) {
                 const OperationInfo* operation = FindOperation(method);
                 if (operation == nullptr) throw py::value_error("no operation '" + method + "'");
-                const std::vector<std::optional<rt::Value>> arguments = EngineArguments(*operation, values);
+                const std::vector<std::optional<rt::Value>> arguments = EngineArguments(*operation, values, self.Order());
                 self.Effect([&] { Invoke(self.Asm(), operation->id, arguments); },
                             [&](AlphaPlane& alpha) { alpha.Follow(operation->id, arguments); });
+                WarnIfItChangesNothing(*operation, arguments);
             },
             "Runs the engine method called `method` with its arguments by position; the effect methods call it.")
         .def("undo", [](Engine& self) { self.Both(&clsASMpic::UndoLast, &AlphaPlane::UndoLast); },

@@ -7,5 +7,5 @@ if(chosen_dir STREQUAL "")
     message(FATAL_ERROR "${python} could not name its package folder under ${CMAKE_INSTALL_PREFIX}")
   endif()
 endif()
-file(INSTALL ${package_dir}/__init__.py ${package_dir}/__init__.pyi ${package_dir}/py.typed
+file(INSTALL ${package_dir}/__init__.py ${package_dir}/__init__.pyi ${package_dir}/py.typed ${package_dir}/dask.py
      ${package_dir}/${module_file} DESTINATION ${CMAKE_INSTALL_PREFIX}/${chosen_dir}/scintara)

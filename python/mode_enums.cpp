@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "kernels/operations.h"
 #include "python/signatures.h"
 
 namespace scintara::python {
@@ -25,6 +26,21 @@ py::object EnumOf(ModeFamily family) {
     return py::module_::import("scintara").attr(EnumName(family));
 }
 
+// For a mode of another family than `family`, where it lives: "; blur is a pixel mode:
+// scintara.pixel(image, "blur") or Engine.ASM_PixelEffects("blur")"; else empty.
+std::string Elsewhere(std::string_view name, ModeFamily family) {
+    for (const OperationInfo& operation : Operations()) {
+        if (!operation.family || *operation.family == family || operation.flagOf) continue;
+        const std::optional<ModeInfo> mode = FindMode(*operation.family, name);
+        if (!mode) continue;
+        const std::string word(mode->name);
+        return "; " + word + " is a " + std::string(ModeFamilyName(*operation.family)) + " mode: scintara." +
+               std::string(operation.name) + "(image, \"" + word + "\") or Engine." + std::string(operation.method) +
+               "(\"" + word + "\")";
+    }
+    return {};
+}
+
 }  // namespace
 
 void AddModeEnums(py::module_& module) {
@@ -43,11 +59,17 @@ std::int32_t ModeNumber(ModeFamily family, const py::handle& mode) {
     if (py::isinstance<py::str>(mode)) {
         const auto name = mode.cast<std::string>();
         if (auto found = FindMode(family, name)) return found->number;
+        if (const std::string elsewhere = Elsewhere(name, family); !elsewhere.empty())
+            throw py::value_error("unknown " + std::string(ModeFamilyName(family)) + " mode '" + name + "'" + elsewhere);
         throw py::value_error("unknown mode '" + name + "'; the modes are " + Names(family));
     }
     py::object enumType = py::module_::import("enum").attr("Enum");
-    if (py::isinstance(mode, enumType) && !py::isinstance(mode, EnumOf(family)))
-        throw py::value_error(py::str(mode).cast<std::string>() + " is not a " + EnumName(family));
+    if (py::isinstance(mode, enumType) && !py::isinstance(mode, EnumOf(family))) {
+        const std::string member = py::str(mode.get_type().attr("__name__")).cast<std::string>() + "." +
+                                   mode.attr("name").cast<std::string>();
+        throw py::value_error(member + " is not a " + EnumName(family) +
+                              Elsewhere(mode.attr("name").cast<std::string>(), family));
+    }
     if (!py::isinstance<py::int_>(mode) || py::isinstance<py::bool_>(mode))
         throw py::type_error("mode must be a name, a " + std::string(EnumName(family)) + " or a number");
     int overflow = 0;

@@ -4,6 +4,7 @@
 #include "image/image_view.h"
 #include "image/limits.h"
 #include "kernels/threads.h"
+#include "python/arguments.h"
 #include "python/engine_object.h"
 #include "python/mode_enums.h"
 #include "python/operation_calls.h"
@@ -41,7 +42,8 @@ PYBIND11_MODULE(_scintara, module) {
 
     module.def(
         "set_threads",
-        [](int count) {
+        [](const py::object& value) {
+            const int count = scintara::python::CountArgument(value, "count");
             if (count < 0) throw py::value_error("set_threads takes a count of threads >= 1, or 0 for the default");
             scintara::SetThreadCount(count);
         },
@@ -52,7 +54,18 @@ PYBIND11_MODULE(_scintara, module) {
         "        (SCINTARA_THREADS, else the cores available).\n");
     module.def("get_threads", &scintara::ThreadCount, "The number of threads one call may split its picture over.");
     module.def(
-        "set_max_pixels", [](std::uint64_t pixels) { scintara::image::SetMaxPixels(pixels); }, py::arg("pixels"),
+        "set_max_pixels",
+        [](const py::object& value) {
+            if (py::isinstance<py::bool_>(value) || !py::hasattr(value, "__index__"))
+                throw py::type_error("pixels must be a whole number");
+            const unsigned long long pixels = PyLong_AsUnsignedLongLong(value.attr("__index__")().ptr());
+            if (PyErr_Occurred()) {
+                PyErr_Clear();
+                throw py::value_error("pixels must be a whole number from 0 up");
+            }
+            scintara::image::SetMaxPixels(pixels);
+        },
+        py::arg("pixels"),
         "Sets the most pixels (height x width) an image may have: larger ones are refused with\n"
         "ValueError before anything is copied.\n\nArguments:\n"
         "    pixels: the cap; 0 restores the default, what the engine's store holds.\n");

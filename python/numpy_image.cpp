@@ -11,6 +11,11 @@
 
 namespace scintara::python {
 
+ChannelOrder ParseOrder(const py::handle& order) {
+    if (!py::isinstance<py::str>(order)) throw py::type_error("order must be 'rgb' or 'bgr'");
+    return ParseOrder(order.cast<std::string>());
+}
+
 ChannelOrder ParseOrder(const std::string& order) {
     std::string lower = order;
     std::transform(lower.begin(), lower.end(), lower.begin(),

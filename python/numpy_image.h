@@ -18,6 +18,8 @@ namespace py = pybind11;
 /// The channel order of an array's pixels, from the `order` keyword ("rgb" or "bgr", any case).
 enum class ChannelOrder { Rgb, Bgr };
 ChannelOrder ParseOrder(const std::string& order);
+/// The same for any Python value: TypeError for one that is no text.
+ChannelOrder ParseOrder(const py::handle& order);
 
 /// `value` as an array of shape (H, W, 3 or 4) and dtype uint8, without a copy; ValueError for
 /// anything else. `what` names the argument in the message.

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "image/operation_call.h"
+#include "kernels/idle_calls.h"
 #include "python/arguments.h"
 #include "python/mode_enums.h"
 #include "python/numpy_image.h"
+#include "python/regions.h"
 #include "python/signatures.h"
 
 namespace scintara::python {
@@ -147,7 +149,29 @@ py::list OperationDicts() {
 
 }  // namespace
 
-std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& operation, const py::tuple& values) {
+void WarnIfItChangesNothing(const OperationInfo& operation, std::optional<std::int32_t> mode,
+                            std::optional<std::int32_t> amount) {
+    if (!operation.family || !mode) return;
+    const std::string why = WhyItChangesNothing(*operation.family, *mode, amount);
+    // At the caller of the function or method, which is two frames up from here.
+    if (!why.empty() && PyErr_WarnEx(PyExc_UserWarning, why.c_str(), 2) != 0) throw py::error_already_set();
+}
+
+void WarnIfItChangesNothing(const OperationInfo& operation, std::span<const std::optional<rt::Value>> arguments) {
+    std::optional<std::int32_t> mode, amount = 1;
+    std::size_t position = 0;
+    for (const ParameterInfo* p : ParametersAt(operation, kEngineDoor)) {
+        const std::size_t at = position;
+        position += p->kind == ParameterKind::Point ? 2 : 1;
+        if (at >= arguments.size() || !arguments[at]) continue;
+        if (p->kind == ParameterKind::Mode) mode = rt::CLng(arguments[at]->ToNumber());
+        if (p->name == "Amount") amount = rt::CLng(arguments[at]->ToNumber());
+    }
+    WarnIfItChangesNothing(operation, mode, amount);
+}
+
+std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& operation, const py::tuple& values,
+                                                      ChannelOrder order) {
     std::vector<std::optional<rt::Value>> arguments;
     std::size_t i = 0;
     for (const ParameterInfo* p : ParametersAt(operation, kEngineDoor)) {
@@ -181,7 +205,9 @@ std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& opera
                                   py::repr(py::int_(static_cast<long long>(p->minimum))).cast<std::string>() + ".." +
                                   py::repr(py::int_(static_cast<long long>(p->maximum))).cast<std::string>());
                 break;
-            case ParameterKind::Colour: number = static_cast<double>(IntArgument(py::reinterpret_borrow<py::int_>(value), name.c_str())); break;
+            case ParameterKind::Colour:
+                number = ColourValueArgument(py::reinterpret_borrow<py::object>(value), order, name.c_str());
+                break;
             case ParameterKind::Flag: number = Truth(value) ? rt::kTrue : rt::kFalse; break;
             case ParameterKind::Number: number = Real(value, name); break;
             case ParameterKind::Point: break;
@@ -194,21 +220,75 @@ std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& opera
 void AddOperations(py::module_& module, py::object engine) {
     module.def(
         "_apply",
-        [](const std::string& name, const py::object& value, const py::tuple& values, const std::string& order,
-           bool alpha, const py::object& out) {
+        [](const std::string& name, const py::object& value, const py::tuple& values, const py::object& order,
+           const py::object& alphaFlag, const py::object& out, const py::object& region, const py::object& canvas,
+           const py::object& sourceOrigin) {
             const OperationInfo& operation = Named(name);
             const py::array image = CheckImage(value, "image");
             const ChannelOrder channels = ParseOrder(order);
+            const bool alpha = FlagArgument(alphaFlag, "alpha");
             const std::vector<image::OperationArgument> arguments = BufferArguments(operation, values, channels);
+            const image::PixelFormat format = FormatOf(image, channels, alpha);
+            std::optional<std::int32_t> mode, amount;
+            std::size_t i = 0;
+            for (const ParameterInfo* p : ParametersAt(operation, kBufferDoor)) {
+                const double* number = std::get_if<double>(&arguments[i++]);
+                if (number == nullptr) continue;
+                if (p->kind == ParameterKind::Mode) mode = static_cast<std::int32_t>(*number);
+                if (p->name == "Amount") amount = static_cast<std::int32_t>(*number);
+            }
             const EffectKind kind = operation.id == Operation::PixelEffects                                ? EffectKind::FromSource
                                     : operation.id == Operation::Rotate || operation.id == Operation::Magnify ? EffectKind::Covering
                                                                                                             : EffectKind::OnTarget;
-            return Run(image, out, FormatOf(image, channels, alpha), kind,
-                       [&](image::ConstImageView source, image::ImageView target) {
-                           image::Apply(source, target, operation.id, arguments);
-                       });
+            if (const std::optional<RegionRequest> request = RegionArguments(image, region, canvas, sourceOrigin)) {
+                py::array part = RunRegion(image, *request, out, format,
+                                           [&](image::ConstImageView s, image::ImageView t, const image::Placement& p) {
+                                               image::Apply(s, t, p, operation.id, arguments);
+                                           });
+                WarnIfItChangesNothing(operation, mode, amount.value_or(1));
+                return part;
+            }
+            py::array result = Run(image, out, format, kind,
+                                   [&](image::ConstImageView source, image::ImageView target) {
+                                       image::Apply(source, target, operation.id, arguments);
+                                   });
+            WarnIfItChangesNothing(operation, mode, amount.value_or(1));
+            return result;
         },
-        "Runs the operation called `name` on an image; the module's functions call it.");
+        py::arg("name"), py::arg("image"), py::arg("values"), py::arg("order"), py::arg("alpha"), py::arg("out"),
+        py::arg("region") = py::none(), py::arg("canvas") = py::none(), py::arg("source_origin") = py::none(),
+        "Runs the operation called `name` on an image, or on one region of a larger picture; the\n"
+        "module's functions call it.");
+    module.def(
+        "footprint",
+        [module](const py::object& function, const py::object& region, const py::object& canvas, const py::kwargs& params) {
+            // The function's parameters as a call would bind them, its defaults filled in.
+            const std::string name = py::hasattr(function, "__name__") ? function.attr("__name__").cast<std::string>() : "";
+            const OperationInfo* operation = FindOperation(name);
+            if (operation == nullptr || operation->flagOf || !py::hasattr(module, name.c_str()) ||
+                !py::object(module.attr(name.c_str())).is(function))
+                throw py::value_error("footprint takes one of scintara's effect functions, not " + py::repr(function).cast<std::string>());
+            py::object bound = py::module_::import("inspect").attr("signature")(function).attr("bind_partial")(**params);
+            bound.attr("apply_defaults")();
+            const py::dict given = bound.attr("arguments");
+            py::list values;
+            for (const ParameterInfo* p : ParametersAt(*operation, kBufferDoor)) {
+                const py::str key(std::string(p->key));
+                if (!given.contains(key)) throw py::value_error(name + "'s footprint needs its " + std::string(p->key) + "= parameter");
+                values.append(given[key]);
+            }
+            const std::vector<image::OperationArgument> arguments =
+                BufferArguments(*operation, py::tuple(values), ChannelOrder::Rgb);
+            const image::Rect r = image::Footprint(CanvasArgument(canvas), RectArgument(region), operation->id, arguments);
+            return py::make_tuple(r.x, r.y, r.width, r.height);
+        },
+        py::arg("function"), py::arg("region"), py::arg("canvas"),
+        "The source rectangle (x, y, w, h) that function(image, region=region, canvas=canvas, **params)\n"
+        "reads, clipped to the canvas; w and h are 0 when it reads nothing.\n\n"
+        "Arguments:\n"
+        "    function: one of the effect functions; params: its parameters by name.\n"
+        "    region: (x, y, w, h), the rectangle of the result wanted.\n"
+        "    canvas: (W, H), the whole picture's size, up to 2**31 - 1 a side.\n");
     module.def("operations", &OperationDicts,
                "Every operation of the engine as a dict: its method, name, group, family, summary, the copies\n"
                "it reads and writes, its modes (number, name, summary) and its parameters (name, key, kind,\n"

@@ -51,8 +51,10 @@ std::string Form(const OperationInfo& operation, const ParameterInfo& p, Door do
                    (required ? "" : ", default " + Number(p.fallback));
         case ParameterKind::Flag: return std::string("True or False, default ") + (p.fallback != 0 ? "True" : "False");
         case ParameterKind::Colour:
-            if (door == kBufferDoor) return "three channel values 0..255 in the array's order, default black";
-            return std::string("a colour value 0x00BBGGRR") +
+            if (door == kBufferDoor)
+                return "(r, g, b) 0..255 in the array's order, a name (\"red\"), \"#rrggbb\", \"#rgb\",\n"
+                       "        \"rgb(r, g, b)\" or 0x00BBGGRR; default black";
+            return std::string("(r, g, b), \"red\", \"#rrggbb\", \"#rgb\", \"rgb(r, g, b)\" or a colour value 0x00BBGGRR") +
                    (required ? "" : p.fallback < 0 ? ", default -1: the control's background" : ", default " + Number(p.fallback));
         case ParameterKind::Point:
             if (door == kBufferDoor) return "(x, y) in pixels from the top-left corner, default the middle";
@@ -91,7 +93,7 @@ std::string Annotation(const OperationInfo& operation, const ParameterInfo& p, D
         case ParameterKind::Whole: return "int";
         case ParameterKind::Number: return "float";
         case ParameterKind::Flag: return "bool";
-        case ParameterKind::Colour: return door == kBufferDoor ? "Optional[Colour]" : "int";
+        case ParameterKind::Colour: return door == kBufferDoor ? "Optional[Colour]" : "Colour";
         case ParameterKind::Point: return optional ? "Optional[Centre]" : "Centre";
     }
     return {};
@@ -160,6 +162,14 @@ std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) 
     parameters.push_back({.name = "out", .annotation = "Optional[Image]", .fallback = "None", .keywordOnly = true,
                           .doc = "    out: an array of the image's shape and dtype to write the result into (it may be the\n"
                                  "        image itself), instead of a new one.\n"});
+    parameters.push_back({.name = "region", .annotation = "Optional[Tuple[int, int, int, int]]", .fallback = "None",
+                          .keywordOnly = true,
+                          .doc = "    region: (x, y, w, h) of the canvas's result to give; the image holds its footprint.\n"});
+    parameters.push_back({.name = "canvas", .annotation = "Optional[Tuple[int, int]]", .fallback = "None", .keywordOnly = true,
+                          .doc = "    canvas: (W, H), the whole picture's size (default: the image's).\n"});
+    parameters.push_back({.name = "source_origin", .annotation = "Optional[Tuple[int, int]]", .fallback = "None",
+                          .keywordOnly = true,
+                          .doc = "    source_origin: (x, y), where the image lies in the canvas (default (0, 0)).\n"});
     return parameters;
 }
 
@@ -225,7 +235,9 @@ std::string ModuleDoc() {
     return doc + "    set_threads(n), get_threads()\n        the threads one call may split over\n"
                  "    set_max_pixels(n), get_max_pixels()\n        the largest image taken, in pixels\n"
                  "    operations()\n        every operation with its parameters and modes\n"
-                 "A mode is a name (\"invert\"), a member of ColourMode, PaletteMode or PixelMode, or its number.\n"
+                 "A mode is a name (\"invert\"), a member of ColourMode, PaletteMode or PixelMode, or its number;\n"
+                 "a colour is (r, g, b) in the array's order, \"red\", \"#ff0000\", \"#f00\", \"rgb(255, 0, 0)\" or\n"
+                 "the engine's number 0x00BBGGRR (0x0000FF is red).\n"
                  "Engine(image) is the engine itself, with its three copies and one-level undo. Every call\n"
                  "releases the GIL while its kernel runs.\n";
 }
@@ -242,7 +254,8 @@ std::string DefinitionsSource() {
         for (const ParameterInfo* p : ParametersAt(*operation, kBufferDoor)) arguments.append(p->key).append(", ");
         source.append("def ").append(operation->name).append("(");
         source.append(ParameterList(FunctionParameters(*operation), false)).append("):\n");
-        source.append("    return _apply(").append(name).append(", image, (").append(arguments).append("), order, alpha, out)\n\n");
+        source.append("    return _apply(").append(name).append(", image, (").append(arguments)
+            .append("), order, alpha, out, region, canvas, source_origin)\n\n");
     }
     for (const OperationInfo& operation : Operations()) {
         const std::vector<PythonParameter> parameters = MethodParameters(operation);

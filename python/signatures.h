@@ -22,7 +22,7 @@ struct PythonParameter {
 std::vector<const OperationInfo*> FunctionOperations();
 
 // The module function's parameters: image, the operation's buffer parameters, a flag for each
-// operation that is this one's flag, order and out.
+// operation that is this one's flag, order, out, and the region keywords.
 std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation);
 // The Engine method's parameters after self: the engine's, a point as its x and y.
 std::vector<PythonParameter> MethodParameters(const OperationInfo& operation);

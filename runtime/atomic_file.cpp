@@ -76,11 +76,14 @@ std::string TemporaryName(const std::filesystem::path& target) {
 }
 
 // The bytes into a file open as `fd`, with the permissions of `existing` when given; 0 or the
-// errno of the first failure.
+// errno of the first failure. A file that replaces an existing one reaches the disk before it
+// takes the old one's name, so that a crash leaves the old file or the new one whole; a new
+// file replaces nothing, and is not waited for (a batch of many files would wait on the disk
+// for each).
 int Fill(int fd, std::string_view bytes, const struct stat* existing) {
     if (existing != nullptr && ::fchmod(fd, existing->st_mode & 07777) != 0) return errno;
     if (const int error = WriteAll(fd, bytes)) return error;
-    return ::fsync(fd) != 0 ? errno : 0;
+    return existing != nullptr && ::fsync(fd) != 0 ? errno : 0;
 }
 
 // Gives the complete unnamed file `fd` a name beside `target` and renames it over the target.

@@ -23,9 +23,9 @@ constexpr std::size_t kStreamBytes = 1u << 20;
 
 std::vector<OpaqueRowsPath> AvailablePaths() {
     std::vector<OpaqueRowsPath> paths{{"plain", &PlainRows, &PlainRows}};
-#if OPAQUE_ROWS_X86
-    if (__builtin_cpu_supports("avx2")) paths.push_back(Avx2OpaqueRows());
-    if (__builtin_cpu_supports("avx512f")) paths.push_back(Avx512OpaqueRows());
+#if SCINTARA_X86
+    if (HasPath(CpuPath::Avx2)) paths.push_back(Avx2OpaqueRows());
+    if (HasPath(CpuPath::Avx512)) paths.push_back(Avx512OpaqueRows());
 #endif
     return paths;
 }

@@ -1,7 +1,7 @@
 // The opaque row copy with AVX2 (256-bit) vectors; chosen at run time where the processor has them.
 #include "runtime/opaque_rows_simd.h"
 
-#if OPAQUE_ROWS_X86
+#if SCINTARA_X86
 #include <immintrin.h>
 
 #include <cstdint>
@@ -37,4 +37,4 @@ OpaqueRowsPath Avx2OpaqueRows() { return {"avx2", &opaque_rows::Cached, &opaque_
 
 }  // namespace scintara::rt
 
-#endif  // OPAQUE_ROWS_X86
+#endif  // SCINTARA_X86

@@ -1,7 +1,7 @@
 // The opaque row copy with AVX-512 (512-bit) vectors; chosen at run time where the processor has them.
 #include "runtime/opaque_rows_simd.h"
 
-#if OPAQUE_ROWS_X86
+#if SCINTARA_X86
 #include <immintrin.h>
 
 #include <cstdint>
@@ -36,4 +36,4 @@ OpaqueRowsPath Avx512OpaqueRows() { return {"avx512", &opaque_rows::Cached, &opa
 
 }  // namespace scintara::rt
 
-#endif  // OPAQUE_ROWS_X86
+#endif  // SCINTARA_X86

@@ -41,22 +41,29 @@ void PictureControl::ResizeImage() {
 void PictureControl::SetPicture(Picture picture) {
     // Fields can be set one by one, so a picture may arrive with pixels that its size does
     // not cover; painting it would read past them.
+    // The picture is painted into the image and not kept: nothing reads a stored picture
+    // again, and a kept copy would cost a picture's worth of memory beside the engine's store.
     if (!picture.SizeMatches()) Raise(ErrorNumber::InvalidPicture);
-    picture_ = std::move(picture);
-    if (picture_.Empty()) return;
+    if (picture.Empty()) return;
     if (autoSize_) {
         const Screen& screen = CurrentHost().GetScreen();
-        widthTwips_ = static_cast<float>(picture_.width) * screen.twipsPerPixelX;
-        heightTwips_ = static_cast<float>(picture_.height) * screen.twipsPerPixelY;
+        widthTwips_ = static_cast<float>(picture.width) * screen.twipsPerPixelX;
+        heightTwips_ = static_cast<float>(picture.height) * screen.twipsPerPixelY;
     }
     ResizeImage();
-    const int columns = std::min(picture_.width, image_.Width());
-    const int rows = std::min(picture_.height, image_.Height());
+    const int columns = std::min(picture.width, image_.Width());
+    const int rows = std::min(picture.height, image_.Height());
     const std::uint32_t back = BitmapPixel(backColor_);
     for (int y = 0; y < rows; ++y) {
-        const std::uint32_t* src = picture_.pixels.data() + static_cast<std::size_t>(y) * picture_.width;
+        const std::uint32_t* src = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
         std::uint32_t* dst = image_.Row(y);
-        for (int x = 0; x < columns; ++x) dst[x] = OverBackground(src[x], back);
+        // Most rows are opaque throughout: they are one copy.
+        std::uint32_t alphas = 0xFF000000u;
+        for (int x = 0; x < columns; ++x) alphas &= src[x];
+        if (alphas == 0xFF000000u)
+            std::copy(src, src + columns, dst);
+        else
+            for (int x = 0; x < columns; ++x) dst[x] = OverBackground(src[x], back);
     }
     if (autoSize_) OnResized();
 }

@@ -31,10 +31,10 @@ public:
     // Resizes the control (twips); the persistent image follows in pixels, cleared to BackColor.
     void Resize(float widthTwips, float heightTwips);
 
-    // Stores a picture and repaints the persistent image with the background and the picture
-    // at (0, 0); with AutoSize the control first takes the picture's size. An empty picture
-    // clears the stored picture and leaves size and image as they are. Pixels that are not
-    // width x height raise Invalid picture and change nothing.
+    // Stores a picture: repaints the persistent image with the background and the picture at
+    // (0, 0), after which the picture's pixels are let go; with AutoSize the control first takes
+    // the picture's size. An empty picture clears the stored picture and leaves size and image
+    // as they are. Pixels that are not width x height raise Invalid picture and change nothing.
     void SetPicture(Picture picture);
 
     // The persistent image: drawing goes here, and the screen is painted from it.
@@ -75,7 +75,6 @@ private:
 
     float widthTwips_ = 0;
     float heightTwips_ = 0;
-    Picture picture_;
     Bitmap image_;
     DeviceContext context_;
     std::uint32_t backColor_ = 0x00C0C0C0;

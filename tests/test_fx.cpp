@@ -129,6 +129,11 @@ TEST_F(Fx, VersionAndBashCompletionOfOptionsStatementsAndModes) {
          "ASM_PalEffects(crush_blacks ASM_PalEffects(crush_whites"},
         {"scintara-fx in.ppm out.bmp ASM_PixelEffects(b", "b", "(", "blur"},
         {"scintara-fx in.ppm out.bmp ASM_Rotate(3", "3", "(", ""},
+        // Operation words, unquoted: a ':' follows those that need a value.
+        {"scintara-fx in.ppm out.bmp inv", "inv", "out.bmp", "invert"},
+        {"scintara-fx in.ppm out.bmp rot", "rot", "out.bmp", "rotate:"},
+        {"scintara-fx in.ppm out.bmp glow", "glow", "out.bmp", "glow_lens:"},
+        {"scintara-fx in.ppm out.bmp invert bl", "bl", "invert", "black_to_white black_only blur"},
     };
     for (const auto& row : rows) {
         const std::string script = std::string("source fx.bash; COMP_LINE=\"") + row.line +
@@ -296,6 +301,20 @@ TEST_F(Fx, SignalWhileWritingLeavesNoTemporary) {
     EXPECT_EQ(limited.status, 128 + SIGXFSZ) << limited.err;
     EXPECT_EQ(TemporariesIn("."), std::vector<std::string>{});
     EXPECT_FALSE(fs::exists(Path("out.bmp")));
+}
+
+// Operation words on the command line, unquoted and mixed with statements, give the store and
+// the picture of the statements they stand for.
+TEST_F(Fx, OperationWordsRunAsTheirStatements) {
+    ASSERT_EQ(RunFx("--dump-store words.bin in.ppm words.png invert blur:8 'ASM_Rotate(30, true, false)' "
+                    "magnify:2,antialias=true horizontal_lines:red,1").status, 0);
+    ASSERT_EQ(RunFx("--dump-store calls.bin in.ppm calls.png 'ASM_PalEffects(11)' 'ASM_PixelEffects(0, 8)' "
+                    "'ASM_Rotate(30, true, false)' 'ASM_Magnify(2,,, true)' 'ASM_ColorXEffects(1, 255, 1)'").status, 0);
+    EXPECT_EQ(Read("words.bin"), Read("calls.bin"));
+    EXPECT_EQ(Read("words.png"), Read("calls.png"));
+    const FxResult misspelt = RunFx("in.ppm out.png invrt");
+    EXPECT_EQ(misspelt.status, 1);
+    EXPECT_EQ(misspelt.err, "scintara-fx: statement 1 (invrt): unknown statement 'invrt'; did you mean invert?\n");
 }
 
 }  // namespace

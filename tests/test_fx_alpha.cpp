@@ -34,6 +34,12 @@ Plane InputAlpha() {
     return plane;
 }
 
+// The mean of two bytes, rounded to nearest with ties to the even one.
+int Mean(int a, int b) {
+    const int sum = a + b, half = sum / 2;
+    return half + (sum & half & 1);
+}
+
 Plane Mapped(const std::function<int(int row, int column)>& alphaAt) {
     Plane plane(kHeight, std::vector<int>(kWidth));
     for (int r = 0; r < kHeight; ++r)
@@ -76,9 +82,10 @@ TEST_F(FxAlpha, EachFamilyCarriesAlphaByTheRule) {
         {"'ASM_PalEffects(brighten, 40)' 'ASM_IncrementalPalEffects(noise, 3)'", kept},
         {"'ASM_ColorXEffects(horizontal_lines, 0, 2)' 'ASM_ColorXEffects(glow_lens, 0, 1)'", kept},
         {"'ASM_PixelEffects(edge_detect)' 'ASM_PixelEffects(relief)' 'ASM_PixelEffects(diagonal_edge)'", kept},
-        // Blur 1: columns 2 .. W-1 (kernel numbering) take half of each side neighbour.
+        // Blur 1: columns 2 .. W-1 (kernel numbering) take the mean of their side neighbours,
+        // rounded, ties to even.
         {"'ASM_PixelEffects(blur, 1)'",
-         Mapped([&](int r, int c) { return c == 0 || c == kWidth - 1 ? in[r][c] : in[r][c - 1] / 2 + in[r][c + 1] / 2; })},
+         Mapped([&](int r, int c) { return c == 0 || c == kWidth - 1 ? in[r][c] : Mean(in[r][c - 1], in[r][c + 1]); })},
         {"'ASM_Rotate(180)'", turned},
         {"'ASM_Magnify(1)'", kept},
         // Half size about (3, 2): column 1 maps to column -1, outside.
@@ -107,6 +114,14 @@ TEST_F(FxAlpha, EachFamilyCarriesAlphaByTheRule) {
             for (int c = 0; c < kWidth; ++c)
                 if (row.alpha[r][c] >= 0) EXPECT_EQ(alpha[r][c], row.alpha[r][c]) << "alpha at row " << r << ", column " << c;
     }
+}
+
+TEST_F(FxAlpha, AnOpaquePictureStaysOpaqueThroughTheBlur) {
+    std::vector<std::uint32_t> opaque(kWidth * kHeight);
+    for (int i = 0; i < kWidth * kHeight; ++i) opaque[i] = 0xFF000000u | InputPixel(i / kWidth, i % kWidth);
+    Write("opaque-rgba.png", rt::EncodePng(opaque.data(), kWidth, kHeight, kWidth, 1, true));
+    ASSERT_EQ(RunFx("opaque-rgba.png out.png blur:8 blur:1 blur:4").status, 0);
+    for (std::uint32_t pixel : Picture("out.png").pixels) EXPECT_EQ(pixel >> 24, 0xFFu);
 }
 
 TEST_F(FxAlpha, FormatsWithoutAlphaFlattenWithAWarning) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "cli/progress.h"
@@ -136,6 +139,56 @@ TEST_F(FxBatch, SignalStopsEveryWorkerAndLeavesNoTemporary) {
         
         EXPECT_EQ(listing(), after) << signal;
     }
+}
+
+}  // namespace
+}  // namespace scintara::testing
+
+namespace scintara::testing {
+namespace {
+
+// Clock ticks of CPU time a process has spent in user mode.
+long UserTicks(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::size_t close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    for (int i = 3; i < 14 && fields >> field; ++i) {}  // fields 3..13
+    long ticks = 0;
+    fields >> ticks;
+    return ticks;
+}
+
+// Workers live for many files. One that dies loses only the file it was on, which is reported
+// with the signal that ended it; a new worker takes the files after it, and every other file
+// is written.
+TEST_F(FxBatch, ADeadWorkerLosesOnlyItsFileAndIsReplaced) {
+    const int side = 2000;
+    Write("slow.ppm", "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n" +
+                          std::string(static_cast<std::size_t>(side) * side * 3, '\x44'));
+    std::string script;
+    for (int i = 0; i < 40; ++i) script += "ASM_Rotate(30, true, false)\n";
+    Write("turns.txt", script);
+    const pid_t batch = StartFx({"--output-dir", "out", "-j", "1", "--threads", "1", "--script", "turns.txt",
+                                 "slow.ppm", "in.ppm", "b.ppm"});
+    // The one worker is on slow.ppm once it has spent CPU time of its own.
+    pid_t worker = 0;
+    for (int i = 0; i < 40000 && worker == 0; ++i) {
+        for (pid_t child : ChildrenOf(batch))
+            if (UserTicks(child) >= 2) worker = child;
+        if (worker == 0) std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    ASSERT_NE(worker, 0);
+    ::kill(worker, SIGKILL);
+    const int raw = WaitFor(batch);
+    EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 1) << raw;
+    const std::string err = Read("err.txt");
+    EXPECT_NE(err.find("scintara-fx: slow.ppm: stopped by signal 9"), std::string::npos) << err;
+    EXPECT_FALSE(fs::exists(Path("out/slow.ppm")));
+    EXPECT_TRUE(fs::exists(Path("out/in.ppm")));
+    EXPECT_TRUE(fs::exists(Path("out/b.ppm")));
 }
 
 }  // namespace

@@ -120,7 +120,36 @@ TEST(FxStatement, ChecksNamesCountsAndTheStatementsOwnRules) {
         // Mode names stand for their numbers, only at OpCode's place and only in its family.
         {"ASM_PalEffects(Invert)", ""},
         {"ASM_PalEffects(11, invert)", "'invert' is no value (true, false, a number or \"text\")"},
-        {"ASM_PixelEffects(invert)", "unknown pixel mode 'invert'"},
+        {"ASM_PixelEffects(invert)",
+         "unknown pixel mode 'invert'; invert is a palette effect: invert or ASM_PalEffects(invert)"},
+        {"ASM_PalEffects(blur)", "unknown palette mode 'blur'; blur is a pixel effect: blur:1 or ASM_PixelEffects(blur, 1)"},
+        {"blur(8)", "unknown statement 'blur'; blur is a pixel effect: blur:1 or ASM_PixelEffects(blur, 1)"},
+        // Colours as people write them, where a colour stands.
+        {"ASM_ColorXEffects(1, #ff0000)", ""},
+        {"ASM_ColorXEffects(1, rgb(256, 0, 0))",
+         "'rgb(256, 0, 0)' is no colour; colorX takes a colour name (red, navy, ...), #rrggbb, #rgb, rgb(r, g, b) "
+         "with 0..255 each, or the engine's number 0x00BBGGRR (red in the low byte: 0x0000FF is red)"},
+        {"ASM_ColorXEffects(1, redd)",
+         "'redd' is no colour; colorX takes a colour name (red, navy, ...), #rrggbb, #rgb, rgb(r, g, b) "
+         "with 0..255 each, or the engine's number 0x00BBGGRR (red in the low byte: 0x0000FF is red); did you mean red?"},
+        {"ASM_PalEffects(red)", "unknown palette mode 'red'"},
+        {"ASM_Rotate(30,, red)", "'red' is no value (true, false, a number or \"text\")"},  // SourcePic is no colour
+        // Operation words: their values, keys and usage.
+        {"invert", ""},
+        {"blur:8", ""},
+        {"rotate:30,AntiAlias=true,centery=4", ""},
+        {"invrt", "unknown statement 'invrt'; did you mean invert?"},
+        {"horizontal_lines", "missing colorX; usage: horizontal_lines:colorX[,Amount]"},
+        {"blur:1,2,3", "too many values; usage: blur[:Amount]"},
+        {"rotate:30,angle=3", "Angle given twice"},
+        {"rotate:30,seed=3",
+         "rotate has no parameter 'seed' (it takes Angle, AntiAlias, SourcePic, colorX, centerX, centerY)"},
+        {"rotate:30,antialis=1",
+         "rotate has no parameter 'antialis' (it takes Angle, AntiAlias, SourcePic, colorX, centerX, centerY); "
+         "did you mean AntiAlias?"},
+        {"blur:mode=3", "blur has no parameter 'mode' (it takes Amount, colorX)"},
+        {"rotate", "missing Angle; usage: rotate:Angle[,AntiAlias][,SourcePic][,colorX][,centerX][,centerY]"},
+        {"sharpen:3", "unknown word 'sharpen'"},
         {"ASM_ColorXEffects(glow_lens, 0)", ""},
         {"ASM_Rotate(invert)", "'invert' is no value (true, false, a number or \"text\")"},
         // Near misses are suggested; far ones are not.
@@ -186,6 +215,61 @@ TEST(FxStatement, PassesArgumentsByPositionWithTheMethodsDefaults) {
         EXPECT_EQ(viaStatement.engine.Args().Level, direct.engine.Args().Level) << row.text;
         EXPECT_EQ(viaStatement.engine.Args().Tint, direct.engine.Args().Tint) << row.text;
         EXPECT_EQ(viaStatement.engine.Args().Mode, direct.engine.Args().Mode) << row.text;
+    }
+}
+
+// Each operation word, and each colour as people write it, against the statement with the
+// engine's numbers: the same store, the same kernel record.
+TEST(FxStatement, WordsAndColourFormsGiveTheBytesOfTheirStatements) {
+    const struct {
+        const char* word;
+        const char* statement;
+    } rows[] = {
+        {"invert", "ASM_PalEffects(11)"},
+        {"INVERT", "ASM_PalEffects(11)"},
+        {"add-red:30", "ASM_PalEffects(0, 30)"},
+        {"palette:invert", "ASM_PalEffects(11)"},
+        {"palette:6,40", "ASM_PalEffects(6, 40)"},
+        {"noise:2", "ASM_PalEffects(10, 2)"},
+        {"incremental:noise,3", "ASM_IncrementalPalEffects(10, 3)"},
+        {"blur:8", "ASM_PixelEffects(0, 8)"},
+        {"swirl:2,red", "ASM_PixelEffects(5, 2, 255)"},
+        {"edge_detect:colorX=#102030", "ASM_PixelEffects(1, , &H302010)"},
+        {"rotate:30,antialias=true", "ASM_Rotate(30, true)"},
+        {"rotate:30,SourcePic=false,colorX=navy", "ASM_Rotate(30,, false, &H800000)"},
+        {"rotate:-45,centerX=3,centerY=4", "ASM_Rotate(-45,,,, 3, 4)"},
+        {"magnify:2", "ASM_Magnify(2)"},
+        {"magnify:1.5,antialias=1,outside=white", "ASM_Magnify(1.5,,, 1, &HFFFFFF)"},
+        {"magnify:0.5,2,1", "ASM_Magnify(0.5, 2, 1)"},
+        {"glow_lens:black,1,centerX=3,centerY=2", "ASM_ColorXEffects(9, 0, 1, 3, 2)"},
+        {"horizontal_lines:red,2", "ASM_ColorXEffects(1, 255, 2)"},
+        {"colour:dot_grid,rgb(1,2,3),2", "ASM_ColorXEffects(3, &H030201, 2)"},
+        {"ASM_ColorXEffects(1, #ff0000, 2)", "ASM_ColorXEffects(1, 255, 2)"},
+        {"ASM_ColorXEffects(1, #F00, 2)", "ASM_ColorXEffects(1, 255, 2)"},
+        {"ASM_ColorXEffects(1, rgb(255, 0, 0), 2)", "ASM_ColorXEffects(1, &HFF, 2)"},
+        {"ASM_ColorXEffects(1, Red, 2)", "ASM_ColorXEffects(1, 0x0000FF, 2)"},
+        {"ASM_PixelEffects(edge_detect,, #f00)", "ASM_PixelEffects(1,, 255)"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.word) + " against " + row.statement);
+        clsASMpic* engines[2] = {};
+        BoundEngine viaWord(7, 5, Pattern), viaStatement(7, 5, Pattern);
+        engines[0] = &viaWord.engine;
+        engines[1] = &viaStatement.engine;
+        BoundEngine* bound[2] = {&viaWord, &viaStatement};
+        const char* texts[2] = {row.word, row.statement};
+        for (int i = 0; i < 2; ++i) {
+            std::string error;
+            std::optional<fx::Statement> st = fx::ParseStatement(texts[i], error);
+            ASSERT_TRUE(st) << texts[i] << ": " << error;
+            ASSERT_EQ(fx::CheckStatement(*st), "") << texts[i];
+            fx::Session session{bound[i]->engine, bound[i]->box};
+            fx::FindStatement(*st)->run(session, fx::Arguments(st->args));
+        }
+        EXPECT_EQ(engines[0]->Store(), engines[1]->Store());
+        EXPECT_EQ(engines[0]->Args().Level, engines[1]->Args().Level);
+        EXPECT_EQ(engines[0]->Args().Tint, engines[1]->Args().Tint);
+        EXPECT_EQ(engines[0]->Args().Mode, engines[1]->Args().Mode);
     }
 }
 

@@ -4,6 +4,8 @@
 // layout of the engine's store; on every thread count.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -221,6 +223,77 @@ TEST(ImageViews, BandsGiveThePackedResultOnEveryThreadCount) {
             e.name == "row wave" || e.name == "smooth rotation" || e.name == "smooth zoom")
             effects.push_back(e);
     ExpectEveryLayoutGivesThePackedResult(1031, 797, effects, {PixelFormat::Bgrx, PixelFormat::Rgb}, {1, 3});
+}
+
+// The transparency rule on BGRA and RGBA views: the colours are those of the same call on BGRX
+// (the alpha ignored); alpha is kept by the effects on each pixel and the edge and relief
+// effects, moves with the pixels as a grey picture of it would (what nothing covers becoming 0),
+// and is the rounded mean of the blur's neighbours.
+TEST(ImageViews, AlphaIsKeptMovedOrMixedByOneRule) {
+    constexpr int w = 31, h = 19;
+    enum class Rule { Kept, Moved, Mixed };
+    const struct {
+        std::string name;
+        Rule rule;
+    } rows[] = {{"invert", Rule::Kept},         {"add red past a byte", Rule::Kept}, {"noise", Rule::Kept},
+                {"halo", Rule::Kept},           {"lens", Rule::Kept},                {"edges", Rule::Kept},
+                {"relief", Rule::Kept},         {"diagonal edge", Rule::Kept},       {"swirl", Rule::Moved},
+                {"row wave", Rule::Moved},      {"nearest rotation", Rule::Moved},   {"smooth rotation", Rule::Moved},
+                {"nearest zoom", Rule::Moved},  {"smooth zoom", Rule::Moved},        {"blur 1", Rule::Mixed},
+                {"blur 8", Rule::Mixed}};
+    const std::vector<Effect> effects = Effects();
+    for (const auto& row : rows) {
+        const Effect& effect = *std::find_if(effects.begin(), effects.end(), [&](const Effect& e) { return e.name == row.name; });
+        // The colours, and the alpha as a grey picture, each through the BGRX path.
+        const std::vector<Bgrs> colours = PackedResult(effect, w, h, false);
+        Picture grey(w, h, PixelFormat::Bgrx, RowOrder::BottomUp, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const std::uint8_t a = Varied(x, y)[3];
+                grey.Set(x, y, {a, a, a, 0});
+            }
+        Picture greyResult = grey;
+        if (row.rule == Rule::Moved) {
+            // The outside colour of what nothing covers is black: transparent.
+            Effect blackOutside = effect;
+            if (row.name.find("rotation") != std::string::npos)
+                blackOutside.run = [smooth = row.name[0] == 's'](ConstImageView s, ImageView t) { image::Rotate(s, t, smooth ? -71 : 33, smooth); };
+            if (row.name == "nearest zoom") blackOutside.run = [](ConstImageView s, ImageView t) { image::Magnify(s, t, 1.7f, false, {}, Point{4, 5}); };
+            if (row.name == "smooth zoom") blackOutside.run = [](ConstImageView s, ImageView t) { image::Magnify(s, t, 0.6f, true); };
+            if (row.name == "swirl") blackOutside.run = [](ConstImageView s, ImageView t) { image::Apply(s, t, PixelEffect::Swirl, 2); };
+            blackOutside.run(greyResult.View(), greyResult.View());
+        }
+        for (const PixelFormat format : {PixelFormat::Bgra, PixelFormat::Rgba})
+            for (const bool inPlace : {true, false}) {
+                SCOPED_TRACE(row.name + (format == PixelFormat::Bgra ? ", BGRA" : ", RGBA") + (inPlace ? ", in place" : ", into a target"));
+                Picture source(w, h, format, RowOrder::TopDown, 5);
+                Fill(source, w, h);
+                Picture target = source;
+                effect.run(source.View(), inPlace ? source.View() : target.View());
+                const Picture& result = inPlace ? source : target;
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x) {
+                        const Bgrs got = result.Get(x, y), colour = colours[static_cast<std::size_t>(y) * w + x];
+                        ASSERT_TRUE(std::equal(got.begin(), got.begin() + 3, colour.begin())) << x << "," << y;
+                        std::uint8_t alpha = Varied(x, y)[3];
+                        if (row.rule == Rule::Moved) alpha = greyResult.Get(x, y)[0];
+                        if (row.rule == Rule::Mixed && x > 0 && x < w - 1 && (row.name == "blur 1" || (y > 0 && y < h - 1))) {
+                            // The neighbours the blur mixes, from the top-left: level 1 left and
+                            // right, level 8 all eight.
+                            int sum = 0, count = 0;
+                            for (int dy = -1; dy <= 1; ++dy)
+                                for (int dx = -1; dx <= 1; ++dx)
+                                    if ((dx != 0 || dy != 0) && (row.name == "blur 8" || dy == 0)) {
+                                        sum += Varied(x + dx, y + dy)[3];
+                                        ++count;
+                                    }
+                            const double mean = static_cast<double>(sum) / count;
+                            alpha = static_cast<std::uint8_t>(std::nearbyint(mean));  // ties to even
+                        }
+                        ASSERT_EQ(got[3], alpha) << x << "," << y;
+                    }
+            }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
@@ -419,6 +420,25 @@ TEST_F(StudioWindowTest, ColourComesFromTheEnginesDialogAndItsCustomColoursStay)
 
     const auto direct = Direct(Photo());
     direct->engine.ASM_ColorXEffects(1, 0x0000FF00, 3);
+    EXPECT_EQ(Store(), direct->engine.Store());
+}
+
+TEST_F(StudioWindowTest, ColourMayBeTypedAsPeopleWriteIt) {
+    Trigger("colour.horizontal_lines");
+    InPanel<QSpinBox>("amount").setValue(3);
+    QLineEdit& text = InPanel<QLineEdit>("colour_text");
+    for (const char* refused : {"redd", "#12345", "0x1000000"}) {
+        text.setText(refused);
+        emit text.editingFinished();
+        EXPECT_TRUE(text.toolTip().startsWith("Not a colour")) << refused;
+    }
+    text.setText("Red");
+    emit text.editingFinished();
+    EXPECT_EQ(text.text(), "#ff0000");
+    EXPECT_FALSE(InPanel<QCheckBox>("background").isChecked());
+    Click("apply");
+    const auto direct = Direct(Photo());
+    direct->engine.ASM_ColorXEffects(1, 0x000000FF, 3);
     EXPECT_EQ(Store(), direct->engine.Store());
 }
 

@@ -11,14 +11,12 @@
 
 namespace scintara::colour {
 
-namespace {
-
-// n from L: (L + 2) as an unsigned 32-bit number, halved; 5 becomes 4. L below −2 gives a
-// size near 2^31, which no picture holds.
 std::int64_t NeighbourhoodSize(std::int32_t level) {
     const std::uint32_t half = (static_cast<std::uint32_t>(level) + 2u) >> 1;
     return half == 5 ? 4 : half;
 }
+
+namespace {
 
 // f·v + (1 − f)·c in double precision, rounded, then clamped to 0..255 (results below 0 come
 // from factors below 0, when n is 10 or more).

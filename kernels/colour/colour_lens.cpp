@@ -21,11 +21,13 @@ struct RingSpan {
     std::int32_t last = 0;
 };
 
-RingSpan VisibleRings(double cx, double cy, const WorkingCopy& copy, std::int32_t rings) {
-    const double width = copy.width, height = copy.height;
-    const double nearest = std::hypot(cx - std::clamp(cx, 1.0, width), cy - std::clamp(cy, 1.0, height));
-    const double farthest = std::hypot(std::max(std::fabs(cx - 1.0), std::fabs(cx - width)),
-                                       std::max(std::fabs(cy - 1.0), std::fabs(cy - height)));
+RingSpan VisibleRings(double cx, double cy, const ColourCall& call, std::int32_t rings) {
+    // The copy's pixels, in canvas coordinates.
+    const double left = static_cast<double>(call.CanvasX(1)), right = static_cast<double>(call.CanvasX(call.copy.width));
+    const double bottom = static_cast<double>(call.CanvasY(1)), top = static_cast<double>(call.CanvasY(call.copy.height));
+    const double nearest = std::hypot(cx - std::clamp(cx, left, right), cy - std::clamp(cy, bottom, top));
+    const double farthest = std::hypot(std::max(std::fabs(cx - left), std::fabs(cx - right)),
+                                       std::max(std::fabs(cy - bottom), std::fabs(cy - top)));
     RingSpan span;
     if (nearest - 2.0 > rings) return span;
     const double first = std::floor(nearest - 2.0);
@@ -63,19 +65,24 @@ float RingFactor(std::int32_t r, std::int32_t radius) {
     return static_cast<float>(2.0 - static_cast<double>(r) / radius);
 }
 
+double CentreX(const ColourCall& call) { return call.posX; }
+double CentreY(const ColourCall& call) { return static_cast<double>(call.place.height) - call.posY; }
+
 void PaintPlain(const ColourCall& call) {
-    const double cx = call.posX;
-    const double cy = static_cast<double>(call.copy.height) - call.posY;
+    const double cx = CentreX(call);
+    const double cy = CentreY(call);
     if (!std::isfinite(cx) || !std::isfinite(cy)) return;  // every sample would lie outside
     const std::int32_t radius = Radius(call.level);
-    const RingSpan span = VisibleRings(cx, cy, call.copy, RingCount(radius));
+    const RingSpan span = VisibleRings(cx, cy, call, RingCount(radius));
     const SampleAngles& angles = Angles();
+    // Samples are rounded in canvas coordinates and kept where they fall inside the copy.
+    const double originX = call.place.target.originX, originY = call.place.target.originY;
     const double width = call.copy.width, height = call.copy.height;
     for (std::int32_t r = span.first; r <= span.last; ++r) {
         const float factor = RingFactor(r, radius);
         for (int i = 0; i < kAngles; ++i) {
-            const double x = std::nearbyint(cx + r * angles.sin[i]);
-            const double y = std::nearbyint(cy + r * angles.cos[i]);
+            const double x = std::nearbyint(cx + r * angles.sin[i]) - originX;
+            const double y = std::nearbyint(cy + r * angles.cos[i]) - originY;
             if (!(x >= 1.0 && x <= width && y >= 1.0 && y <= height)) continue;
             ScalePixel(call.copy.At(static_cast<std::int64_t>(x), static_cast<std::int64_t>(y)),
                        factor, call.tint);

@@ -55,6 +55,10 @@ inline std::uint8_t ScaleChannel(std::uint8_t v, float factor, std::uint8_t c) {
     return ScaledChannel(v, factor, out) ? out : c;
 }
 
+// The centre in canvas coordinates: column PosX and row H − PosY, H being the canvas's height.
+double CentreX(const ColourCall& call);
+double CentreY(const ColourCall& call);
+
 // Sample by sample in visit order; any centre, any L.
 void PaintPlain(const ColourCall& call);
 

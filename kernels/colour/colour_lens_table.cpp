@@ -210,8 +210,8 @@ void PaintRow(const LensTable& table, const LensRow& row, std::uint8_t* pixels,
 bool PaintPrecomputed(const ColourCall& call) {
     const std::int32_t radius = Radius(call.level);
     if (radius < 1 || radius > kMaxTableRadius) return false;
-    const double cx = call.posX;
-    const double cy = static_cast<double>(call.copy.height) - call.posY;
+    const double cx = CentreX(call);
+    const double cy = CentreY(call);
     if (!IsWholeCoordinate(cx) || !IsWholeCoordinate(cy)) return false;
     const LensTable& table = CachedTable(radius);
     // Adding the centre rounds by at most half an ulp of the sum; while that is below the tie
@@ -219,7 +219,10 @@ bool PaintPrecomputed(const ColourCall& call) {
     const double additionError = (std::fabs(cx) + std::fabs(cy) + radius + 1.0) * 0x1p-52;
     if (!(additionError < table.tieMargin)) return false;
 
-    const auto centreX = static_cast<std::int64_t>(cx), centreY = static_cast<std::int64_t>(cy);
+    // The whole-number centre moves to the copy's coordinates; the table's offsets from it are
+    // the same in both.
+    const auto centreX = static_cast<std::int64_t>(cx) - call.place.target.originX;
+    const auto centreY = static_cast<std::int64_t>(cy) - call.place.target.originY;
     const WorkingCopy& copy = call.copy;
     const TintedSteps& tinted = CachedSteps(radius, call.tint);
     const Steps steps{tinted.steps[0], tinted.steps[1], tinted.steps[2]};

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "kernels/call_words.h"
+#include "kernels/canvas_place.h"
 #include "kernels/colour_value.h"
 #include "kernels/modes.h"
 
@@ -47,14 +48,33 @@ struct PaintColour {
     std::uint8_t blue, green, red;
 };
 
-// One kernel call, decoded.
+// One kernel call, decoded. `place` puts the copy in its canvas (the copy itself for a kernel
+// call); speckles, lines, the grid and the lens are placed in the canvas, so a copy that is one
+// rectangle of it gets that rectangle of the whole picture's result.
 struct ColourCall {
     WorkingCopy copy;
     std::int32_t level;  // L
     PaintColour tint;    // C
     float posX;
     float posY;
+    CanvasPlace place;
+
+    // Canvas column and row of the copy's column and row.
+    std::int64_t CanvasX(std::int64_t x) const { return x + place.target.originX; }
+    std::int64_t CanvasY(std::int64_t y) const { return y + place.target.originY; }
 };
+
+// n of Halo and the streaks from L: (L + 2) as an unsigned 32-bit number, halved; 5 becomes 4.
+// L below −2 gives a size near 2^31, which no picture holds.
+std::int64_t NeighbourhoodSize(std::int32_t level);
+
+// The call as the kernel makes it: the copy is the whole canvas.
+ColourCall WholeCopyCall(WorkingCopy copy, std::int32_t level, std::int32_t tint, float posX, float posY);
+
+// Runs one mode on a copy placed in a canvas (Halo and the streaks ignore the place: their
+// result depends on the scan through the whole picture, so their callers give them a copy
+// that meets the canvas's edges where their scan does).
+void RunMode(const ColourCall& call, std::int32_t mode);
 
 using ModeFunction = void (*)(const ColourCall& call);
 

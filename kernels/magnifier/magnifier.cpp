@@ -10,6 +10,7 @@
 #include "kernels/magnifier/magnifier.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <utility>
 
@@ -26,16 +27,22 @@ namespace {
 
 using namespace zoom;
 
-// The two planes the kernel touches (in the kernels' layout), addressed by 0-based canvas row
-// at canvas column 1.
+// The two planes the kernel touches (in the kernels' layout) and where they lie on the canvas's
+// axes: positions are worked out in canvas coordinates and addressed in the planes, so a target
+// that is one rectangle of the canvas gets the whole call's bytes there.
 struct ZoomPicture {
     ConstPlane source;
     Plane dest;
-    std::int32_t width, height;  // the canvas
-    std::uint32_t tint;          // the record's Tint as a pixel word
+    std::int32_t width;  // the destination's columns
+    std::uint32_t tint;  // the record's Tint as a pixel word
+    Axis columns, rows;
 
-    const std::uint8_t* SourceRow(std::int32_t row) const { return source.At(1, row + 1); }
-    std::uint8_t* DestRow(std::int32_t row) const { return dest.At(1, row + 1); }
+    // Source row `index` (0-based in the source plane) and destination canvas row y, each at
+    // the plane's first column.
+    const std::uint8_t* SourceRow(std::int32_t index) const { return source.At(source.x, source.y + index); }
+    std::uint8_t* DestRow(std::int32_t y) const { return dest.At(dest.x, y); }
+    // The destination index of canvas row y on the row axis.
+    std::int32_t DestIndex(std::int32_t y) const { return y - 1 - rows.destOrigin; }
 };
 
 // Destination rows first..last (1-based from the bottom) that one thread writes.
@@ -48,10 +55,10 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
                      std::int32_t count, const RowBand& band, const ZoomRows& rows,
                      const ZoomWorkspace& workspace) {
     NearestColumns columns = workspace.Nearest();
-    PlanNearestColumns(g, pic.width, first, count, columns);
+    PlanNearestColumns(g, pic.columns, first, count, columns);
     for (std::int32_t y = band.first; y <= band.last; ++y) {
-        std::uint8_t* dest = pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first);
-        const std::int32_t sourceRow = NearestIndex(g.centreY, g.inverse, y, pic.height);
+        std::uint8_t* dest = pic.DestRow(y) + 4 * static_cast<std::size_t>(first);
+        const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sourceRow < 0)
             rows.fillTint(dest, count, pic.tint);
         else
@@ -102,11 +109,11 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
                     std::int32_t count, const RowBand& band, const ZoomRows& rows,
                     const ZoomWorkspace& workspace) {
     SmoothColumns columns = workspace.Smooth();
-    PlanSmoothColumns(g, pic.width, first, count, columns);
+    PlanSmoothColumns(g, pic.columns, first, count, columns);
     BlendedRowPair pair(pic, columns, rows, workspace);
-    auto destAt = [&](std::int32_t y) { return pic.DestRow(y - 1) + 4 * static_cast<std::size_t>(first); };
+    auto destAt = [&](std::int32_t y) { return pic.DestRow(y) + 4 * static_cast<std::size_t>(first); };
     for (std::int32_t y = band.first; y <= band.last;) {
-        const SmoothSample sample = SmoothIndex(g.centreY, g.inverse, y, pic.height);
+        const SmoothSample sample = SmoothOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sample.index < 0) {
             rows.fillTint(destAt(y++), count, pic.tint);
             continue;
@@ -116,7 +123,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
         int targetCount = 0;
         targets[targetCount++] = {static_cast<double>(sample.weight), destAt(y++)};
         for (; targetCount < kMaxBlendTargets && y <= band.last; ++y) {
-            const SmoothSample next = SmoothIndex(g.centreY, g.inverse, y, pic.height);
+            const SmoothSample next = SmoothOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
             if (next.index != sample.index) break;
             targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
         }
@@ -134,7 +141,10 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     if (width <= 0 || height <= 0 || views.target.Empty() || views.source.Empty()) return 0;
 
     const StagedSource source(views.source, views.target);
-    const ZoomPicture pic{source.View(), views.target, width, height, ColourValue::FromWord(args.Tint).ToPixel().bits};
+    const ConstPlane& from = source.View();
+    const Plane& to = views.target;
+    const ZoomPicture pic{from, to, to.width, ColourValue::FromWord(args.Tint).ToPixel().bits,
+                          {width, to.x - 1, from.x - 1, from.width}, {height, to.y - 1, from.y - 1, from.height}};
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
@@ -142,14 +152,14 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     // freely; each band plans its columns in a workspace of its own, and a target in another
     // layout is converted band by band.
     const Plane& target = views.target;
-    ForEachFineBand(target.height, static_cast<std::size_t>(width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
-        const ZoomWorkspace workspace(width, smooth, memory == ZoomMemory::Heap);
+    ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
+        const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
         ForEachStagedChunk(target, target.y + firstRow, target.y + lastRow - 1, FourthByte::Kept, [&](const Plane& staged) {
             ZoomPicture chunk = pic;
             chunk.dest = staged;
             const RowBand band{staged.y, staged.Top()};
-            for (std::int32_t first = 0; first < width; first += workspace.Columns()) {
-                const std::int32_t count = std::min(workspace.Columns(), width - first);
+            for (std::int32_t first = 0; first < target.width; first += workspace.Columns()) {
+                const std::int32_t count = std::min(workspace.Columns(), target.width - first);
                 if (smooth)
                     ZoomSmoothPass(chunk, g, first, count, band, rows, workspace);
                 else
@@ -166,9 +176,25 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
     return RunMagnify(StoreViews(args, 2, 3), args, PosX, PosY, Extra, rows, memory);
 }
 
+// The source indices (0-based canvas coordinates) that destinations first..last read on one
+// axis, or an empty span (low > high).
+void AxisFootprint(float centre, float inverse, std::int32_t size, bool smooth, std::int64_t first, std::int64_t last,
+                   std::int64_t& low, std::int64_t& high) {
+    const Axis axis = Axis::Whole(size);
+    low = INT64_MAX, high = INT64_MIN;
+    for (std::int64_t d = first; d <= last; ++d) {
+        const auto dest = static_cast<std::int32_t>(d - 1);
+        const std::int32_t index = smooth ? SmoothOnAxis(centre, inverse, axis, dest).index : NearestOnAxis(centre, inverse, axis, dest);
+        if (index < 0) continue;
+        low = std::min<std::int64_t>(low, index);
+        high = std::max<std::int64_t>(high, index + (smooth ? 1 : 0));
+    }
+}
+
 ZoomRows MakeZoomRows(CpuPath path) {
     ZoomRows rows = PlainZoomRows();
     if (path >= CpuPath::Avx2 && HasAvx2()) OverrideZoomRowsAvx2(rows);
+    if (path == CpuPath::Avx512 && HasAvx512Bw()) OverrideZoomRowsAvx512Bw(rows);
     return rows;
 }
 
@@ -179,6 +205,17 @@ const ZoomRows& RowsFor(CpuPath path) { return CachedTable<ZoomRows, &MakeZoomRo
 std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory) {
     return RunMagnify(*args, PosX, PosY, Extra, RowsFor(path), memory);
+}
+
+CanvasRect MagnifyFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, bool smooth, std::uint32_t PosX,
+                            std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted) {
+    const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
+    const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), canvasHeight, zoomTenths);
+    std::int64_t x0, x1, y0, y1;
+    AxisFootprint(g.centreX, g.inverse, canvasWidth, smooth, wanted.x0, wanted.x1, x0, x1);
+    AxisFootprint(g.centreY, g.inverse, canvasHeight, smooth, wanted.y0, wanted.y1, y0, y1);
+    if (x0 > x1 || y0 > y1) return {1, 0, 1, 0};
+    return {x0 + 1, x1 + 1, y0 + 1, y1 + 1};
 }
 
 std::uint32_t MagnifyKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,

@@ -1,16 +1,16 @@
-// The magnifier kernel's modes and its row-routine paths.
+// The magnifier kernel's row-routine paths and working memory; its modes are ZoomMode
+// (kernels/modes.h).
 #pragma once
 
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/canvas_place.h"
 #include "kernels/cpu.h"
+#include "kernels/modes.h"
 #include "kernels/picture_view.h"
 
 namespace scintara {
-
-// The kernel's Mode word: the nearest source pixel, or bilinear interpolation between four.
-enum class ZoomMode : std::int32_t { NearestZoom = 0, SmoothZoom = 1 };
 
 // Where the kernel's working memory comes from: whole-width passes from the heap, or strips of
 // a few hundred columns on the stack (what it falls back to when the heap has none to give).
@@ -24,5 +24,10 @@ std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_
 // The same over views (MagnifyKernelOn with a chosen path and memory).
 std::uint32_t MagnifyKernelOn(CpuPath path, const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory = ZoomMemory::Heap);
+
+// The canvas rectangle (1-based, inclusive, from the bottom left) of every source pixel that
+// target pixels x0..x1 of rows y0..y1 read; x0 > x1 when they read none.
+CanvasRect MagnifyFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, bool smooth, std::uint32_t PosX,
+                            std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
 
 }  // namespace scintara

@@ -46,11 +46,27 @@ SmoothSample SmoothIndex(float centre, float inverse, std::int32_t dest, std::in
     return {static_cast<std::int32_t>(lower) - 1, weight};
 }
 
-void PlanNearestColumns(const ZoomGeometry& geometry, std::int32_t width, std::int32_t first,
+std::int32_t NearestOnAxis(float centre, float inverse, const Axis& axis, std::int32_t dest) {
+    const std::int32_t index = NearestIndex(centre, inverse, axis.destOrigin + dest + 1, axis.canvasSize);
+    if (index < 0) return -1;
+    const std::int32_t local = index - axis.sourceOrigin;
+    return local >= 0 && local < axis.sourceSize ? local : -1;
+}
+
+SmoothSample SmoothOnAxis(float centre, float inverse, const Axis& axis, std::int32_t dest) {
+    SmoothSample sample = SmoothIndex(centre, inverse, axis.destOrigin + dest + 1, axis.canvasSize);
+    if (sample.index < 0) return sample;
+    sample.index -= axis.sourceOrigin;
+    if (sample.index < 0 || sample.index + 1 >= axis.sourceSize) return {-1, 0.0f};
+    return sample;
+}
+
+void PlanNearestColumns(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
                         std::int32_t count, NearestColumns& out) {
+    const std::int32_t width = axis.sourceSize;
     out.count = count;
     for (std::int32_t i = 0; i < count; ++i)
-        out.index[i] = NearestIndex(geometry.centreX, geometry.inverse, first + i + 1, width);
+        out.index[i] = NearestOnAxis(geometry.centreX, geometry.inverse, axis, first + i);
     for (std::int32_t g = 0; g < count / kGroupColumns; ++g) {
         const std::int32_t* group = out.index + g * kGroupColumns;
         const auto [low, high] = std::minmax_element(group, group + kGroupColumns);
@@ -60,11 +76,11 @@ void PlanNearestColumns(const ZoomGeometry& geometry, std::int32_t width, std::i
     }
 }
 
-void PlanSmoothColumns(const ZoomGeometry& geometry, std::int32_t width, std::int32_t first,
+void PlanSmoothColumns(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
                        std::int32_t count, SmoothColumns& out) {
     out.count = count;
     for (std::int32_t i = 0; i < count; ++i) {
-        const SmoothSample sample = SmoothIndex(geometry.centreX, geometry.inverse, first + i + 1, width);
+        const SmoothSample sample = SmoothOnAxis(geometry.centreX, geometry.inverse, axis, first + i);
         out.index[i] = sample.index;
         out.weight[i] = static_cast<double>(sample.weight);
     }

@@ -37,6 +37,24 @@ struct SmoothSample {
 };
 SmoothSample SmoothIndex(float centre, float inverse, std::int32_t dest, std::int32_t size);
 
+// One axis of a call: the canvas's size along it, and where the destination and the source
+// copies lie on it. Positions are worked out in canvas coordinates and then addressed in the
+// source copy, so a destination that is one rectangle of the canvas gets the whole call's bytes.
+struct Axis {
+    std::int32_t canvasSize;
+    std::int32_t destOrigin;    // destination index i (0-based) is canvas coordinate destOrigin + i + 1
+    std::int32_t sourceOrigin;  // canvas coordinate c is source index c − sourceOrigin − 1
+    std::int32_t sourceSize;
+
+    static Axis Whole(std::int32_t size) { return {size, 0, 0, size}; }
+};
+
+// NearestIndex and SmoothIndex of destination index `dest` on an axis, as source indices; -1
+// also where the source copy does not hold the sample (never for a copy that holds what the
+// destination reads).
+std::int32_t NearestOnAxis(float centre, float inverse, const Axis& axis, std::int32_t dest);
+SmoothSample SmoothOnAxis(float centre, float inverse, const Axis& axis, std::int32_t dest);
+
 // Nearest sources of destination columns first..first+count-1 (0-based), in memory that the
 // workspace provides.
 struct NearestColumns {
@@ -46,7 +64,7 @@ struct NearestColumns {
     // that hold every source of the group; -1 when no such window exists.
     std::int32_t* window = nullptr;
 };
-void PlanNearestColumns(const ZoomGeometry& geometry, std::int32_t width, std::int32_t first,
+void PlanNearestColumns(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
                         std::int32_t count, NearestColumns& out);
 
 // Bilinear sources of destination columns first..first+count-1.
@@ -55,7 +73,7 @@ struct SmoothColumns {
     std::int32_t* index = nullptr;  // 0-based lower source column, or -1 for the tint
     double* weight = nullptr;       // float32 weight of the upper source column, widened
 };
-void PlanSmoothColumns(const ZoomGeometry& geometry, std::int32_t width, std::int32_t first,
+void PlanSmoothColumns(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
                        std::int32_t count, SmoothColumns& out);
 
 }  // namespace scintara::zoom

@@ -65,5 +65,7 @@ struct ZoomRows {
 const ZoomRows& PlainZoomRows();
 // Sets the entries that have AVX2 routines; call only where HasAvx2().
 void OverrideZoomRowsAvx2(ZoomRows& rows);
+// Sets the smooth mode's blends to AVX-512 routines; call only where HasAvx512Bw().
+void OverrideZoomRowsAvx512Bw(ZoomRows& rows);
 
 }  // namespace scintara::zoom

@@ -2,6 +2,7 @@
 #include "kernels/palette/palette.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "kernels/bands.h"
@@ -58,6 +59,16 @@ std::size_t PixelsBeforeLine(const std::uint8_t* pixels, std::size_t count) {
 
 namespace {
 
+// Blue, green and red of `count` pixels become 255 minus themselves; the fourth bytes stay.
+void InvertColours(std::uint8_t* pixels, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+        std::uint32_t word;
+        std::memcpy(&word, pixels + 4 * i, 4);
+        word ^= 0x00FFFFFFu;
+        std::memcpy(pixels + 4 * i, &word, 4);
+    }
+}
+
 // Calls run(first, count) over consecutive spans that cover the `count` pixels at `pixels`
 // once, on the calling thread when the job is below the splitting size, else over the pool;
 // every span but the first starts on a 64-byte boundary, so no two threads write one cache line.
@@ -89,18 +100,39 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
         return;
     }
     // Every other mode changes each pixel from its own bytes alone, so the picture splits
-    // anywhere: rows that lie back to back as one run of pixels, others row by row.
+    // anywhere: rows that lie back to back as one run of bytes, others row by row. Invert does
+    // the same to every byte, so it runs on the bytes of any layout without alpha as they lie.
     const auto width = static_cast<std::size_t>(target.width);
-    const std::size_t count = width * static_cast<std::size_t>(target.height);
-    if (WritesAsIs(target.layout, FourthByte::Written) && target.rowStep == 4 * static_cast<std::ptrdiff_t>(width)) {
-        ForEachLineSpan(target.origin, count, reinterpret_cast<const void*>(run),
-                        [&](std::size_t first, std::size_t n) { run(target.origin + 4 * first, n, params); });
+    const bool asIs = WritesAsIs(target.layout, FourthByte::Written) ||
+                      (static_cast<PalMode>(args.Mode) == PalMode::Invert && target.layout != PixelLayout::Bgra &&
+                       target.layout != PixelLayout::Rgba && target.layout != PixelLayout::AlphaGrey);
+    if (asIs) {
+        const std::size_t rowBytes = width * BytesPerPixel(target.layout);
+        // Whole pixels through the routine; the last bytes of a 3-byte run (Invert only) by hand.
+        const auto runBytes = [&](std::uint8_t* bytes, std::size_t n) {
+            run(bytes, n / 4, params);
+            for (std::size_t i = n - n % 4; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(255 - bytes[i]);
+        };
+        const std::size_t step = static_cast<std::size_t>(target.rowStep < 0 ? -target.rowStep : target.rowStep);
+        if (step == rowBytes || target.height == 1) {
+            std::uint8_t* lowest = target.Lowest();
+            const std::size_t total = rowBytes * static_cast<std::size_t>(target.height);
+            ForEachLineSpan(lowest, total / 4, reinterpret_cast<const void*>(run),
+                            [&](std::size_t first, std::size_t n) { run(lowest + 4 * first, n, params); });
+            runBytes(lowest + total - total % 4, total % 4);
+            return;
+        }
+        ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
+            for (std::int32_t y = target.y + first; y < target.y + last; ++y) runBytes(target.Row(y), rowBytes);
+        }, reinterpret_cast<const void*>(run));
         return;
     }
-    if (WritesAsIs(target.layout, FourthByte::Written) && target.rowStep == -4 * static_cast<std::ptrdiff_t>(width)) {
-        std::uint8_t* lowest = target.Row(target.Top());
-        ForEachLineSpan(lowest, count, reinterpret_cast<const void*>(run),
-                        [&](std::size_t first, std::size_t n) { run(lowest + 4 * first, n, params); });
+    // Inverted colours with alpha kept are the same bytes in either channel order.
+    if (static_cast<PalMode>(args.Mode) == PalMode::Invert &&
+        (target.layout == PixelLayout::Bgra || target.layout == PixelLayout::Rgba)) {
+        ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
+            for (std::int32_t y = target.y + first; y < target.y + last; ++y) InvertColours(target.Row(y), width);
+        });
         return;
     }
     ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {

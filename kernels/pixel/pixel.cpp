@@ -99,7 +99,11 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
             // The swirl writes in tiles about the centre, not in bands of rows.
             const StagedTarget target(views.target, FourthByte::Kept);
             job.target = target.View();
-            SwirlPixels(job, paths);
+            const Plane& t = job.target;
+            if (t.x == 1 && t.y == 1 && t.width == w && t.height == h)
+                SwirlPixels(job, paths);
+            else
+                SwirlRect(job);
             target.Store();
             break;
         }

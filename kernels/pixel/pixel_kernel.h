@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/canvas_place.h"
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
 #include "kernels/modes.h"
@@ -99,6 +100,8 @@ void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect);
 void RowWavePlain(const PixelJob& job, const PixelRect& rect);
 // The source row of row y in RowWave: nearest(WaveTable[y]), kept within 1..H.
 int WaveSourceRow(const PixelJob& job, int y);
+// The source row of a wave table entry in a picture `height` rows high: nearest(entry) within 1..H.
+int WaveRowOf(float entry, int height);
 void ReliefPlain(const PixelJob& job, const PixelRect& rect);
 void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut);
 // The plain swirl angle of one distance (adx, ady) from the centre.
@@ -106,6 +109,14 @@ void SwirlAnglePlain(const SwirlGeometry& g, int adx, int ady, float& cosOut, fl
 void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
                        const float* cosT, const float* sinT, std::int64_t* sources);
 void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
+
+// Swirl over a target that is any rectangle of the canvas, pixel by pixel, about the canvas's
+// centre with its size; sources the source plane does not hold are taken as outside (callers
+// give a plane that holds SwirlFootprint). Whole-canvas targets take SwirlPixels instead.
+void SwirlRect(const PixelJob& job);
+// The canvas rectangle of the pixels the swirl reads for target pixels x0..x1 of rows y0..y1
+// (each target pixel's source worked out); empty when it reads none.
+CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t level, const CanvasRect& wanted);
 
 // Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
 // bytes in the source and the target.

@@ -7,6 +7,7 @@
 // each quadrant about the centre. A target tile's sources fill a turned tile of the same area,
 // so a tile's reads stay within a few dozen kilobytes of copy 3 whatever the picture's size.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -211,6 +212,78 @@ std::shared_ptr<const SwirlPlan> CachedSwirlPlan(const PixelJob& job, const Pixe
 }
 
 }  // namespace
+
+namespace {
+
+// The swirl's geometry on a canvas.
+SwirlGeometry CanvasSwirl(std::int32_t width, std::int32_t height, std::int32_t level) {
+    return {width / 2, height / 2, width > height ? width : height, SwirlTwist(level)};
+}
+
+// The canvas source of canvas pixel (x, y), as SwirlSourcesPlain forms it; false for the tint.
+bool SwirlSource(const SwirlGeometry& g, std::int32_t width, std::int32_t height, std::int64_t x, std::int64_t y,
+                 std::int64_t& sx, std::int64_t& sy) {
+    const std::int64_t dx = x - g.cx;
+    const double dy = static_cast<double>(y - g.cy);
+    float cosT, sinT;
+    SwirlAnglePlain(g, static_cast<int>(dx < 0 ? -dx : dx), static_cast<int>(y < g.cy ? g.cy - y : y - g.cy), cosT, sinT);
+    const double c = cosT, s = sinT;
+    const double fx = std::nearbyint(static_cast<double>(dx) * c - dy * s + g.cx);
+    const double fy = std::nearbyint(static_cast<double>(dx) * s + dy * c + g.cy);
+    if (!(fx > 1 && fx < width && fy > 1 && fy < height)) return false;
+    sx = static_cast<std::int64_t>(fx);
+    sy = static_cast<std::int64_t>(fy);
+    return true;
+}
+
+}  // namespace
+
+void SwirlRect(const PixelJob& job) {
+    const SwirlGeometry g = CanvasSwirl(job.width, job.height, job.level);
+    const Plane& target = job.target;
+    ForEachBand(target.height, static_cast<std::size_t>(target.width), kBandPixels, [&](int first, int last) {
+        for (std::int32_t y = target.y + first; y < target.y + last; ++y) {
+            std::uint8_t* d = target.At(target.x, y);
+            for (std::int32_t x = target.x; x <= target.Right(); ++x, d += 4) {
+                std::int64_t sx = 0, sy = 0;
+                const bool inside = SwirlSource(g, job.width, job.height, x, y, sx, sy) && job.source.Contains(sx, sy);
+                WriteColour(d, inside ? PixelWord{LoadPixel(job.source.At(sx, sy))} : job.tint);
+            }
+        }
+    });
+}
+
+CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t level, const CanvasRect& wanted) {
+    const SwirlGeometry g = CanvasSwirl(canvasWidth, canvasHeight, level);
+    // The turn about the centre by an angle that grows with the distance is a one-to-one map of
+    // the plane, so the rectangle's image lies within the image of its edge: its extremes are
+    // those of the edge's pixels, give or take how far the map moves points between two
+    // neighbouring edge pixels (at most 1 + twist·r/m for distances up to r), the float32 cosine
+    // and sine (a few 2^-24 of r) and the rounding.
+    const double farX = std::max(std::fabs(static_cast<double>(wanted.x0 - g.cx)), std::fabs(static_cast<double>(wanted.x1 - g.cx)));
+    const double farY = std::max(std::fabs(static_cast<double>(wanted.y0 - g.cy)), std::fabs(static_cast<double>(wanted.y1 - g.cy)));
+    const double reach = std::hypot(farX, farY);
+    const double stretch = 1.0 + static_cast<double>(g.twist) * reach / g.m + reach * 0x1p-21;
+    const auto margin = static_cast<std::int64_t>(std::ceil(stretch)) + 1;
+    double lowX = HUGE_VAL, highX = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
+    const auto visit = [&](std::int64_t x, std::int64_t y) {
+        const std::int64_t adx = x < g.cx ? g.cx - x : x - g.cx, ady = y < g.cy ? g.cy - y : y - g.cy;
+        float cosT, sinT;
+        SwirlAnglePlain(g, static_cast<int>(adx), static_cast<int>(ady), cosT, sinT);
+        const double dx = static_cast<double>(x - g.cx), dy = static_cast<double>(y - g.cy);
+        const double sx = dx * cosT - dy * sinT + g.cx, sy = dx * sinT + dy * cosT + g.cy;
+        lowX = std::min(lowX, sx), highX = std::max(highX, sx);
+        lowY = std::min(lowY, sy), highY = std::max(highY, sy);
+    };
+    for (std::int64_t x = wanted.x0; x <= wanted.x1; ++x) visit(x, wanted.y0), visit(x, wanted.y1);
+    for (std::int64_t y = wanted.y0; y <= wanted.y1; ++y) visit(wanted.x0, y), visit(wanted.x1, y);
+    // Sources lie in columns 2..W - 1 and rows 2..H - 1.
+    const CanvasRect read{std::max<std::int64_t>(2, static_cast<std::int64_t>(std::floor(lowX)) - margin),
+                          std::min<std::int64_t>(canvasWidth - 1, static_cast<std::int64_t>(std::ceil(highX)) + margin),
+                          std::max<std::int64_t>(2, static_cast<std::int64_t>(std::floor(lowY)) - margin),
+                          std::min<std::int64_t>(canvasHeight - 1, static_cast<std::int64_t>(std::ceil(highY)) + margin)};
+    return read.Empty() ? CanvasRect{1, 0, 1, 0} : read;
+}
 
 void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
     // A plan's 32-bit indices cannot address a plane of 2^31 words or more.

@@ -6,13 +6,14 @@
 
 namespace scintara {
 
-int WaveSourceRow(const PixelJob& job, int y) {
-    const float v = job.waveTable[y - 1];
+int WaveRowOf(float entry, int height) {
     // The table is clamped to 1..H when it is built; clamping again keeps any table safe.
-    if (!(v >= 1.0f)) return 1;
-    if (static_cast<double>(v) >= job.height) return job.height;
-    return static_cast<int>(std::nearbyint(v));
+    if (!(entry >= 1.0f)) return 1;
+    if (static_cast<double>(entry) >= height) return height;
+    return static_cast<int>(std::nearbyint(entry));
 }
+
+int WaveSourceRow(const PixelJob& job, int y) { return WaveRowOf(job.waveTable[y - 1], job.height); }
 
 void RowWavePlain(const PixelJob& job, const PixelRect& rect) {
     for (int y = rect.y0; y <= rect.y1; ++y) {

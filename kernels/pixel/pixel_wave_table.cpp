@@ -7,15 +7,17 @@
 
 namespace scintara {
 
+float WaveTableEntry(std::int32_t i, std::int32_t height, std::int16_t Amount) {
+    float v = static_cast<float>(i + 2.0 * Amount * std::sin(i / 5.0));
+    if (!(v >= 1.0f)) v = 1.0f;
+    if (static_cast<double>(v) > height) v = static_cast<float>(height);
+    return v;
+}
+
 std::vector<float> BuildWaveTable(std::int32_t width, std::int32_t height, std::int16_t Amount) {
     const std::int32_t n = width > height ? width : height;
     std::vector<float> table(n > 0 ? static_cast<std::size_t>(n) : 0);
-    for (std::int32_t i = 1; i <= n; ++i) {
-        float v = static_cast<float>(i + 2.0 * Amount * std::sin(i / 5.0));
-        if (!(v >= 1.0f)) v = 1.0f;
-        if (static_cast<double>(v) > height) v = static_cast<float>(height);
-        table[static_cast<std::size_t>(i) - 1] = v;
-    }
+    for (std::int32_t i = 1; i <= n; ++i) table[static_cast<std::size_t>(i) - 1] = WaveTableEntry(i, height, Amount);
     return table;
 }
 

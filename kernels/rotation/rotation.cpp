@@ -36,6 +36,16 @@ void VisitTiles(const RotateFrame& frame, RotateSpan span, int firstRow, int las
 
 }  // namespace
 
+void SetTurn(RotateFrame& frame, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra, std::int32_t height) {
+    // Extra carries Angle + 360; a whole turn more does not change the direction.
+    const auto degrees = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
+    const double theta = degrees * kRadiansPerDegree;
+    frame.cosT = static_cast<float>(std::cos(theta));
+    frame.sinT = static_cast<float>(std::sin(theta));
+    frame.cx = BitsFloat(PosX);
+    frame.cy = sampling::ToFloat32(height - static_cast<double>(BitsFloat(PosY)));
+}
+
 std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra, const RotatePaths& paths) {
     const std::int32_t mode = args.Mode;
@@ -54,28 +64,25 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     frame.sourceY = source.View().y;
     frame.tint = ColourValue::FromWord(args.Tint).ToPixel().bits;
 
-    // Extra carries Angle + 360; a whole turn more does not change the direction.
-    const auto degrees = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
-    const double theta = degrees * kRadiansPerDegree;
-    frame.cosT = static_cast<float>(std::cos(theta));
-    frame.sinT = static_cast<float>(std::sin(theta));
-    frame.cx = BitsFloat(PosX);
-    frame.cy = sampling::ToFloat32(frame.height - static_cast<double>(BitsFloat(PosY)));
+    SetTurn(frame, PosX, PosY, Extra, frame.height);
 
-    std::vector<double> colCos(static_cast<std::size_t>(frame.width));
+    // The column terms of the target's columns only: a target may be a small rectangle of a
+    // far larger canvas.
+    const Plane& target = views.target;
+    std::vector<double> colCos(static_cast<std::size_t>(target.width));
     std::vector<double> colSin(colCos.size());
-    for (int x = 1; x <= frame.width; ++x) {
+    for (int x = target.x; x <= target.Right(); ++x) {
         const double dx = x - static_cast<double>(frame.cx);
-        colCos[x - 1] = dx * frame.cosT;
-        colSin[x - 1] = dx * frame.sinT;
+        colCos[static_cast<std::size_t>(x - target.x)] = dx * frame.cosT;
+        colSin[static_cast<std::size_t>(x - target.x)] = dx * frame.sinT;
     }
     frame.colCos = colCos.data();
     frame.colSin = colSin.data();
+    frame.colFirst = target.x;
 
     // Bands of whole tile rows; a target pixel depends on the source alone. Bands that cross
     // the picture's corners take the tint for many pixels, so the fine split evens out their
     // unequal cost. A target in another layout is converted band by band.
-    const Plane& target = views.target;
     const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
     const int tileRows = (target.height + kTileRows - 1) / kTileRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;

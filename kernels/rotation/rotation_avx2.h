@@ -38,8 +38,8 @@ inline RowTerms MakeRowTerms(const RotateFrame& f, int y) {
 // u and v of the target pixels x .. x + 3, with the operations of SourceU and SourceV.
 inline void Positions(const RotateFrame& f, const RowTerms& t, int x, __m256d& u,
                                     __m256d& v) {
-    u = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(f.colCos + x - 1), t.ys), t.cx);
-    v = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(f.colSin + x - 1), t.yc), t.cy);
+    u = _mm256_add_pd(_mm256_sub_pd(_mm256_loadu_pd(f.colCos + (x - f.colFirst)), t.ys), t.cx);
+    v = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(f.colSin + (x - f.colFirst)), t.yc), t.cy);
 }
 
 // Asks for the source line that row y + kAheadRows will read at this column: consecutive target

@@ -40,8 +40,8 @@ inline RowTerms512 MakeRowTerms512(const RotateFrame& f, int y) {
 // SourceU and SourceV; the column terms of other lanes are not read (they may lie past the row).
 inline void Positions8(const RotateFrame& f, const RowTerms512& t, int x, __mmask8 lanes, __m512d& u,
                        __m512d& v) {
-    u = _mm512_add_pd(_mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, f.colCos + x - 1), t.ys), t.cx);
-    v = _mm512_add_pd(_mm512_add_pd(_mm512_maskz_loadu_pd(lanes, f.colSin + x - 1), t.yc), t.cy);
+    u = _mm512_add_pd(_mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, f.colCos + (x - f.colFirst)), t.ys), t.cx);
+    v = _mm512_add_pd(_mm512_add_pd(_mm512_maskz_loadu_pd(lanes, f.colSin + (x - f.colFirst)), t.yc), t.cy);
 }
 
 // The pixels of the group that starts at x in a row that ends at `last`: 16, fewer at the end.

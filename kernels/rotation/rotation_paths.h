@@ -6,22 +6,16 @@
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/canvas_place.h"
 #include "kernels/colour_value.h"
 #include "kernels/cpu.h"
+#include "kernels/modes.h"
 #include "kernels/picture_view.h"
 #include "kernels/rotation/rotation_sampling.h"
 
 namespace scintara {
 
-// The four values of KernelArgs::Mode: 1 selects bilinear sampling, 2 the pristine copy.
-enum class RotateMode : std::int32_t {
-    NearestFromBackup = 0,
-    SmoothFromBackup = 1,
-    NearestFromPristine = 2,
-    SmoothFromPristine = 3,
-};
-
-// The two bits of a RotateMode.
+// The two bits of a RotateMode (kernels/modes.h).
 inline constexpr std::int32_t kRotateSmooth = 1;        // bilinear sampling
 inline constexpr std::int32_t kRotateFromPristine = 2;  // the pristine copy as the source
 
@@ -43,8 +37,9 @@ struct RotateFrame {
     std::size_t sourceBytes = 0;  // bytes from `source` to the end of the source plane
     int sourceX = 1, sourceY = 1; // the source plane's bottom-left pixel
     Plane target;                 // the plane that is written, in the kernels' layout
-    const double* colCos = nullptr;  // (x - cx) * cosT for x = 1..width, at index x - 1
+    const double* colCos = nullptr;  // (x - cx) * cosT for the target's columns x, at index x - colFirst
     const double* colSin = nullptr;  // (x - cx) * sinT, likewise
+    int colFirst = 1;                // the target's first column
 
     [[gnu::always_inline]] const std::uint8_t* SourcePixel(int x, int y) const {
         return source + 4 * (y * pitch + x - firstIndex);
@@ -58,8 +53,8 @@ struct RotateFrame {
 // The source position of a target pixel, from the column terms and the row terms
 // ys = (y - cy) * sinT and yc = (y - cy) * cosT:
 // u = (x - cx) cos - (y - cy) sin + cx and v = (x - cx) sin + (y - cy) cos + cy, in double.
-[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, int x, double ys) { return (f.colCos[x - 1] - ys) + f.cx; }
-[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, int x, double yc) { return (f.colSin[x - 1] + yc) + f.cy; }
+[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, int x, double ys) { return (f.colCos[x - f.colFirst] - ys) + f.cx; }
+[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, int x, double yc) { return (f.colSin[x - f.colFirst] + yc) + f.cy; }
 
 // Nearest pixel: the source pixel at (nearest(u), nearest(v)) if it lies in 1..W x 1..H,
 // else the tint. A position that is not a number counts as outside.
@@ -106,6 +101,14 @@ void OverrideRotationNearestAvx512Bw(RotatePaths& paths);
 void OverrideRotationSmoothAvx512Bw(RotatePaths& paths);
 // The table of `path`: the plain spans with the overrides the processor allows.
 const RotatePaths& RotatePathsFor(CpuPath path);
+
+// The turn of a call: cos and sin of Extra degrees as float32, the centre (PosX, height − PosY).
+void SetTurn(RotateFrame& frame, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra, std::int32_t height);
+
+// A canvas rectangle that holds every source pixel that target pixels x0..x1 of rows y0..y1
+// read, clipped to the canvas; empty when they read none.
+CanvasRect RotateFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::uint32_t PosX,
+                           std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
 
 // RotateKernel with a chosen path (RotateKernel itself uses the best path).
 std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,

@@ -1,6 +1,7 @@
 """scintara.Engine: the three copies, auto_draw, the history methods, channel orders."""
 
 import numpy as np
+import pytest
 
 import scintara
 from conftest import pattern
@@ -93,9 +94,10 @@ def test_alpha_is_carried_by_the_transparency_rule():
     assert (both(lambda e: e.ASM_PalEffects("invert")) == alpha).all()
     assert (both(lambda e: e.ASM_ColorXEffects("vertical_lines", 0, 3)) == alpha).all()
     assert (both(lambda e: e.ASM_PixelEffects("relief")) == alpha).all()
-    # Blur 1 mixes it as it mixes the colours: half of each side neighbour, the edge columns kept.
+    # Blur 1 mixes it: the mean of the side neighbours, rounded, ties to even; the edge columns kept.
     blurred = alpha.copy()
-    blurred[:, 1:-1] = alpha[:, :-2] // 2 + alpha[:, 2:] // 2
+    total = alpha[:, :-2] + alpha[:, 2:]
+    blurred[:, 1:-1] = total // 2 + (total & (total // 2) & 1)
     assert (both(lambda e: e.ASM_PixelEffects("blur", 1)) == blurred).all()
     both(lambda e: e.undo())
     # 180 degrees about the middle of an even picture: (x, y) takes (W - x, H - y) counted from 1
@@ -106,6 +108,11 @@ def test_alpha_is_carried_by_the_transparency_rule():
     assert (both(lambda e: e.ASM_PalEffects("invert")) == turned).all()
     assert (both(lambda e: e.undo()) == turned).all()
     assert (both(lambda e: e.reset()) == alpha).all()
+    opaque = rgba.copy()
+    opaque[..., 3] = 255
+    engine = scintara.Engine(opaque)
+    engine.ASM_PixelEffects("blur", 8)
+    assert (engine.picture[..., 3] == 255).all(), "an opaque picture stays opaque"
 
 
 def test_engine_pickles_with_its_copies_and_settings():
@@ -126,3 +133,20 @@ def test_engine_pickles_with_its_copies_and_settings():
         assert copy == engine
         assert (copy.picture == engine.picture).all()
     assert scintara.Engine(pattern()) != scintara.Engine(pattern(channels=4))
+
+
+@pytest.mark.parametrize("function, method", [
+    (lambda i: scintara.palette(i, "invert"), lambda e: e.ASM_PalEffects("invert")),
+    (lambda i: scintara.colour(i, "glow_lens", "black", 1), lambda e: e.ASM_ColorXEffects("glow_lens", 0, 1)),
+    (lambda i: scintara.pixel(i, "blur", 8), lambda e: e.ASM_PixelEffects("blur", 8)),
+    (lambda i: scintara.pixel(i, "swirl", 2), lambda e: e.ASM_PixelEffects("swirl", 2, 0)),
+    (lambda i: scintara.pixel(i, "row_wave", 3), lambda e: e.ASM_PixelEffects("row_wave", 3)),
+    (lambda i: scintara.pixel(i, "relief"), lambda e: e.ASM_PixelEffects("relief", colorX=0)),
+    (lambda i: scintara.rotate(i, 30, True), lambda e: e.ASM_Rotate(30, True, colorX=0)),
+    (lambda i: scintara.magnify(i, 0.5, True), lambda e: e.ASM_Magnify(0.5, AntiAlias=True, colorX=0)),
+])
+def test_engine_and_functions_carry_alpha_alike(function, method):
+    rgba = pattern(height=9, width=12, channels=4)
+    engine = scintara.Engine(rgba)
+    method(engine)
+    assert (engine.picture == function(rgba)).all()

@@ -104,6 +104,7 @@ def statement(method, arguments):
     return f"{method}({', '.join(words)})"
 
 
+@pytest.mark.filterwarnings("ignore:the blur's Amount")  # the table's values run a blur of no direction too
 @pytest.mark.parametrize("label, operation, engine, function", registry_calls(),
                          ids=[c[0] for c in registry_calls()])
 def test_every_entry_gives_the_same_bytes_through_the_command_line_the_function_and_the_engine(

@@ -47,6 +47,7 @@ CASES += [
 ]
 
 
+@pytest.mark.filterwarnings("ignore:the blur's Amount")  # a blur of no direction is one of the cases
 @pytest.mark.parametrize("name, function, engine_call", CASES, ids=[c[0] for c in CASES])
 def test_function_equals_engine(picture, name, function, engine_call):
     result = function(picture)

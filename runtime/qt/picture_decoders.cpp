@@ -1,6 +1,7 @@
 #include "runtime/qt/picture_decoders.h"
 
 #include <mutex>
+#include <optional>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -9,6 +10,7 @@
 #include "runtime/errors.h"
 #include "runtime/qt/exif_orientation.h"
 #include "runtime/qt/jpeg_corruption_watch.h"
+#include "runtime/qt/jpeg_direct.h"
 #include "runtime/qt/metafile.h"
 #include "runtime/qt/picture_files.h"
 #include "runtime/qt/tiff_damage_watch.h"
@@ -64,6 +66,7 @@ QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptio
 }
 
 QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
+    if (std::optional<QImage> image = DecodeJpegDirectly(bytes, options)) return *std::move(image);
     JpegCorruptionWatch watch;
     QImage image = DecodeWithQt(bytes, format, options);
     if (!watch.Warning().empty()) RaiseInvalid(QString::fromStdString(watch.Warning()));

@@ -16,7 +16,8 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t max
 // Decodes with the Qt codec format.qtName; Qt's allocation limit is raised to what the store
 // can hold. Raises Invalid picture when the codec fails.
 QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
-// As DecodeWithQt, and a corrupt-data warning of the JPEG reader fails the load.
+// JPEG straight through libjpeg-turbo (DecodeJpegDirectly); CMYK and YCCK through Qt's reader
+// as DecodeWithQt, where a corrupt-data warning of the JPEG reader fails the load.
 QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
 // As DecodeWithQt, and libtiff's warnings about unreadable data (a cut colour map) fail the
 // load; none of libtiff's messages reach stderr.

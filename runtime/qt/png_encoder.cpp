@@ -1,7 +1,10 @@
 #include "runtime/qt/png_encoder.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <stdexcept>
 #include <vector>
@@ -104,14 +107,17 @@ DeflatedBand DeflateBand(const std::uint8_t* data, std::size_t size, const std::
     if (deflateInit2(&z, level, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
     if (level == 1) deflateTune(&z, 4, 4, 8, kLevel1Chain);  // zlib's level 1 but for the chain
     if (windowSize > 0) deflateSetDictionary(&z, window, static_cast<uInt>(windowSize));
-    DeflatedBand band;
-    band.bytes.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
+    // Deflated into a buffer that each thread keeps for its bands, then copied at its own size:
+    // a band kept at deflate's bound would hold a picture's worth of memory over all bands.
+    thread_local std::string scratch;
+    scratch.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
     z.next_in = const_cast<Bytef*>(data);
     z.avail_in = static_cast<uInt>(size);
-    z.next_out = reinterpret_cast<Bytef*>(band.bytes.data());
-    z.avail_out = static_cast<uInt>(band.bytes.size());
+    z.next_out = reinterpret_cast<Bytef*>(scratch.data());
+    z.avail_out = static_cast<uInt>(scratch.size());
     const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    band.bytes.resize(z.total_out);
+    DeflatedBand band;
+    band.bytes.assign(scratch.data(), z.total_out);
     deflateEnd(&z);
     if (result != (last ? Z_STREAM_END : Z_OK)) throw std::runtime_error("deflate failed");
     band.adler = adler32(adler32(0, nullptr, 0), data, static_cast<uInt>(size));
@@ -144,22 +150,13 @@ std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::s
     const RowShape shape{width, stride, alpha};
     const std::size_t rowBytes = shape.RowBytes();
     const BandPlan plan = PlanBands(rowBytes, height);
-    std::vector<DeflatedBand> bands(static_cast<std::size_t>(plan.count));
-    const std::size_t bandPixels = static_cast<std::size_t>(plan.rows) * static_cast<std::size_t>(width);
-    ForEachBand(plan.count, bandPixels, bandPixels, [&](int firstBand, int lastBand) {
-        for (int band = firstBand; band < lastBand; ++band) {
-            const int first = band * plan.rows, last = std::min(height, first + plan.rows);
-            bands[static_cast<std::size_t>(band)] =
-                EncodeBand(pixels, shape, first, last, level, band == plan.count - 1);
-        }
-    });
+    const auto bandRows = [&](int band) { return std::min(height, (band + 1) * plan.rows) - band * plan.rows; };
 
-    // One IDAT chunk: the zlib header, the bands' deflate stream and the Adler-32 of the rows,
-    // its CRC joined from the bands' own so that the bands are copied once and read no more.
-    std::size_t idatSize = 2 + 4;
-    for (const DeflatedBand& band : bands) idatSize += band.bytes.size();
+    // The capacity covers the largest stream the bands can make, and only the pages written
+    // become memory.
     std::string png("\x89PNG\r\n\x1A\n", 8);
-    png.reserve(8 + 25 + 12 + idatSize + 12);
+    png.reserve(8 + 25 + 12 + 6 + rowBytes * static_cast<std::size_t>(height) + 64 * static_cast<std::size_t>(plan.count) +
+                compressBound(static_cast<uLong>(rowBytes)) + 12);
     std::string header;
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header, static_cast<std::uint32_t>(height));
@@ -167,21 +164,46 @@ std::string EncodePng(const std::uint32_t* pixels, int width, int height, std::s
     header += std::string{'\x08', alpha ? '\x06' : '\x02', '\0', '\0', '\0'};
     PutChunk(png, "IHDR", header);
 
-    PutBigEndian(png, static_cast<std::uint32_t>(idatSize));
-    const std::size_t typeAt = png.size();
+    // One IDAT chunk: the zlib header, the bands' deflate stream and the Adler-32 of the rows,
+    // its CRC joined from the bands' own so that the bands are copied once and read no more. The
+    // length is written once the bands are in.
+    const std::size_t lengthAt = png.size();
+    PutBigEndian(png, 0);
     png.append("IDAT\x78\x01", 6);  // zlib header: deflate, 32 KiB window, no dictionary (check bits fit 0x7801)
-    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + typeAt), 6);
+    uLong crc = crc32(0, reinterpret_cast<const Bytef*>(png.data() + lengthAt + 4), 6);
     uLong adler = adler32(0, nullptr, 0);
-    for (int band = 0; band < plan.count; ++band) {
-        const DeflatedBand& deflated = bands[static_cast<std::size_t>(band)];
-        png += deflated.bytes;
-        crc = crc32_combine(crc, deflated.crc, static_cast<z_off_t>(deflated.bytes.size()));
-        const int rows = std::min(height, (band + 1) * plan.rows) - band * plan.rows;
-        adler = adler32_combine(adler, deflated.adler, static_cast<z_off_t>(rowBytes * static_cast<std::size_t>(rows)));
-    }
+
+    // Bands are taken in order from one counter and joined in order as they are done, so a
+    // band waits only for the few still being made before it, never for the whole picture.
+    std::atomic<int> nextToMake{0};
+    std::mutex joining;
+    int nextToJoin = 0;
+    std::map<int, DeflatedBand> done;
+    const auto join = [&](int band, DeflatedBand deflated) {
+        std::lock_guard lock(joining);
+        done.emplace(band, std::move(deflated));
+        for (auto it = done.begin(); it != done.end() && it->first == nextToJoin; it = done.erase(it), ++nextToJoin) {
+            png += it->second.bytes;
+            crc = crc32_combine(crc, it->second.crc, static_cast<z_off_t>(it->second.bytes.size()));
+            adler = adler32_combine(adler, it->second.adler,
+                                    static_cast<z_off_t>(rowBytes * static_cast<std::size_t>(bandRows(it->first))));
+        }
+    };
+    const std::size_t bandPixels = static_cast<std::size_t>(plan.rows) * static_cast<std::size_t>(width);
+    ForEachBand(plan.count, bandPixels, bandPixels, [&](int firstBand, int lastBand) {
+        for (int taken = firstBand; taken < lastBand; ++taken) {
+            const int band = nextToMake.fetch_add(1);
+            const int first = band * plan.rows;
+            join(band, EncodeBand(pixels, shape, first, first + bandRows(band), level, band == plan.count - 1));
+        }
+    });
+
     PutBigEndian(png, static_cast<std::uint32_t>(adler));
     crc = crc32(crc, reinterpret_cast<const Bytef*>(png.data() + png.size() - 4), 4);
     PutBigEndian(png, static_cast<std::uint32_t>(crc));
+    std::string length;
+    PutBigEndian(length, static_cast<std::uint32_t>(png.size() - lengthAt - 12));
+    png.replace(lengthAt, 4, length);
     PutChunk(png, "IEND", "");
     return png;
 }

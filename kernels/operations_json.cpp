@@ -1,11 +1,10 @@
-#include "cli/operations_json.h"
+#include "kernels/operations_json.h"
 
 #include <cstdio>
-#include <strings.h>
 
 #include "kernels/operations.h"
 
-namespace scintara::fx {
+namespace scintara {
 
 namespace {
 
@@ -96,13 +95,11 @@ std::string OperationsJson(std::string_view group) {
     std::string json = "{\"operations\": [";
     bool first = true;
     for (const OperationInfo& operation : Operations()) {
-        if (!group.empty() && (group.size() != operation.group.size() ||
-                               strncasecmp(group.data(), operation.group.data(), group.size()) != 0))
-            continue;
+        if (!group.empty() && !SameModeName(group, operation.group)) continue;
         json += std::string(first ? "\n" : ",\n") + OperationJson(operation);
         first = false;
     }
     return json + "\n]}\n";
 }
 
-}  // namespace scintara::fx
+}  // namespace scintara

@@ -1,10 +1,11 @@
-// scintara-fx --list --json: the operations of kernels/operations.h as JSON, for programs.
+// The operations of kernels/operations.h as JSON, for programs: what scintara-fx --list --json
+// prints.
 #pragma once
 
 #include <string>
 #include <string_view>
 
-namespace scintara::fx {
+namespace scintara {
 
 // {"operations": [...]}: each operation with its method, name, group, family, summary, copies,
 // modes (number, name, summary) and parameters (name, key, kind, range, default, start, unit,
@@ -12,4 +13,4 @@ namespace scintara::fx {
 // operations of `group` (any case) when it is not empty.
 std::string OperationsJson(std::string_view group = {});
 
-}  // namespace scintara::fx
+}  // namespace scintara

@@ -1,0 +1,15 @@
+#include "image/noise_seed.h"
+
+#include "kernels/KernelArgs.h"
+#include "runtime/random.h"
+
+namespace scintara::image {
+
+std::uint32_t IncrementalNoiseSeed() {
+    rt::RandomSource random;
+    random.Next(-1.0f);
+    random.Reseed(1.0);
+    return FloatBits(random.Next() * 255.0f);
+}
+
+}  // namespace scintara::image

@@ -1,0 +1,445 @@
+// Rectangles of effects: check the canvas and the views, work out the footprint, pack the
+// source and target rectangles in the kernels' row order, and run the family's kernel in
+// canvas coordinates.
+#include "image/regions.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "image/noise_seed.h"
+#include "image/packed_copy.h"
+#include "kernels/KernelArgs.h"
+#include "kernels/call_words.h"
+#include "kernels/canvas_place.h"
+#include "kernels/colour/colour_modes.h"
+#include "kernels/magnifier/magnifier.h"
+#include "kernels/picture_view.h"
+#include "kernels/pixel/pixel_alpha.h"
+#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/rotation/rotation_paths.h"
+#include "kernels/staged_rows.h"
+#include "runtime/conversions.h"
+#include "runtime/errors.h"
+#include "runtime/random.h"
+
+namespace scintara::image {
+
+namespace {
+
+[[noreturn]] void Refuse(ImageErrorCode code, const std::string& message) { throw ImageError(code, message); }
+
+void CheckCanvas(Canvas canvas) {
+    if (canvas.width < 1 || canvas.height < 1)
+        Refuse(ImageErrorCode::BadSize, "canvas: width and height must be at least 1");
+}
+
+// A rectangle that lies inside the canvas.
+void CheckInside(Canvas canvas, const Rect& r, const char* what) {
+    const std::string name(what);
+    if (r.width < 1 || r.height < 1) Refuse(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
+    if (r.x < 0 || r.y < 0 || static_cast<std::int64_t>(r.x) + r.width > canvas.width ||
+        static_cast<std::int64_t>(r.y) + r.height > canvas.height)
+        Refuse(ImageErrorCode::ValueOutOfRange, name + ": does not lie inside the canvas");
+}
+
+// Canvas rectangles in kernel coordinates (1-based, rows from the bottom) and back.
+CanvasRect ToKernel(Canvas canvas, const Rect& r) {
+    return {static_cast<std::int64_t>(r.x) + 1, static_cast<std::int64_t>(r.x) + r.width,
+            static_cast<std::int64_t>(canvas.height) - r.y - r.height + 1, static_cast<std::int64_t>(canvas.height) - r.y};
+}
+Rect FromKernel(Canvas canvas, const CanvasRect& k) {
+    if (k.Empty()) return {};
+    return {static_cast<std::int32_t>(k.x0 - 1), static_cast<std::int32_t>(canvas.height - k.y1),
+            static_cast<std::int32_t>(k.x1 - k.x0 + 1), static_cast<std::int32_t>(k.y1 - k.y0 + 1)};
+}
+// The kernel coordinates' origin of a copy that covers `r`.
+CopyPlace OriginOf(Canvas canvas, const Rect& r) {
+    return {r.x, static_cast<std::int32_t>(static_cast<std::int64_t>(canvas.height) - r.y - r.height)};
+}
+
+// `r` grown by the given margins (in screen directions) and clipped to the canvas.
+Rect Grown(Canvas canvas, const Rect& r, std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom) {
+    const std::int64_t x0 = std::max<std::int64_t>(0, r.x - left), y0 = std::max<std::int64_t>(0, r.y - top);
+    const std::int64_t x1 = std::min<std::int64_t>(canvas.width, static_cast<std::int64_t>(r.x) + r.width + right);
+    const std::int64_t y1 = std::min<std::int64_t>(canvas.height, static_cast<std::int64_t>(r.y) + r.height + bottom);
+    return {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
+            static_cast<std::int32_t>(y1 - y0)};
+}
+
+Rect Intersection(const Rect& a, const Rect& b) {
+    const std::int64_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const std::int64_t x1 = std::min<std::int64_t>(static_cast<std::int64_t>(a.x) + a.width, static_cast<std::int64_t>(b.x) + b.width);
+    const std::int64_t y1 = std::min<std::int64_t>(static_cast<std::int64_t>(a.y) + a.height, static_cast<std::int64_t>(b.y) + b.height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
+            static_cast<std::int32_t>(y1 - y0)};
+}
+
+bool Holds(const Rect& outer, const Rect& inner) {
+    return inner.Empty() || (!outer.Empty() && Intersection(outer, inner) == inner);
+}
+
+std::int16_t Amount(int amount) {
+    if (amount < INT16_MIN || amount > INT16_MAX)
+        Refuse(ImageErrorCode::ValueOutOfRange, "amount " + std::to_string(amount) + " outside 16 bits");
+    return static_cast<std::int16_t>(amount);
+}
+
+template <class Effect>
+std::int32_t ModeNumber(Effect effect, ModeFamily family) {
+    const auto mode = static_cast<std::int32_t>(effect);
+    if (mode < 0 || mode >= static_cast<std::int32_t>(ModesOf(family).size()))
+        Refuse(ImageErrorCode::ModeOutOfRange, "effect " + std::to_string(mode) + " out of range");
+    return mode;
+}
+
+// The centre as the kernels take it: canvas pixels, default width \ 2 and height \ 2.
+Point CentreOr(const std::optional<Point>& centre, Canvas canvas) {
+    return centre.value_or(Point{static_cast<float>(DefaultCentre(canvas.width)), static_cast<float>(DefaultCentre(canvas.height))});
+}
+
+// One call's views, checked against the canvas and the footprint.
+struct RegionCall {
+    Canvas canvas;
+    Rect target;  // the rectangle wanted
+    Rect source;  // what the source view covers
+
+    RegionCall(const ConstImageView& sourceView, const ImageView& targetView, const Placement& place, const Rect& footprint)
+        : canvas(place.canvas),
+          target{place.targetX, place.targetY, targetView.width, targetView.height},
+          source{place.sourceX, place.sourceY, sourceView.width, sourceView.height} {
+        CheckCanvas(canvas);
+        CheckPackable(sourceView, "source");
+        CheckPackable(targetView, "target");
+        CheckInside(canvas, target, "target");
+        CheckInside(canvas, source, "source");
+        if (!Holds(source, footprint))
+            Refuse(ImageErrorCode::SizeMismatch, "source: does not hold the pixels the rectangle reads");
+    }
+};
+
+// The kernels' place of a target copy of `target` and a source copy of `source`.
+CanvasPlace PlaceOf(Canvas canvas, const Rect& target, const Rect& source) {
+    return {canvas.width, canvas.height, OriginOf(canvas, target), OriginOf(canvas, source)};
+}
+
+// --- Footprints ---------------------------------------------------------------------------
+
+// What Halo and the streaks read: their scan runs through the whole picture in order, so the
+// copy meets the canvas's edges where the scan's range depends on them. The streaks up and to
+// the right, and the halo, spread again from pixels they turn into C, so they read everything
+// before the rectangle in scan order.
+Rect SpreadFootprint(Canvas canvas, const Rect& wanted, ColourEffect effect, std::int64_t n) {
+    const std::int64_t reach = std::min<std::int64_t>(n, INT32_MAX);
+    switch (effect) {
+        case ColourEffect::Halo: return Grown(canvas, wanted, INT32_MAX, 2 * reach, INT32_MAX, INT32_MAX);
+        case ColourEffect::StreakUp: return Grown(canvas, wanted, 0, std::max<std::int64_t>(0, reach - 1), 0, INT32_MAX);
+        case ColourEffect::StreakDown: return Grown(canvas, wanted, 0, reach, 0, std::max<std::int64_t>(0, reach - 1));
+        case ColourEffect::StreakLeft: return Grown(canvas, wanted, std::max<std::int64_t>(0, reach - 1), 0, reach, 0);
+        case ColourEffect::StreakRight: return Grown(canvas, wanted, INT32_MAX, 0, std::max<std::int64_t>(0, reach - 1), 0);
+        default: return wanted;
+    }
+}
+
+bool Spreads(ColourEffect effect) { return effect >= ColourEffect::Halo && effect <= ColourEffect::StreakRight; }
+
+// The rows the row wave reads for each row of the rectangle, in kernel rows, from the bottom.
+std::vector<std::int32_t> WaveRows(Canvas canvas, const Rect& wanted, std::int16_t amount) {
+    const CanvasRect k = ToKernel(canvas, wanted);
+    std::vector<std::int32_t> rows;
+    rows.reserve(static_cast<std::size_t>(wanted.height));
+    for (std::int64_t y = k.y0; y <= k.y1; ++y)
+        rows.push_back(WaveRowOf(WaveTableEntry(static_cast<std::int32_t>(y), canvas.height, amount), canvas.height));
+    return rows;
+}
+
+// What the 3 x 3 neighbourhood effects read: the neighbours of the rectangle's pixels (the
+// horizontal and vertical blurs only those of their direction).
+Rect NeighbourhoodFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::int16_t level) {
+    if (effect == PixelEffect::Blur && level == 1) return Grown(canvas, wanted, 1, 0, 1, 0);
+    if (effect == PixelEffect::Blur && level == 2) return Grown(canvas, wanted, 0, 1, 0, 1);
+    return Grown(canvas, wanted, 1, 1, 1, 1);
+}
+
+Rect PixelFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::int16_t level) {
+    switch (effect) {
+        case PixelEffect::RowWave: {
+            const std::vector<std::int32_t> rows = WaveRows(canvas, wanted, level);
+            const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
+            return FromKernel(canvas, {static_cast<std::int64_t>(wanted.x) + 1, static_cast<std::int64_t>(wanted.x) + wanted.width, *low, *high});
+        }
+        case PixelEffect::Swirl: return FromKernel(canvas, SwirlFootprint(canvas.width, canvas.height, level, ToKernel(canvas, wanted)));
+        default: return NeighbourhoodFootprint(canvas, wanted, effect, level);
+    }
+}
+
+std::uint32_t RotateTurn(int degrees) {
+    if (degrees > INT_MAX - 360) Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
+    return static_cast<std::uint32_t>(degrees + 360);
+}
+
+std::int32_t ZoomTenths(float factor) {
+    try {
+        return rt::CLng(static_cast<double>(factor) * 10.0);
+    } catch (const rt::RuntimeError&) {
+        Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
+    }
+}
+
+// --- The families ------------------------------------------------------------------------
+
+PixelLayout LayoutOf(PixelFormat format) {
+    switch (format) {
+        case PixelFormat::Bgrx: return PixelLayout::Bgrx;
+        case PixelFormat::Rgbx: return PixelLayout::Rgbx;
+        case PixelFormat::Bgr: return PixelLayout::Bgr;
+        case PixelFormat::Rgb: return PixelLayout::Rgb;
+        case PixelFormat::Bgra: return PixelLayout::Bgra;
+        case PixelFormat::Rgba: return PixelLayout::Rgba;
+    }
+    return PixelLayout::Bgrx;
+}
+
+// A caller's view as the kernels' plane of the canvas rectangle `at`.
+template <class Byte>
+auto PlaneAt(const BasicImageView<Byte>& view, Canvas canvas, const Rect& at) {
+    using Raw = std::conditional_t<std::is_const_v<Byte>, const std::uint8_t, std::uint8_t>;
+    auto* first = static_cast<Raw*>(view.pixels);
+    const auto stride = static_cast<std::ptrdiff_t>(view.stride);
+    const bool bottomUp = view.rows == RowOrder::BottomUp;
+    Raw* bottom = bottomUp ? first : first + (view.height - 1) * stride;
+    const CopyPlace origin = OriginOf(canvas, at);
+    return BasicPlane<Raw>(bottom, bottomUp ? stride : -stride, origin.originX + 1, origin.originY + 1, view.width,
+                           view.height, LayoutOf(view.format));
+}
+
+// The views of a call on the caller's own pixels.
+KernelViews ViewsOf(const ConstImageView& source, const ImageView& target, const RegionCall& call) {
+    return {call.canvas.width, call.canvas.height, PlaneAt(target, call.canvas, call.target),
+            PlaneAt(source, call.canvas, call.source)};
+}
+
+// An in-place effect: the target takes all the bytes of the source's pixels in its rectangle,
+// alpha included, then the kernel runs on it in its place in the canvas.
+template <class Run>
+void OnTarget(const ConstImageView& source, const ImageView& target, const RegionCall& call, Run run) {
+    const KernelViews views = ViewsOf(source, target, call);
+    const auto allBytes = [](auto plane) {
+        if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
+        if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
+        return plane;
+    };
+    CopyPixels(KernelViews{views.canvasWidth, views.canvasHeight, allBytes(views.target), allBytes(views.source)});
+    run(KernelViews{views.canvasWidth, views.canvasHeight, views.target, {}});
+}
+
+// How a source-to-target family gives the target's alpha when both views have it, as the whole
+// calls do: kept (each pixel keeps its own), moved (the alpha runs through the same kernel,
+// uncovered pixels transparent) or mixed (the blur's rounded mean).
+enum class AlphaRule { Kept, Moved, Mixed };
+
+template <class Plane>
+Plane AlphaPlane(Plane plane) {
+    plane.layout = PixelLayout::AlphaGrey;
+    return plane;
+}
+
+// A source-to-target effect on the caller's pixels: run(views, alphaPass) once for the colours
+// and, when both views have alpha, once more for it by `rule`.
+template <class Run>
+void FromSource(const ConstImageView& source, const ImageView& target, const RegionCall& call, AlphaRule rule, Run run) {
+    const KernelViews views = ViewsOf(source, target, call);
+    if (!HasAlpha(source.format) || !HasAlpha(target.format)) {
+        run(views, false);
+        return;
+    }
+    const StagedSource alphaSource(AlphaPlane(views.source), views.target);
+    run(views, false);
+    const KernelViews alphaViews{views.canvasWidth, views.canvasHeight, AlphaPlane(views.target), alphaSource.View()};
+    if (rule == AlphaRule::Kept)
+        CopyPixels(alphaViews);
+    else
+        run(alphaViews, true);
+}
+
+// Halo and the streaks: the packed copy of their footprint runs as a whole picture (it meets
+// the canvas's edges where their scan needs them), and the rectangle goes to the target.
+template <class Run>
+void OnFootprint(const ConstImageView& source, const ImageView& target, const RegionCall& call, const Rect& footprint,
+                 Run run) {
+    PackedCopy copy(footprint.width, footprint.height);
+    copy.Load(source, footprint.x - call.source.x, footprint.y - call.source.y);
+    const Plane plane(copy.Pixels() + 0, 4 * static_cast<std::ptrdiff_t>(copy.Width()), 1, 1, copy.Width(), copy.Height());
+    run(KernelViews{copy.Width(), copy.Height(), plane, {}});
+    copy.Save(call.target.x - footprint.x, call.target.y - footprint.y, call.target.width, call.target.height, target, 0, 0);
+}
+
+void PaletteRegion(ConstImageView source, ImageView target, const Placement& place, PaletteEffect effect, int amount,
+                   std::uint32_t noiseSeed) {
+    const std::int32_t mode = ModeNumber(effect, ModeFamily::Palette);
+    const std::int16_t level = Amount(amount);
+    const Rect wanted{place.targetX, place.targetY, target.width, target.height};
+    const RegionCall call(source, target, place, wanted);
+    OnTarget(source, target, call, [&](const KernelViews& views) {
+        KernelArgs args;
+        args.Level = level;
+        args.Mode = mode;
+        PalKernelOn(views, args, noiseSeed, kFixedPosY, kFixedExtra);
+    });
+}
+
+}  // namespace
+
+Rect Footprint(Canvas canvas, Rect wanted, ColourEffect effect, int amount) {
+    CheckCanvas(canvas);
+    CheckInside(canvas, wanted, "region");
+    ModeNumber(effect, ModeFamily::Colour);
+    const std::int16_t level = Amount(amount);
+    return Spreads(effect) ? SpreadFootprint(canvas, wanted, effect, colour::NeighbourhoodSize(level)) : wanted;
+}
+
+Rect Footprint(Canvas canvas, Rect wanted, PaletteEffect effect) {
+    CheckCanvas(canvas);
+    CheckInside(canvas, wanted, "region");
+    ModeNumber(effect, ModeFamily::Palette);
+    return wanted;
+}
+
+Rect Footprint(Canvas canvas, Rect wanted, PixelEffect effect, int amount) {
+    CheckCanvas(canvas);
+    CheckInside(canvas, wanted, "region");
+    ModeNumber(effect, ModeFamily::Pixel);
+    return PixelFootprint(canvas, wanted, effect, Amount(amount));
+}
+
+Rect RotateFootprint(Canvas canvas, Rect wanted, int degrees, bool, std::optional<Point> centre) {
+    CheckCanvas(canvas);
+    CheckInside(canvas, wanted, "region");
+    const Point c = CentreOr(centre, canvas);
+    return FromKernel(canvas, RotateFootprint(canvas.width, canvas.height, FloatBits(c.x), FloatBits(c.y),
+                                              RotateTurn(degrees), ToKernel(canvas, wanted)));
+}
+
+Rect MagnifyFootprint(Canvas canvas, Rect wanted, float factor, bool antiAlias, std::optional<Point> centre) {
+    CheckCanvas(canvas);
+    CheckInside(canvas, wanted, "region");
+    const Point c = CentreOr(centre, canvas);
+    const auto tenths = static_cast<std::uint32_t>(ZoomTenths(factor));
+    return FromKernel(canvas, MagnifyFootprint(canvas.width, canvas.height, antiAlias, FloatBits(c.x), FloatBits(c.y), tenths,
+                                               ToKernel(canvas, wanted)));
+}
+
+void Apply(ConstImageView source, ImageView target, const Placement& place, ColourEffect effect, Rgb colour, int amount,
+           std::optional<Point> centre, std::uint32_t seed) {
+    const std::int32_t mode = ModeNumber(effect, ModeFamily::Colour);
+    const std::int16_t level = Amount(amount);
+    std::int16_t speckles = 0;
+    if (ColourCallWordsOf(mode) == ColourCallWords::RandomPoint) {
+        try {
+            speckles = rt::Int16Mul(level, kSpecklesPerAmount);
+        } catch (const rt::RuntimeError&) {
+            Refuse(ImageErrorCode::ValueOutOfRange, "20 x amount speckles outside 16 bits");
+        }
+    }
+    const Rect wanted{place.targetX, place.targetY, target.width, target.height};
+    CheckCanvas(place.canvas);
+    const Rect footprint = Footprint(place.canvas, wanted, effect, amount);
+    const RegionCall call(source, target, place, footprint);
+    KernelArgs args;
+    args.Level = level;
+    args.Tint = colour.ColourValue();
+    args.Mode = mode;
+    const auto calls = [&](const KernelViews& views) {
+        // The calls the whole picture's effect makes: the count checked above, a random source
+        // started from `seed`, and the centre in the canvas.
+        struct Door {
+            const KernelViews& views;
+            KernelArgs& args;
+            std::int16_t speckles;
+            rt::RandomSource random;
+            Point centre;
+
+            std::int16_t Speckles() const { return speckles; }
+            float Random() { return random.Next(); }
+            std::pair<float, float> Centre() const { return {centre.x, centre.y}; }
+            void Call(std::uint32_t posX, std::uint32_t posY) { ColorXKernelOn(views, args, posX, posY, 0); }
+        } door{views, args, speckles, rt::RandomSource(seed), CentreOr(centre, place.canvas)};
+        MakeColourCalls(mode, door);
+    };
+    if (Spreads(effect))
+        OnFootprint(source, target, call, footprint, calls);
+    else
+        OnTarget(source, target, call, calls);
+}
+
+void Apply(ConstImageView source, ImageView target, const Placement& place, PaletteEffect effect, int amount) {
+    PaletteRegion(source, target, place, effect, amount, kFixedPosX);
+}
+
+void ApplyIncremental(ConstImageView source, ImageView target, const Placement& place, PaletteEffect effect, int amount) {
+    PaletteRegion(source, target, place, effect, amount, effect == PaletteEffect::Noise ? IncrementalNoiseSeed() : kFixedPosX);
+}
+
+void Apply(ConstImageView source, ImageView target, const Placement& place, PixelEffect effect, int amount, Rgb colour) {
+    const std::int32_t mode = ModeNumber(effect, ModeFamily::Pixel);
+    const std::int16_t level = Amount(amount);
+    const Rect wanted{place.targetX, place.targetY, target.width, target.height};
+    CheckCanvas(place.canvas);
+    const Rect footprint = Footprint(place.canvas, wanted, effect, amount);
+    const RegionCall call(source, target, place, footprint);
+    // Pixels the canvas's call does not write keep the target's bytes.
+    const AlphaRule rule = effect == PixelEffect::Blur                                     ? AlphaRule::Mixed
+                           : effect == PixelEffect::RowWave || effect == PixelEffect::Swirl ? AlphaRule::Moved
+                                                                                            : AlphaRule::Kept;
+    std::vector<float> waveTable;
+    FromSource(source, target, call, rule, [&](const KernelViews& views, bool alphaPass) {
+        KernelArgs args;
+        args.Level = level;
+        args.Tint = alphaPass ? 0 : colour.ColourValue();
+        args.Mode = mode;
+        if (alphaPass && effect == PixelEffect::Blur) {
+            BlurAlphaOn(views, level);
+            return;
+        }
+        const std::uintptr_t extra = PixelExtra(mode, place.canvas.width, place.canvas.height, level, waveTable);
+        PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);
+    });
+}
+
+void Rotate(ConstImageView source, ImageView target, const Placement& place, int degrees, bool antiAlias, Rgb outside,
+            std::optional<Point> centre) {
+    const Rect wanted{place.targetX, place.targetY, target.width, target.height};
+    CheckCanvas(place.canvas);
+    const Rect footprint = RotateFootprint(place.canvas, wanted, degrees, antiAlias, centre);
+    const RegionCall call(source, target, place, footprint);
+    const Point c = CentreOr(centre, place.canvas);
+    FromSource(source, target, call, AlphaRule::Moved, [&](const KernelViews& views, bool alphaPass) {
+        // Uncovered pixels take the outside colour, and no alpha.
+        KernelArgs args;
+        args.Tint = alphaPass ? 0 : outside.ColourValue();
+        args.Mode = static_cast<std::int32_t>(antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine);
+        RotateKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), RotateTurn(degrees));
+    });
+}
+
+void Magnify(ConstImageView source, ImageView target, const Placement& place, float factor, bool antiAlias, Rgb outside,
+             std::optional<Point> centre) {
+    const Rect wanted{place.targetX, place.targetY, target.width, target.height};
+    CheckCanvas(place.canvas);
+    const Rect footprint = MagnifyFootprint(place.canvas, wanted, factor, antiAlias, centre);
+    const RegionCall call(source, target, place, footprint);
+    const Point c = CentreOr(centre, place.canvas);
+    const auto tenths = static_cast<std::uint32_t>(ZoomTenths(factor));
+    FromSource(source, target, call, AlphaRule::Moved, [&](const KernelViews& views, bool alphaPass) {
+        KernelArgs args;
+        args.Tint = alphaPass ? 0 : outside.ColourValue();
+        args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
+        MagnifyKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), tenths);
+    });
+}
+
+}  // namespace scintara::image
