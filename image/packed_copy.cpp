@@ -60,7 +60,8 @@ PackedCopy::PackedCopy(std::int32_t width, std::int32_t height, Which last)
     : width_(width),
       height_(height),
       copyBytes_(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      block_(std::make_unique_for_overwrite<std::uint8_t[]>(copyBytes_ * static_cast<std::size_t>(last))) {}
+      // Left uninitialised, as make_unique_for_overwrite would (which emscripten's libc++ lacks).
+      block_(new std::uint8_t[copyBytes_ * static_cast<std::size_t>(last)]) {}
 
 std::uint8_t* PackedCopy::Pixels(Which which) const {
     return block_.get() + copyBytes_ * (static_cast<std::size_t>(which) - 1);
