@@ -213,11 +213,12 @@ Engine(image, order="rgb", alpha=None) shows a uint8 array of shape (H, W, 3) or
 headless picture control. A 4th channel is alpha (alpha=None or True): the engine works on the
 opaque colours and the alpha follows the transparency rule (kept by colour and palette effects,
 edges and relief, moved or mixed with the pixels by blur, wave, swirl, rotation and the
-magnifier, 0 where no source pixel lands); with alpha=False it is a spare byte, shown as 255. Effect methods
-keep the engine's names, parameters and defaults; colorX is a colour value 0x00BBGGRR, and -1
-the control's background. With auto_draw on (the default) every effect first backs up copy 2
-into copy 3 and draws copy 2 afterwards; picture is what the last draw showed. Engines run one
-at a time; the GIL is released while one runs.)")
+magnifier, 0 where no source pixel lands); with alpha=False it is a spare byte, shown as 255.
+Effect methods keep the engine's names, parameters and defaults; colorX is a colour as the
+functions take it, or a colour value 0x00BBGGRR, and -1 the control's background. With
+auto_draw on (the default) every effect first backs up copy 2 into copy 3 and draws copy 2
+afterwards; picture is what the last draw showed. An Engine pickles with its copies and
+settings. Engines run one at a time; the GIL is released while one runs.)")
         .def(py::init<const py::object&, const py::object&, const py::object&>(), py::arg("image"),
              py::kw_only(), py::arg("order") = "rgb", py::arg("alpha") = py::none())
         .def(
