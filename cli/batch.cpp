@@ -15,6 +15,7 @@
 #include "cli/progress.h"
 #include "cli/runner.h"
 #include "kernels/threads.h"
+#include "runtime/atomic_file.h"
 #include "runtime/qt/picture_formats.h"
 #include "runtime/temporary_files.h"
 
@@ -97,6 +98,7 @@ void KeepFreedMemory() {
 [[noreturn]] void WorkerMain(int tasks, int results, const std::vector<std::string>& inputs,
                              const std::function<int(const std::string&)>& runOne) {
     KeepFreedMemory();
+    rt::SetSyncNewFiles(false);
     std::uint64_t file = 0;
     while (ReadWhole(tasks, &file, sizeof file) && file < inputs.size()) {
         const std::int32_t status = runOne(inputs[file]);

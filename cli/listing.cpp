@@ -13,9 +13,30 @@ namespace scintara::fx {
 
 namespace {
 
+constexpr std::size_t kListWidth = 96;
+
+// Each line of `text` after `indent`, wrapped at kListWidth columns between words; a wrapped
+// line goes on two columns further in than it began.
 void Indented(std::ostringstream& out, const std::string& text, const char* indent) {
     std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) out << indent << line << '\n';
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t lead = std::min(line.find_first_not_of(' '), line.size());
+        const std::string first = indent + line.substr(0, lead), next = first + "  ";
+        std::string row = first;
+        bool bare = true;  // no word on the row yet
+        std::istringstream words(line);
+        for (std::string word; words >> word;) {
+            if (!bare && row.size() + 1 + word.size() > kListWidth) {
+                out << row << '\n';
+                row = next;
+                bare = true;
+            }
+            if (!bare) row += ' ';
+            row += word;
+            bare = false;
+        }
+        out << row << '\n';
+    }
 }
 
 void ListModes(std::ostringstream& out, ModeFamily family) {

@@ -155,7 +155,7 @@ std::string ParameterLines(const OperationInfo& operation, const ParameterInfo& 
             Shown(parameter.maximum, parameter.kind));
     if (parameter.kind == ParameterKind::Mode) line += " by number or name (below)";
     if (parameter.kind == ParameterKind::Colour) line += " (red, #ff0000, #f00, rgb(255, 0, 0) or 0x00BBGGRR)";
-    if (!parameter.unit.empty()) line.append(" ").append(parameter.unit);
+    if (!parameter.unit.empty()) line.append(parameter.kind == ParameterKind::Point ? " in " : " ").append(parameter.unit);
     if (parameter.RequiredAt(kEngineDoor)) line += ", required";
     else if (parameter.kind == ParameterKind::Point) line += ", default the middle (width \\ 2, height \\ 2)";
     else line.append(", default ").append(Shown(parameter.fallback, parameter.kind));

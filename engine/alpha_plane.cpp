@@ -1,6 +1,7 @@
 #include "engine/alpha_plane.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/operation_call.h"
@@ -70,16 +71,20 @@ void AlphaPlane::Follow(Operation operation, std::span<const std::optional<rt::V
 
 void AlphaPlane::Blur(std::int16_t level) {
     Quietly([&] {
-        engine_.ASM_PalEffects(kNoMode);  // the frame: the backup, and a draw, while AutoDraw is on
-        std::vector<std::uint8_t>& store = engine_.EditStore();
         const std::int32_t width = engine_.Width(), height = engine_.Height();
         const std::size_t copy = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        if (store.size() < 3 * copy || copy == 0) return;
+        // Unbound (the first engine's guard spoke) or without a store: nothing, as there.
+        if (engine_.PictureBox() == nullptr || copy == 0 || engine_.Store().size() < 3 * copy) return;
+        const bool autoDraw = engine_.AutoDraw() != 0;
+        std::vector<std::uint8_t>& store = engine_.EditStore();
+        std::uint8_t* working = store.data() + copy;
+        std::uint8_t* backup = store.data() + 2 * copy;
+        if (autoDraw) std::memcpy(backup, working, copy);  // the frame's backup
         const std::ptrdiff_t row = 4 * static_cast<std::ptrdiff_t>(width);
-        const KernelViews views{width, height, Plane{store.data() + copy, row, 1, 1, width, height},
-                                ConstPlane{store.data() + 2 * copy, row, 1, 1, width, height}};
+        const KernelViews views{width, height, Plane{working, row, 1, 1, width, height},
+                                ConstPlane{backup, row, 1, 1, width, height}};
         BlurAlphaOn(views, level);  // copy 2 from copy 3, as the blur reads and writes them
-        if (engine_.AutoDraw() != 0) engine_.DrawNow();
+        if (autoDraw) engine_.DrawNow();
     });
 }
 

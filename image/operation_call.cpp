@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace scintara::image {
@@ -21,9 +22,11 @@ public:
     // A whole number within `lo`..`hi`, the range the function's own type holds.
     long long Whole(std::size_t i, double lo, double hi) const {
         const double value = Number(i);
-        if (!(value >= lo && value <= hi) || std::trunc(value) != value)
-            throw ImageError(ImageErrorCode::ValueOutOfRange,
-                             std::string(parameters_.items[i]->key) + " must be a whole number in range");
+        if (!(value >= lo && value <= hi) || std::trunc(value) != value) {
+            char range[128];
+            std::snprintf(range, sizeof range, " %.17g is no whole number in %.0f..%.0f", value, lo, hi);
+            throw ImageError(ImageErrorCode::ValueOutOfRange, std::string(parameters_.items[i]->key) + range);
+        }
         return static_cast<long long>(value);
     }
     int Int(std::size_t i) const { return static_cast<int>(Whole(i, -2147483648.0, 2147483647.0)); }

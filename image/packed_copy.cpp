@@ -54,14 +54,14 @@ void CheckPackable(const ConstImageView& view, const char* what) {
     if (view.pixels == nullptr) throw ImageError(ImageErrorCode::NullPixels, name + ": null pixel pointer");
     if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
         throw ImageError(ImageErrorCode::StrideTooSmall, name + ": stride shorter than one row of pixels");
+    if (!SpannedBytes(view)) throw ImageError(ImageErrorCode::BeyondMemory, name + ": rows reach past the end of the address space");
 }
 
 PackedCopy::PackedCopy(std::int32_t width, std::int32_t height, Which last)
     : width_(width),
       height_(height),
       copyBytes_(4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height)),
-      // Left unset, as every copy is written before it is read (the WebAssembly build's library
-      // has no make_unique_for_overwrite).
+      // Left uninitialised, as make_unique_for_overwrite would (which emscripten's libc++ lacks).
       block_(new std::uint8_t[copyBytes_ * static_cast<std::size_t>(last)]) {}
 
 std::uint8_t* PackedCopy::Pixels(Which which) const {

@@ -48,8 +48,8 @@ namespace {
 
 // A kind's slower choice runs again every kCloseRaceEvery calls while it takes less than
 // kCloseRace times the faster one's time, else every kFarRaceEvery calls.
-constexpr std::uint32_t kCloseRaceEvery = 64;
-constexpr std::uint32_t kFarRaceEvery = 512;
+constexpr std::uint32_t kCloseRaceEvery = 256;
+constexpr std::uint32_t kFarRaceEvery = 2048;
 constexpr double kCloseRace = 2.0;
 // Each new time moves a kind's mean by this share of the difference.
 constexpr double kNewTimeWeight = 0.25;

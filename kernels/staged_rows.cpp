@@ -8,6 +8,7 @@
 
 #include "kernels/bands.h"
 #include "kernels/dispatch.h"
+#include "kernels/threads.h"
 
 namespace scintara {
 
@@ -216,6 +217,15 @@ void StagedRows::Store() const {
                     static_cast<std::size_t>(caller_.width));
 }
 
+void ReserveStagedChunks(const Plane& target, FourthByte fourth) {
+    if (target.Empty() || WritesAsIs(target.layout, fourth)) return;
+    const std::size_t bytes = 4 * static_cast<std::size_t>(target.width) *
+                              static_cast<std::size_t>(std::min(StagedChunkRows(target), target.height));
+    // Blocks taken together and given back: the chunks then find them in the pool.
+    std::vector<std::unique_ptr<ScratchBlock>> held;
+    for (int i = 0; i <= ThreadCount(); ++i) held.push_back(std::make_unique<ScratchBlock>(bytes));
+}
+
 std::int32_t StagedChunkRows(const Plane& plane) {
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(std::max(plane.width, 1));
     return static_cast<std::int32_t>(std::max<std::size_t>(1, kChunkBytes / rowBytes));
@@ -260,6 +270,7 @@ void CopyPixels(const KernelViews& views) {
     if (target.Empty() || views.source.Empty()) return;
     const StagedSource source(views.source, target);
     const auto width = static_cast<std::size_t>(target.width);
+    ReserveStagedChunks(target, FourthByte::Written);
     ForEachBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
         ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Written, [&](const Plane& rows) {
             for (std::int32_t y = rows.y; y <= rows.Top(); ++y)

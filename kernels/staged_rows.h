@@ -79,6 +79,11 @@ private:
 // Rows of a target plane that one staged chunk holds: about a core's second-level cache share.
 std::int32_t StagedChunkRows(const Plane& plane);
 
+// Takes, before a call's bands run, the scratch its staged chunks will use at once (one chunk
+// per thread), so that memory the system refuses fails the call before any pixel is written;
+// nothing for a target that WritesAsIs.
+void ReserveStagedChunks(const Plane& target, FourthByte fourth);
+
 // Calls work(rows) over chunks of rows first..last of `target`, each a Bgrx plane (staged
 // where needed, written back after `work`).
 template <class Work>

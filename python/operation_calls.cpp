@@ -34,6 +34,14 @@ long long Whole(const py::handle& value, std::string_view name) {
     return number;
 }
 
+// A whole number of 32 bits, as the engine's OpCodes are.
+std::int32_t Whole32(const py::handle& value, std::string_view name) {
+    const long long number = Whole(value, name);
+    if (number < INT32_MIN || number > INT32_MAX)
+        RaiseOverflow(std::string(name) + " " + py::repr(value).cast<std::string>() + " outside 32 bits");
+    return static_cast<std::int32_t>(number);
+}
+
 double Real(const py::handle& value, std::string_view name) {
     if (!py::isinstance<py::float_>(value) && !py::isinstance<py::int_>(value) && !py::hasattr(value, "__float__"))
         throw py::type_error(std::string(name) + " must be a number");
@@ -194,7 +202,7 @@ std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& opera
             case ParameterKind::Mode:
                 // Any 32-bit number is an OpCode: the kernels leave the picture alone for one that is no mode.
                 if (py::isinstance<py::int_>(value) && !py::isinstance(value, py::module_::import("enum").attr("Enum")))
-                    number = static_cast<double>(IntArgument(py::reinterpret_borrow<py::int_>(value), "OpCode"));
+                    number = static_cast<double>(Whole32(value, name));
                 else
                     number = ModeNumber(*operation.family, value);
                 break;

@@ -75,15 +75,17 @@ std::string TemporaryName(const std::filesystem::path& target) {
         .string();
 }
 
+std::atomic<bool> syncNewFiles{true};
+
 // The bytes into a file open as `fd`, with the permissions of `existing` when given; 0 or the
 // errno of the first failure. A file that replaces an existing one reaches the disk before it
-// takes the old one's name, so that a crash leaves the old file or the new one whole; a new
-// file replaces nothing, and is not waited for (a batch of many files would wait on the disk
-// for each).
+// takes the old one's name, so that a crash leaves the old file or the new one whole; so does a
+// new one unless SetSyncNewFiles switched that off.
 int Fill(int fd, std::string_view bytes, const struct stat* existing) {
     if (existing != nullptr && ::fchmod(fd, existing->st_mode & 07777) != 0) return errno;
     if (const int error = WriteAll(fd, bytes)) return error;
-    return existing != nullptr && ::fsync(fd) != 0 ? errno : 0;
+    const bool sync = existing != nullptr || syncNewFiles.load(std::memory_order_relaxed);
+    return sync && ::fsync(fd) != 0 ? errno : 0;
 }
 
 // Gives the complete unnamed file `fd` a name beside `target` and renames it over the target.
@@ -158,6 +160,8 @@ bool UnderDeviceFolders(const std::string& path) {
 }
 
 }  // namespace
+
+void SetSyncNewFiles(bool on) { syncNewFiles.store(on, std::memory_order_relaxed); }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     if (path.empty()) Fail(path, "no file name");

@@ -21,4 +21,10 @@ namespace scintara::rt {
 // written completely (a full disk, a file-size limit, a missing or read-only folder).
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 
+// Whether WriteFileAtomically waits for a new file (one that replaces nothing) to reach the disk
+// before it names it, as it always does for a file that replaces another: on unless switched
+// off. A batch of many new files switches it off, so that they do not wait on the disk one by
+// one; a crash then loses at most outputs that can be made again, never an older file.
+void SetSyncNewFiles(bool on);
+
 }  // namespace scintara::rt

@@ -165,11 +165,11 @@ TEST(ChooseBands, LearnsEachChoiceThenTakesTheFaster) {
         {"whole timed at under two bands' worth", {0.05, 0, 2, 0}, 4, 15, 1},
         {"split faster", {kSlow, kFast, 10, 1}, 4, 15, 4},
         {"whole faster", {kFast, kSlow, 10, 0}, 4, 15, 1},
-        {"split faster by under 2x: whole for the last two calls of 64", {kSlow, 0.4, 62, 1}, 4, 15, 1},
-        {"... and the split again after them", {kSlow, 0.4, 64, 0}, 4, 15, 4},
-        {"split faster by 3x: whole for the last two calls of 512 only", {kSlow, kFast, 62, 1}, 4, 15, 4},
-        {"... there", {kSlow, kFast, 510, 1}, 4, 15, 1},
-        {"whole faster by 3x: split for the last two calls of 512", {kFast, kSlow, 511, 1}, 4, 15, 4},
+        {"split faster by under 2x: whole for the last two calls of 256", {kSlow, 0.4, 254, 1}, 4, 15, 1},
+        {"... and the split again after them", {kSlow, 0.4, 256, 0}, 4, 15, 4},
+        {"split faster by 3x: whole for the last two calls of 2048 only", {kSlow, kFast, 254, 1}, 4, 15, 4},
+        {"... there", {kSlow, kFast, 2046, 1}, 4, 15, 1},
+        {"whole faster by 3x: split for the last two calls of 2048", {kFast, kSlow, 2047, 1}, 4, 15, 4},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseBands(c.history, c.sizeBands, c.maxBands, kPixels), c.bands) << c.what;
 }

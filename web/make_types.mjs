@@ -20,8 +20,9 @@ for (const operation of fx.operations.filter((o) => o.flag_of === null)) {
   });
   const optionType = ["out?: Picture", ...flags.map((f) => `${f.name}?: boolean`),
     ...operation.parameters.map((p) => `${p.key}?: ${TYPES[p.kind]}`)].join("; ");
-  const parameters = operation.parameters.map((p) => `${p.key}${p.required ? "" : "?"}: ${TYPES[p.kind]}`);
-  const required = operation.parameters.filter((p) => p.required).length;
+  const isRequired = (p) => p.required.includes("buffer");
+  const parameters = operation.parameters.map((p) => `${p.key}${isRequired(p) ? "" : "?"}: ${TYPES[p.kind]}`);
+  const required = operation.parameters.filter(isRequired).length;
   const summary = operation.summary[0].toUpperCase() + operation.summary.slice(1);
   functions += `  /**\n   * ${summary}, as ${operation.method}.\n${lines.join("\n")}\n` +
     flags.map((f) => `   * Option ${f.name}: run ${f.method} instead: ${f.summary}.\n`).join("") +
@@ -68,28 +69,41 @@ export interface ModeInfo {
   summary: string;
 }
 
+export type Door = "engine" | "buffer";
+
+/** A parameter as scintara-fx --list --json lists it. */
 export interface ParameterInfo {
+  /** The engine's name (a point's x; name_y its y); \`key\` is the function's. */
+  name: string;
+  name_y?: string;
   key: string;
   kind: "mode" | "whole number" | "number" | "flag" | "colour" | "point";
   minimum: number;
   maximum: number;
   slider: [number, number];
   default: number;
+  /** Where a front end starts, when not at the default. */
+  start: number | null;
   unit: string;
   description: string;
   label: string;
-  required: boolean;
+  doors: Door[];
+  /** The doors at which it must be given; the functions are the buffer door. */
+  required: Door[];
   /** The modes that read it, or null for an operation without modes. */
   read_by: number[] | null;
 }
 
+/** An operation as scintara-fx --list --json lists it, its parameters those of its function. */
 export interface OperationInfo {
+  /** Its place in the registry. */
   index: number;
   method: string;
   name: string;
   group: string;
   label: string;
   summary: string;
+  copies: string;
   /** The operation this one is a flag of (palette's incremental), or null. */
   flag_of: string | null;
   family: "colour" | "palette" | "pixel" | null;

@@ -1,6 +1,7 @@
-// The entry points of the WebAssembly module that scintara.js calls: the operations of the
-// registry (kernels/operations.h) as the buffer API takes them, run on RGBA pixels in the
-// module's memory, with the look-ups of modes and colour texts that their arguments need.
+// The entry points of the WebAssembly module that scintara.js calls: the registry of operations
+// (kernels/operations.h) as JSON with the order of each one's buffer door, an entry that runs
+// any operation on RGBA pixels in the module's memory, and the look-ups of modes and colour
+// texts that their arguments need.
 //
 // Each function returns null when it ran, or the message of the call it refused (valid until
 // the next call); it touches no pixel before it has checked every argument.
@@ -15,6 +16,7 @@
 #include "image/operation_call.h"
 #include "kernels/modes.h"
 #include "kernels/operations.h"
+#include "kernels/operations_json.h"
 #include "runtime/colour_text.h"
 
 namespace scintara::web {
@@ -61,73 +63,29 @@ std::string Number(double value) {
     return text;
 }
 
-std::string Quoted(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + '"';
-}
-
-std::string Plain(std::string_view label) {
-    std::string text;
-    for (const char c : label)
-        if (c != '&') text += c;
-    return text;
-}
-
-// One parameter as the buffer door takes it.
-std::string ParameterJson(const OperationInfo& operation, const ParameterInfo& p) {
-    std::string json = "{\"key\":" + Quoted(p.key) + ",\"kind\":" + Quoted(KindName(p.kind)) +
-                       ",\"minimum\":" + Number(p.minimum) + ",\"maximum\":" + Number(p.maximum) +
-                       ",\"slider\":[" + Number(p.sliderMinimum) + "," + Number(p.sliderMaximum) + "]" +
-                       ",\"default\":" + Number(p.fallback) + ",\"unit\":" + Quoted(p.unit) +
-                       ",\"description\":" + Quoted(p.description) + ",\"label\":" + Quoted(Plain(p.label)) +
-                       ",\"required\":" + (p.RequiredAt(kBufferDoor) ? "true" : "false") + ",\"read_by\":";
-    if (!operation.family) return json + "null}";
-    std::string readers;
-    for (const ModeInfo& mode : ModesOf(*operation.family))
-        if (p.ReadBy(mode.number)) readers += (readers.empty() ? "" : ",") + std::to_string(mode.number);
-    return json + "[" + readers + "]}";
-}
-
-std::string OperationJson(std::size_t index, const OperationInfo& operation) {
-    std::string json = "{\"index\":" + std::to_string(index) + ",\"method\":" + Quoted(operation.method) +
-                       ",\"name\":" + Quoted(operation.name) + ",\"group\":" + Quoted(operation.group) +
-                       ",\"label\":" + Quoted(Plain(operation.label)) + ",\"summary\":" + Quoted(operation.summary) +
-                       ",\"flag_of\":" +
-                       (operation.flagOf ? Quoted(OperationOf(*operation.flagOf).name) : std::string("null")) +
-                       ",\"family\":" + (operation.family ? Quoted(ModeFamilyName(*operation.family)) : "null") +
-                       ",\"modes\":[";
-    if (operation.family) {
-        bool first = true;
-        for (const ModeInfo& mode : ModesOf(*operation.family)) {
-            json += std::string(first ? "" : ",") + "{\"number\":" + std::to_string(mode.number) +
-                    ",\"name\":" + Quoted(mode.name) + ",\"summary\":" + Quoted(mode.summary) + "}";
-            first = false;
-        }
-    }
-    json += "],\"parameters\":[";
-    bool first = true;
-    for (const ParameterInfo* parameter : ParametersAt(operation, kBufferDoor)) {
-        json += (first ? "" : ",") + ParameterJson(operation, *parameter);
-        first = false;
-    }
-    return json + "]}";
-}
-
 }  // namespace
 
 extern "C" {
 
-// Every operation of the registry, in its order, with its parameters in the buffer door's order:
-// [{index, method, name, group, label, summary, flag_of, family, modes, parameters}, ...].
+// The registry as scintara-fx --list --json prints it.
 const char* scintara_operations_json() {
+    static const std::string json = OperationsJson();
+    return json.c_str();
+}
+
+// Where each operation's buffer door takes its parameters: for every operation, in the
+// registry's order, the indices into its parameters (as the JSON lists them) in the order of
+// the buffer API's function, those of the engine alone left out: [[0, 1, 2], ...].
+const char* scintara_buffer_orders() {
     static const std::string json = [] {
         std::string out = "[";
-        const auto operations = Operations();
-        for (std::size_t i = 0; i < operations.size(); ++i) out += (i ? "," : "") + OperationJson(i, operations[i]);
+        for (const OperationInfo& operation : Operations()) {
+            out += out.size() > 1 ? ",[" : "[";
+            std::string indices;
+            for (const ParameterInfo* parameter : ParametersAt(operation, kBufferDoor))
+                indices += (indices.empty() ? "" : ",") + std::to_string(parameter - operation.parameters.data());
+            out += indices + "]";
+        }
         return out + "]";
     }();
     return json.c_str();

@@ -58,8 +58,13 @@ class Scintara {
 
   constructor(wasm) {
     this.#wasm = wasm;
-    /** The registry: every operation with its modes and its parameters in the buffer door's order. */
-    this.operations = JSON.parse(wasm.UTF8ToString(wasm._scintara_operations_json()));
+    // The registry as scintara-fx --list --json prints it, each operation's parameters narrowed to
+    // those of the buffer door in its order (the functions' own), and numbered for the module.
+    const { operations } = JSON.parse(wasm.UTF8ToString(wasm._scintara_operations_json()));
+    const orders = JSON.parse(wasm.UTF8ToString(wasm._scintara_buffer_orders()));
+    /** Every operation with its modes and the parameters its function takes, in their order. */
+    this.operations = operations.map((operation, index) =>
+      ({ ...operation, index, parameters: orders[index].map((i) => operation.parameters[i]) }));
     /** Every family's modes in number order: {colour, palette, pixel}, each [{number, name, summary}]. */
     this.modes = {};
     for (const operation of this.operations) {
@@ -160,7 +165,7 @@ class Scintara {
   // One argument as its three words: tag, value, value.
   #words(operation, p, value) {
     if (value === undefined || value === null) {
-      if (p.required) throw new TypeError(`${operation.name}(): ${p.key} is required`);
+      if (p.required.includes("buffer")) throw new TypeError(`${operation.name}(): ${p.key} is required`);
       return [NONE, 0, 0];
     }
     switch (p.kind) {

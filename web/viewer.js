@@ -132,7 +132,7 @@ function fieldOf(parameter) {
   else if (parameter.kind === "point") {
     fields = [input("number", ""), input("number", "")];
     fields.forEach((field, i) => { field.placeholder = i ? "middle y" : "middle x"; field.step = "any"; });
-  } else fields = [input("number", parameter.default)];
+  } else fields = [input("number", parameter.start ?? parameter.default)];
   label.append(`${parameter.label} `, ...fields);
   return label;
 }

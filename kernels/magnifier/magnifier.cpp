@@ -152,6 +152,7 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     // freely; each band plans its columns in a workspace of its own, and a target in another
     // layout is converted band by band.
     const Plane& target = views.target;
+    ReserveStagedChunks(target, FourthByte::Kept);
     ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
         const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
         ForEachStagedChunk(target, target.y + firstRow, target.y + lastRow - 1, FourthByte::Kept, [&](const Plane& staged) {

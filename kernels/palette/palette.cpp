@@ -135,6 +135,7 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
         });
         return;
     }
+    ReserveStagedChunks(target, FourthByte::Written);
     ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
         ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Written, [&](const Plane& rows) {
             for (std::int32_t y = rows.y; y <= rows.Top(); ++y) run(rows.Row(y), width, params);

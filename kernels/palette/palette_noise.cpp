@@ -218,33 +218,35 @@ void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const Pal
     }
 }
 
-// Mode 10 over the rows of a Bgrx target.
-void RunNoiseRows(const KernelViews& views, const Plane& target, const PalParams& params, NoiseReplayFn replay,
-                  std::size_t maxLeadPixels) {
-    const std::size_t count = static_cast<std::size_t>(views.canvasWidth) * static_cast<std::size_t>(views.canvasHeight);
-    const std::shared_ptr<const NoisePlan> plan = CachedNoisePlan(params, count, maxLeadPixels);
-    if (plan == nullptr) {
-        RunNoiseDrawByDraw(views, target, params, replay);
-        return;
-    }
+// Mode 10 from its plan over the rows of a Bgrx target, split over the pool or (`split` false,
+// inside a band already) on the calling thread.
+void ReplayRows(const KernelViews& views, const Plane& target, const NoisePlan& plan, NoiseReplayFn replay, bool split) {
     // Each pixel moves by its own offsets alone, so the pixels split freely.
     const auto width = static_cast<std::size_t>(target.width);
     if (target.height == 1) {
         const std::size_t q0 = CanvasIndex(views, target.x, target.y);
         const std::size_t chunks = (width + kNoiseChunkPixels - 1) / kNoiseChunkPixels;
-        ForEachBand(static_cast<int>(chunks), kNoiseChunkPixels, kCheapBandPixels, [&](int first, int last) {
+        auto run = [&](int first, int last) {
             const std::size_t from = static_cast<std::size_t>(first) * kNoiseChunkPixels;
             const std::size_t to = std::min(width, static_cast<std::size_t>(last) * kNoiseChunkPixels);
-            ReplayPlan(*plan, target.origin + 4 * from, q0 + from, q0 + to, replay);
-        });
+            ReplayPlan(plan, target.origin + 4 * from, q0 + from, q0 + to, replay);
+        };
+        if (split)
+            ForEachBand(static_cast<int>(chunks), kNoiseChunkPixels, kCheapBandPixels, run);
+        else
+            run(0, static_cast<int>(chunks));
         return;
     }
-    ForEachBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
+    auto run = [&](int first, int last) {
         for (std::int32_t y = target.y + first; y < target.y + last; ++y) {
             const std::size_t q = CanvasIndex(views, target.x, y);
-            ReplayPlan(*plan, target.Row(y), q, q + width, replay);
+            ReplayPlan(plan, target.Row(y), q, q + width, replay);
         }
-    });
+    };
+    if (split)
+        ForEachBand(target.height, width, kCheapBandPixels, run);
+    else
+        run(0, target.height);
 }
 
 }  // namespace
@@ -252,16 +254,24 @@ void RunNoiseRows(const KernelViews& views, const Plane& target, const PalParams
 void RunNoiseOn(const KernelViews& views, const PalParams& params, NoiseReplayFn replay, std::size_t maxLeadPixels) {
     const Plane& target = views.target;
     if (target.Empty()) return;
+    const std::size_t count = static_cast<std::size_t>(views.canvasWidth) * static_cast<std::size_t>(views.canvasHeight);
+    const std::shared_ptr<const NoisePlan> plan = CachedNoisePlan(params, count, maxLeadPixels);
+    // The draws one by one, on the calling thread, in the kernel's layout.
+    if (plan == nullptr) {
+        const StagedTarget whole(target, FourthByte::Kept);
+        RunNoiseDrawByDraw(views, whole.View(), params, replay);
+        whole.Store();
+        return;
+    }
     if (WritesAsIs(target.layout, FourthByte::Kept)) {
-        RunNoiseRows(views, target, params, replay, maxLeadPixels);
+        ReplayRows(views, target, *plan, replay, true);
         return;
     }
     // Another layout: each band's rows in the kernel's layout, then back.
+    ReserveStagedChunks(target, FourthByte::Kept);
     ForEachBand(target.height, static_cast<std::size_t>(target.width), kCheapBandPixels, [&](int first, int last) {
-        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Kept, [&](const Plane& rows) {
-            // A staged band runs on its own thread; the plan is shared.
-            RunNoiseRows(views, rows, params, replay, maxLeadPixels);
-        });
+        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Kept,
+                           [&](const Plane& rows) { ReplayRows(views, rows, *plan, replay, false); });
     });
 }
 

@@ -40,6 +40,7 @@ void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte 
     rect = {std::max(rect.x0, job.target.x), std::min(rect.x1, job.target.Right()), std::max(rect.y0, job.target.y),
             std::min(rect.y1, job.target.Top())};
     if (rect.x0 > rect.x1 || rect.y0 > rect.y1) return;
+    ReserveStagedChunks(job.target, fourth);
     ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels, [&](int first, int last) {
         ForEachStagedChunk(job.target, rect.y0 + first, rect.y0 + last - 1, fourth, [&](const Plane& rows) {
             PixelJob band = job;
@@ -103,7 +104,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
             if (t.x == 1 && t.y == 1 && t.width == w && t.height == h)
                 SwirlPixels(job, paths);
             else
-                SwirlRect(job);
+                SwirlRect(job, paths);
             target.Store();
             break;
         }

@@ -86,6 +86,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
     const int tileRows = (target.height + kTileRows - 1) / kTileRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
+    ReserveStagedChunks(target, FourthByte::Kept);
     ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * target.width, minBand, [&](int first, int last) {
         const int firstRow = target.y + first * kTileRows;
         const int lastRow = std::min(target.Top(), target.y + last * kTileRows - 1);
