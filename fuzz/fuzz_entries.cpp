@@ -9,6 +9,7 @@
 #include "cli/statement.h"
 #include "cli/statements.h"
 #include "image/effects.h"
+#include "image/regions.h"
 #include "runtime/errors.h"
 #include "runtime/qt/picture_files.h"
 
@@ -140,6 +141,31 @@ void ApplyAnyEffect(const std::uint8_t* data, std::size_t size) {
     const float x = in.Next<float>(), y = in.Next<float>();
     const std::optional<image::Point> centre = in.Next<std::uint8_t>() % 2 ? std::optional(image::Point{x, y}) : std::nullopt;
     const bool antiAlias = in.Next<std::uint8_t>() % 2;
+    // Sometimes one rectangle of a larger canvas instead, from the separate source: small
+    // offsets and margins mostly, any 32-bit numbers sometimes.
+    const std::uint8_t placing = in.Next<std::uint8_t>();
+    if (placing % 4 == 1) {
+        const auto small = [&](std::int32_t base) {
+            const std::uint8_t pick = in.Next<std::uint8_t>();
+            return pick == 0xFF ? in.Next<std::int32_t>() : base + pick % 8;
+        };
+        const image::Placement place{{small(width), small(height)}, small(0), small(0), small(0), small(0)};
+        const image::ConstImageView apart(source.data(), width, height, stride, format, rows);
+        try {
+            switch (family % 6) {
+                case 0: image::Apply(apart, view, place, static_cast<image::ColourEffect>(mode), colour, amount % 200, centre, mode); break;
+                case 1: image::Apply(apart, view, place, static_cast<image::PaletteEffect>(mode), amount); break;
+                case 2: image::ApplyIncremental(apart, view, place, static_cast<image::PaletteEffect>(mode), amount); break;
+                case 3: image::Apply(apart, view, place, static_cast<image::PixelEffect>(mode), amount, colour); break;
+                case 4: image::Rotate(apart, view, place, in.Next<std::int32_t>(), antiAlias, colour, centre); break;
+                default: image::Magnify(apart, view, place, in.Next<float>(), antiAlias, colour, centre); break;
+            }
+        } catch (const image::ImageError&) {
+            return;  // refused
+        }
+        if (!span || !RowGapsKept(target, shape)) std::abort();
+        return;
+    }
     try {
         switch (family % 6) {
             case 0: image::Apply(view, static_cast<image::ColourEffect>(mode), colour, amount % 200, centre, mode); break;

@@ -54,6 +54,7 @@ void CheckPackable(const ConstImageView& view, const char* what) {
     if (view.pixels == nullptr) throw ImageError(ImageErrorCode::NullPixels, name + ": null pixel pointer");
     if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
         throw ImageError(ImageErrorCode::StrideTooSmall, name + ": stride shorter than one row of pixels");
+    if (!SpannedBytes(view)) throw ImageError(ImageErrorCode::BeyondMemory, name + ": rows reach past the end of the address space");
 }
 
 PackedCopy::PackedCopy(std::int32_t width, std::int32_t height, Which last)

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <new>
 #include <string>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -204,6 +206,19 @@ PixelLayout LayoutOf(PixelFormat format) {
     return PixelLayout::Bgrx;
 }
 
+// Runs a call's working part; memory it cannot have (a copy, a table, a thread the system
+// refuses) is an ImageError.
+template <class Work>
+void WithinMemory(Work&& work) {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        Refuse(ImageErrorCode::OutOfMemory, "out of memory");
+    } catch (const std::system_error& error) {
+        Refuse(ImageErrorCode::OutOfMemory, std::string("out of memory: ") + error.what());
+    }
+}
+
 // A caller's view as the kernels' plane of the canvas rectangle `at`.
 template <class Byte>
 auto PlaneAt(const BasicImageView<Byte>& view, Canvas canvas, const Rect& at) {
@@ -233,8 +248,10 @@ void OnTarget(const ConstImageView& source, const ImageView& target, const Regio
         if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
         return plane;
     };
-    CopyPixels(KernelViews{views.canvasWidth, views.canvasHeight, allBytes(views.target), allBytes(views.source)});
-    run(KernelViews{views.canvasWidth, views.canvasHeight, views.target, {}});
+    WithinMemory([&] {
+        CopyPixels(KernelViews{views.canvasWidth, views.canvasHeight, allBytes(views.target), allBytes(views.source)});
+        run(KernelViews{views.canvasWidth, views.canvasHeight, views.target, {}});
+    });
 }
 
 // How a source-to-target family gives the target's alpha when both views have it, as the whole
@@ -253,17 +270,19 @@ Plane AlphaPlane(Plane plane) {
 template <class Run>
 void FromSource(const ConstImageView& source, const ImageView& target, const RegionCall& call, AlphaRule rule, Run run) {
     const KernelViews views = ViewsOf(source, target, call);
-    if (!HasAlpha(source.format) || !HasAlpha(target.format)) {
+    WithinMemory([&] {
+        if (!HasAlpha(source.format) || !HasAlpha(target.format)) {
+            run(views, false);
+            return;
+        }
+        const StagedSource alphaSource(AlphaPlane(views.source), views.target);
         run(views, false);
-        return;
-    }
-    const StagedSource alphaSource(AlphaPlane(views.source), views.target);
-    run(views, false);
-    const KernelViews alphaViews{views.canvasWidth, views.canvasHeight, AlphaPlane(views.target), alphaSource.View()};
-    if (rule == AlphaRule::Kept)
-        CopyPixels(alphaViews);
-    else
-        run(alphaViews, true);
+        const KernelViews alphaViews{views.canvasWidth, views.canvasHeight, AlphaPlane(views.target), alphaSource.View()};
+        if (rule == AlphaRule::Kept)
+            CopyPixels(alphaViews);
+        else
+            run(alphaViews, true);
+    });
 }
 
 // Halo and the streaks: the packed copy of their footprint runs as a whole picture (it meets
@@ -271,11 +290,13 @@ void FromSource(const ConstImageView& source, const ImageView& target, const Reg
 template <class Run>
 void OnFootprint(const ConstImageView& source, const ImageView& target, const RegionCall& call, const Rect& footprint,
                  Run run) {
-    PackedCopy copy(footprint.width, footprint.height);
-    copy.Load(source, footprint.x - call.source.x, footprint.y - call.source.y);
-    const Plane plane(copy.Pixels() + 0, 4 * static_cast<std::ptrdiff_t>(copy.Width()), 1, 1, copy.Width(), copy.Height());
-    run(KernelViews{copy.Width(), copy.Height(), plane, {}});
-    copy.Save(call.target.x - footprint.x, call.target.y - footprint.y, call.target.width, call.target.height, target, 0, 0);
+    WithinMemory([&] {
+        PackedCopy copy(footprint.width, footprint.height);
+        copy.Load(source, footprint.x - call.source.x, footprint.y - call.source.y);
+        const Plane plane(copy.Pixels(), 4 * static_cast<std::ptrdiff_t>(copy.Width()), 1, 1, copy.Width(), copy.Height());
+        run(KernelViews{copy.Width(), copy.Height(), plane, {}});
+        copy.Save(call.target.x - footprint.x, call.target.y - footprint.y, call.target.width, call.target.height, target, 0, 0);
+    });
 }
 
 void PaletteRegion(ConstImageView source, ImageView target, const Placement& place, PaletteEffect effect, int amount,
@@ -405,7 +426,16 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Pixe
             BlurAlphaOn(views, level);
             return;
         }
-        const std::uintptr_t extra = PixelExtra(mode, place.canvas.width, place.canvas.height, level, waveTable);
+        // The row wave reads the table's entries of the target's rows alone: entries 1 up to
+        // its top row, each as the canvas's table has it.
+        std::uintptr_t extra = kFixedExtra;
+        if (effect == PixelEffect::RowWave) {
+            const std::int32_t top = views.target.Top();
+            waveTable.resize(static_cast<std::size_t>(top));
+            for (std::int32_t i = std::max(1, views.target.y); i <= top; ++i)
+                waveTable[static_cast<std::size_t>(i) - 1] = WaveTableEntry(i, place.canvas.height, level);
+            extra = reinterpret_cast<std::uintptr_t>(waveTable.data());
+        }
         PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);
     });
 }

@@ -104,7 +104,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
             if (t.x == 1 && t.y == 1 && t.width == w && t.height == h)
                 SwirlPixels(job, paths);
             else
-                SwirlRect(job);
+                SwirlRect(job, paths);
             target.Store();
             break;
         }

@@ -113,7 +113,7 @@ void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int6
 // Swirl over a target that is any rectangle of the canvas, pixel by pixel, about the canvas's
 // centre with its size; sources the source plane does not hold are taken as outside (callers
 // give a plane that holds SwirlFootprint). Whole-canvas targets take SwirlPixels instead.
-void SwirlRect(const PixelJob& job);
+void SwirlRect(const PixelJob& job, const PixelPaths& paths);
 // The canvas rectangle of the pixels the swirl reads for target pixels x0..x1 of rows y0..y1
 // (each target pixel's source worked out); empty when it reads none.
 CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t level, const CanvasRect& wanted);

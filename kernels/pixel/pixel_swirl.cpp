@@ -220,34 +220,39 @@ SwirlGeometry CanvasSwirl(std::int32_t width, std::int32_t height, std::int32_t 
     return {width / 2, height / 2, width > height ? width : height, SwirlTwist(level)};
 }
 
-// The canvas source of canvas pixel (x, y), as SwirlSourcesPlain forms it; false for the tint.
-bool SwirlSource(const SwirlGeometry& g, std::int32_t width, std::int32_t height, std::int64_t x, std::int64_t y,
-                 std::int64_t& sx, std::int64_t& sy) {
-    const std::int64_t dx = x - g.cx;
-    const double dy = static_cast<double>(y - g.cy);
-    float cosT, sinT;
-    SwirlAnglePlain(g, static_cast<int>(dx < 0 ? -dx : dx), static_cast<int>(y < g.cy ? g.cy - y : y - g.cy), cosT, sinT);
-    const double c = cosT, s = sinT;
-    const double fx = std::nearbyint(static_cast<double>(dx) * c - dy * s + g.cx);
-    const double fy = std::nearbyint(static_cast<double>(dx) * s + dy * c + g.cy);
-    if (!(fx > 1 && fx < width && fy > 1 && fy < height)) return false;
-    sx = static_cast<std::int64_t>(fx);
-    sy = static_cast<std::int64_t>(fy);
-    return true;
-}
-
 }  // namespace
 
-void SwirlRect(const PixelJob& job) {
+void SwirlRect(const PixelJob& job, const PixelPaths& paths) {
     const SwirlGeometry g = CanvasSwirl(job.width, job.height, job.level);
     const Plane& target = job.target;
     ForEachBand(target.height, static_cast<std::size_t>(target.width), kBandPixels, [&](int first, int last) {
+        std::vector<float> cosT, sinT;
         for (std::int32_t y = target.y + first; y < target.y + last; ++y) {
-            std::uint8_t* d = target.At(target.x, y);
-            for (std::int32_t x = target.x; x <= target.Right(); ++x, d += 4) {
-                std::int64_t sx = 0, sy = 0;
-                const bool inside = SwirlSource(g, job.width, job.height, x, y, sx, sy) && job.source.Contains(sx, sy);
-                WriteColour(d, inside ? PixelWord{LoadPixel(job.source.At(sx, sy))} : job.tint);
+            const int ady = y < g.cy ? g.cy - y : y - g.cy;
+            const double dy = static_cast<double>(y - g.cy);
+            // The row's columns on each side of the centre, with the angles of their distances
+            // worked out together.
+            for (const auto& [x0, x1] : {std::pair{target.x, std::min(target.Right(), g.cx - 1)},
+                                        std::pair{std::max(target.x, g.cx), target.Right()}}) {
+                if (x0 > x1) continue;
+                const int k0 = std::min(std::abs(x0 - g.cx), std::abs(x1 - g.cx));
+                const int count = std::abs(x1 - x0) + 1;
+                cosT.resize(static_cast<std::size_t>(count));
+                sinT.resize(static_cast<std::size_t>(count));
+                paths.swirlAngles(g, ady, k0, count, cosT.data(), sinT.data());
+                std::uint8_t* d = target.At(x0, y);
+                for (std::int32_t x = x0; x <= x1; ++x, d += 4) {
+                    const int dx = x - g.cx;
+                    const std::size_t k = static_cast<std::size_t>((dx < 0 ? -dx : dx) - k0);
+                    const double c = cosT[k], sn = sinT[k];
+                    const double sx = std::nearbyint(dx * c - dy * sn + g.cx);
+                    const double sy = std::nearbyint(dx * sn + dy * c + g.cy);
+                    const bool inside = sx > 1 && sx < job.width && sy > 1 && sy < job.height &&
+                                        job.source.Contains(static_cast<std::int64_t>(sx), static_cast<std::int64_t>(sy));
+                    WriteColour(d, inside ? PixelWord{LoadPixel(job.source.At(static_cast<std::int64_t>(sx),
+                                                                              static_cast<std::int64_t>(sy)))}
+                                          : job.tint);
+                }
             }
         }
     });

@@ -162,7 +162,7 @@ for (const [name, run] of covering) {
 const refusals = [
   ["unknown mode", () => fx.palette(small, "sparkle"), /^unknown mode 'sparkle'; the modes are add_red, /],
   ["mode number past the table", () => fx.pixel(small, 6), /^mode 6 out of range; the modes are blur, /],
-  ["fractional amount", () => fx.palette(small, "brighten", 2.5), /^amount must be a whole number/],
+  ["fractional amount", () => fx.palette(small, "brighten", 2.5), /^amount .*whole number/],
   ["bad colour", () => fx.colour(small, "halo", "#12345"), /^colour must be /],
   ["channel past 255", () => fx.rotate(small, 5, false, [0, 256, 0]), /^outside must be /],
   ["colour value past 24 bits", () => fx.magnify(small, 2, false, 0x1000000), /^outside must be /],
