@@ -22,7 +22,7 @@ void BM_LensKernelPlainPath(benchmark::State& state) {
     BenchStore store(size);
     const colour::WorkingCopy copy{store.Copy(2), size.width, size.height};
     RunSweep(state, [&](float x, float y) {
-        colour::lens::PaintPlain({copy, kSweepAmount, colour::PaintColour(0), x, y});
+        colour::lens::PaintPlain(colour::WholeCopyCall(copy, kSweepAmount, 0, x, y));
     });
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +37,33 @@ std::mutex& EngineLock() {
 }
 
 std::int16_t Flag(bool on) { return on ? rt::kTrue : rt::kFalse; }
+
+bool SameCopies(const clsASMpic& engine, int a, int b) {
+    const std::vector<std::uint8_t>& store = engine.Store();
+    const std::size_t copy = store.size() / 3;
+    return copy == 0 || std::memcmp(store.data() + (a - 1) * copy, store.data() + (b - 1) * copy, copy) == 0;
+}
+
+// What a call about to run leaves out of its result, as the command line warns of it: a turn of
+// copy 1 drops the effects since the picture was given; with auto_draw off, an effect that
+// reads copy 3 does not see those since the backup. Empty when it leaves nothing out.
+std::string WhatItDrops(const clsASMpic& engine, Operation operation, std::span<const std::optional<rt::Value>> arguments) {
+    const auto number = [&](std::size_t i, double fallback) {
+        return i < arguments.size() && arguments[i] ? arguments[i]->ToNumber() : fallback;
+    };
+    const bool rotate = operation == Operation::Rotate;
+    if (rotate && number(0, 0) == 0) return {};  // no call at all
+    if (rotate && number(2, rt::kTrue) != 0) {
+        if (SameCopies(engine, 1, 2)) return {};
+        return "ASM_Rotate turns copy 1, the picture as given (SourcePic is True by default), so the effects applied "
+               "since are dropped; give SourcePic=False to turn the current picture";
+    }
+    const bool readsBackup = rotate || operation == Operation::PixelEffects || operation == Operation::Magnify;
+    if (!readsBackup || engine.AutoDraw() != 0 || SameCopies(engine, 2, 3)) return {};
+    return std::string(OperationOf(operation).method) +
+           " reads copy 3, the backup taken when auto_draw was switched off, so the effects applied since do not show "
+           "in its result; switch auto_draw on before it to work on the current picture";
+}
 
 class Engine {
 public:
@@ -213,11 +241,12 @@ Engine(image, order="rgb", alpha=None) shows a uint8 array of shape (H, W, 3) or
 headless picture control. A 4th channel is alpha (alpha=None or True): the engine works on the
 opaque colours and the alpha follows the transparency rule (kept by colour and palette effects,
 edges and relief, moved or mixed with the pixels by blur, wave, swirl, rotation and the
-magnifier, 0 where no source pixel lands); with alpha=False it is a spare byte, shown as 255. Effect methods
-keep the engine's names, parameters and defaults; colorX is a colour value 0x00BBGGRR, and -1
-the control's background. With auto_draw on (the default) every effect first backs up copy 2
-into copy 3 and draws copy 2 afterwards; picture is what the last draw showed. Engines run one
-at a time; the GIL is released while one runs.)")
+magnifier, 0 where no source pixel lands); with alpha=False it is a spare byte, shown as 255.
+Effect methods keep the engine's names, parameters and defaults; colorX is a colour as the
+functions take it, or a colour value 0x00BBGGRR, and -1 the control's background. With
+auto_draw on (the default) every effect first backs up copy 2 into copy 3 and draws copy 2
+afterwards; picture is what the last draw showed. An Engine pickles with its copies and
+settings. Engines run one at a time; the GIL is released while one runs.)")
         .def(py::init<const py::object&, const py::object&, const py::object&>(), py::arg("image"),
              py::kw_only(), py::arg("order") = "rgb", py::arg("alpha") = py::none())
         .def(
@@ -226,9 +255,16 @@ at a time; the GIL is released while one runs.)")
                 const OperationInfo* operation = FindOperation(method);
                 if (operation == nullptr) throw py::value_error("no operation '" + method + "'");
                 const std::vector<std::optional<rt::Value>> arguments = EngineArguments(*operation, values, self.Order());
-                self.Effect([&] { Invoke(self.Asm(), operation->id, arguments); },
-                            [&](AlphaPlane& alpha) { alpha.Follow(operation->id, arguments); });
+                std::string dropped;
+                self.Effect(
+                    [&] {
+                        dropped = WhatItDrops(self.Asm(), operation->id, arguments);
+                        Invoke(self.Asm(), operation->id, arguments);
+                    },
+                    [&](AlphaPlane& alpha) { alpha.Follow(operation->id, arguments); });
                 WarnIfItChangesNothing(*operation, arguments);
+                if (!dropped.empty() && PyErr_WarnEx(PyExc_UserWarning, dropped.c_str(), 2) != 0)
+                    throw py::error_already_set();
             },
             "Runs the engine method called `method` with its arguments by position; the effect methods call it.")
         .def("undo", [](Engine& self) { self.Both(&clsASMpic::UndoLast, &AlphaPlane::UndoLast); },

@@ -32,6 +32,7 @@ def test_auto_draw_off_keeps_the_screen_until_it_is_on_again():
     assert (engine.picture == INVERTED).all()
 
 
+@pytest.mark.filterwarnings("ignore:ASM_Rotate turns copy 1")  # the turn drops them on purpose
 def test_undo_dont_draw_and_reset():
     engine = scintara.Engine(IMAGE)
     engine.ASM_PalEffects(11)
@@ -77,6 +78,7 @@ def test_background_colour_is_the_default_colorx():
     assert (engine.picture == 0xC0).all()
 
 
+@pytest.mark.filterwarnings("ignore:ASM_Rotate turns copy 1")  # the turn drops them on purpose
 def test_alpha_is_carried_by_the_transparency_rule():
     rgba = pattern(height=8, width=10, channels=4)
     alpha = rgba[..., 3].astype(int)

@@ -82,6 +82,22 @@ def test_calls_that_change_nothing_warn_as_the_command_line_does(call, expected)
     assert warnings_of(call) == expected
 
 
+def test_engine_warns_of_what_a_call_leaves_out_as_the_command_line_does():
+    engine = scintara.Engine(IMAGE)
+    assert warnings_of(lambda: engine.ASM_Rotate(30)) == [], "nothing applied before it"
+    engine.ASM_PalEffects("invert")
+    assert warnings_of(lambda: engine.ASM_Rotate(30)) == [
+        "ASM_Rotate turns copy 1, the picture as given (SourcePic is True by default), so the effects applied "
+        "since are dropped; give SourcePic=False to turn the current picture"]
+    assert warnings_of(lambda: engine.ASM_Rotate(30, SourcePic=False)) == []
+    engine.auto_draw = False
+    assert warnings_of(lambda: engine.ASM_Magnify(2)) == [], "the backup is the picture of the switch"
+    engine.ASM_PalEffects("invert")
+    assert warnings_of(lambda: engine.ASM_PixelEffects("blur", 8)) == [
+        "ASM_PixelEffects reads copy 3, the backup taken when auto_draw was switched off, so the effects applied "
+        "since do not show in its result; switch auto_draw on before it to work on the current picture"]
+
+
 def test_the_warning_points_at_the_callers_line():
     with warnings.catch_warnings(record=True) as caught:
         warnings.simplefilter("always")
