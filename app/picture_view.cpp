@@ -7,6 +7,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include "app/reduced_picture.h"
+
 namespace scintara::studio {
 
 namespace {
@@ -94,7 +96,7 @@ void PictureView::SetAlpha(const rt::PictureControl* alpha) {
 }
 
 void PictureView::OnResized() {
-    const rt::Bitmap& image = Image();
+    const rt::Bitmap& image = Drawn();
     setFixedSize(Scaled(image.Width(), zoom_), Scaled(image.Height(), zoom_));
 }
 
@@ -111,12 +113,24 @@ void PictureView::RefreshArea(int x, int y, int width, int height) {
 }
 
 void PictureView::paintEvent(QPaintEvent* event) {
-    const rt::Bitmap& image = Image();
+    const rt::Bitmap& image = Drawn();
     if (image.Width() <= 0 || image.Height() <= 0) return;
     QPainter painter(this);
     const QRect target = event->rect();
     const rt::Bitmap* alpha = alpha_ != nullptr ? &alpha_->Image() : nullptr;
-    if (!before_ || before_->size() != QSize(image.Width(), image.Height())) {
+    const bool compared = before_ && before_->size() == QSize(image.Width(), image.Height());
+    if (!compared && alpha == nullptr && ReductionFor(zoom_) > 1) {
+        // Zoomed out far: from the picture reduced by a power of two, made again after a draw.
+        const int factor = ReductionFor(zoom_);
+        if (reducedVersion_ != ImageVersion() || reducedFactor_ != factor || reduced_.isNull()) {
+            reduced_ = Reduced(image, factor);
+            reducedVersion_ = ImageVersion();
+            reducedFactor_ = factor;
+        }
+        PaintZoomed(painter, reduced_, zoom_ * factor, target);
+        return;
+    }
+    if (!compared) {
         PaintZoomed(painter, ViewOf(image), zoom_, target, alpha);
         return;
     }

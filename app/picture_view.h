@@ -46,7 +46,13 @@ protected:
     void OnResized() override;
 
 private:
+    // The persistent image read for painting, without marking it as written.
+    const rt::Bitmap& Drawn() const { return Image(); }
+
     double zoom_ = 1;
+    QImage reduced_;  // the image reduced by reducedFactor_, as it was at reducedVersion_
+    std::uint64_t reducedVersion_ = 0;
+    int reducedFactor_ = 0;
     std::optional<QImage> before_;
     const rt::PictureControl* alpha_ = nullptr;
     int splitColumn_ = 0;

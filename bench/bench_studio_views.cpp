@@ -7,6 +7,7 @@
 #include "app/edit_history.h"
 #include "app/effect_call.h"
 #include "app/picture_view.h"
+#include "app/reduced_picture.h"
 #include "bench_support.h"
 #include "runtime/qt/picture_files.h"
 
@@ -101,16 +102,25 @@ void BM_StudioStepRotate(benchmark::State& state) {
 }
 
 // The whole picture drawn fitted into a 1000 x 750 view (a quarter of 4000 x 3000), as one
-// repaint of the studio's picture does.
+// repaint of the studio's picture after the engine drew does: the picture reduced by a power
+// of two (reduced_picture.h), then scaled smoothly the rest of the way.
 void BM_StudioFittedDraw(benchmark::State& state) {
     const PictureSize size = SizeOf(state);
     const std::vector<std::uint8_t> bytes = Pixels(size);
-    const QImage image(bytes.data(), size.width, size.height, size.width * 4, QImage::Format_RGB32);
+    rt::Bitmap image;
+    image.Reset(size.width, size.height, 0);
+    std::memcpy(image.Data(), bytes.data(), bytes.size());
+    const QImage plain(bytes.data(), size.width, size.height, size.width * 4, QImage::Format_RGB32);
     const double zoom = std::min(1000.0 / size.width, 750.0 / size.height);
     QImage view(static_cast<int>(size.width * zoom), static_cast<int>(size.height * zoom), QImage::Format_RGB32);
     RunAgainstMemcpy(state, size, [&] {
+        const int factor = studio::ReductionFor(zoom);
         QPainter painter(&view);
-        studio::PaintZoomed(painter, image, zoom, view.rect());
+        if (factor == 1) {
+            studio::PaintZoomed(painter, plain, zoom, view.rect());
+            return;
+        }
+        studio::PaintZoomed(painter, studio::Reduced(image, factor), zoom * factor, view.rect());
     });
 }
 

@@ -15,7 +15,9 @@ namespace scintara::fx {
 // process to start, and a worker's freed memory serves its next file. A worker that dies loses
 // only the file it was on, which is reported (its stderr printed together, once it ends) and
 // counts as failed; another worker takes its place and the rest go on. Shows a progress bar on
-// a terminal. Returns the worst exit status of all.
+// a terminal. Returns the worst exit status of all; on SIGINT, SIGTERM or SIGHUP it starts no
+// more, passes the signal on to the workers, waits for them (each removes its temporaries as
+// it ends) and returns 128 + the signal.
 int RunEach(const Options& o, const std::function<int(const std::string& input)>& runOne);
 
 // How many files RunEach works on at once: -j, else one per core, at most one per INPUT.

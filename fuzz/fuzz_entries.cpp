@@ -86,7 +86,7 @@ std::size_t StrideOf(Numbers& in, std::int32_t width, image::PixelFormat format)
 
 // The bytes a view spans, when it is one that memory can hold (its numbers in range).
 std::optional<std::size_t> SpanOf(const image::ConstImageView& view) {
-    if (view.format > image::PixelFormat::Rgba || view.rows > image::RowOrder::BottomUp) return std::nullopt;
+    if (view.format > image::kLastPixelFormat || view.rows > image::RowOrder::BottomUp) return std::nullopt;
     if (view.stride < static_cast<std::size_t>(std::max(view.width, 0)) * image::BytesPerPixel(view.format))
         return std::nullopt;
     return image::SpannedBytes(view);
@@ -122,8 +122,10 @@ void ApplyAnyEffect(const std::uint8_t* data, std::size_t size) {
     std::int32_t width = 1 + sizes % 16, height = 1 + sizes / 16;
     if (in.Next<std::uint8_t>() == 0xFF) width = in.Next<std::int32_t>(), height = in.Next<std::int32_t>();
     const std::uint8_t layout = in.Next<std::uint8_t>();
-    const auto format = static_cast<image::PixelFormat>(layout % 7);  // 6 is no format
-    const auto rows = static_cast<image::RowOrder>(layout / 7 % 3);
+    // Every format, and one past the last.
+    constexpr int kFormats = static_cast<int>(image::kLastPixelFormat) + 2;
+    const auto format = static_cast<image::PixelFormat>(layout % kFormats);
+    const auto rows = static_cast<image::RowOrder>(layout / kFormats % 3);
     const std::size_t stride = StrideOf(in, std::max<std::int32_t>(width, 0) & 0xFFFF, format);
     const image::ConstImageView shape(nullptr, width, height, stride, format, rows);
     const std::optional<std::size_t> span = SpanOf(shape);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cli/statements.h"
+#include "image/image_view.h"
 #include "runtime/qt/picture_files.h"
 #include "tests/picture_file_fixtures.h"
 
@@ -69,7 +70,7 @@ std::string CallRecord(int width, int height, int layout, std::uint8_t stride, i
 void BufferSeeds(const fs::path& folder) {
     int n = 0;
     for (int family = 0; family < 6; ++family)
-        for (int layout = 0; layout < 8; ++layout)
+        for (int layout = 0; layout < 3 * (static_cast<int>(scintara::image::kLastPixelFormat) + 2); ++layout)
             Write(folder / ("call-" + std::to_string(++n)), CallRecord(13, 7, layout, static_cast<std::uint8_t>(4 * layout), family, family * 3 + layout));
     // Strides whose rows wrap around the address space, or reach past what an object can be.
     for (std::uint64_t wide : {std::uint64_t{1} << 63, ~std::uint64_t{0}, std::uint64_t{1} << 62})

@@ -10,8 +10,9 @@
 // There is no history, no control and no global state: calls on different pictures may run at
 // the same time on different threads. Working stores go back to a pool for later calls, which
 // keeps as many as calls ran at once (each up to 12 bytes per pixel of the largest picture).
-// A refused call throws ImageError before it touches any pixel, and so does a call whose
-// working memory cannot be had (OutOfMemory): a store, or a thread the system refuses.
+// A refused call throws ImageError before it touches any pixel. Memory a call cannot have (a
+// copy it stages, a thread the system refuses) is an ImageError too (OutOfMemory); the
+// target may then be partly written. The largest picture taken is the cap of limits.h.
 #pragma once
 
 #include <cstdint>

@@ -27,6 +27,8 @@ enum class PixelFormat : std::uint8_t {
     Bgra,  ///< 4 bytes: blue, green, red, alpha
     Rgba,  ///< 4 bytes: red, green, blue, alpha
 };
+/// The last pixel format: any value past it is none.
+inline constexpr PixelFormat kLastPixelFormat = PixelFormat::Rgba;
 
 /// Bytes per pixel of a format: 4 or 3.
 constexpr std::size_t BytesPerPixel(PixelFormat format) {
@@ -80,7 +82,8 @@ std::optional<std::size_t> SpannedBytes(const BasicImageView<Byte>& view) {
 using ImageView = BasicImageView<void>;              ///< pixels that an effect writes
 using ConstImageView = BasicImageView<const void>;   ///< pixels that an effect only reads
 
-/// What was wrong with a call; no pixel of any view has been touched when it is thrown.
+/// What was wrong with a call; no pixel of any view has been touched when it is thrown, except
+/// for OutOfMemory, which may come once a kernel has started.
 enum class ImageErrorCode {
     NullPixels,       ///< a view's pixel pointer is null
     BadSize,          ///< a width or height below 1, or a picture larger than MaxPixels()

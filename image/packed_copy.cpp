@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "image/limits.h"
+#include "image/view_check.h"
 
 namespace scintara::image {
 
@@ -43,19 +43,7 @@ void MoveRow(const std::uint8_t* from, std::uint8_t* to, std::size_t n, PixelFor
 
 }  // namespace
 
-void CheckPackable(const ConstImageView& view, const char* what) {
-    const std::string name(what);
-    if (view.format > PixelFormat::Rgba || view.rows > RowOrder::BottomUp)
-        throw ImageError(ImageErrorCode::BadFormat, name + ": unknown pixel format or row order");
-    if (view.width < 1 || view.height < 1) throw ImageError(ImageErrorCode::BadSize, name + ": width and height must be at least 1");
-    // One call's views are bounded as every call's are; the canvas they lie in is not.
-    if (static_cast<std::uint64_t>(view.width) * static_cast<std::uint64_t>(view.height) > MaxPixels())
-        throw ImageError(ImageErrorCode::BadSize, name + ": more pixels than one call takes");
-    if (view.pixels == nullptr) throw ImageError(ImageErrorCode::NullPixels, name + ": null pixel pointer");
-    if (view.stride < BytesPerPixel(view.format) * static_cast<std::size_t>(view.width))
-        throw ImageError(ImageErrorCode::StrideTooSmall, name + ": stride shorter than one row of pixels");
-    if (!SpannedBytes(view)) throw ImageError(ImageErrorCode::BeyondMemory, name + ": rows reach past the end of the address space");
-}
+void CheckPackable(const ConstImageView& view, const char* what) { CheckView(view, what); }
 
 PackedCopy::PackedCopy(std::int32_t width, std::int32_t height, Which last)
     : width_(width),

@@ -11,9 +11,7 @@
 
 namespace scintara::image {
 
-/// Throws ImageError unless `view` can be read or written: a known format and row order, a
-/// size of at least 1 x 1 and at most MaxPixels(), pixels and a stride that holds a row.
-/// `what` names it.
+/// Throws ImageError unless `view` can be read or written: CheckView (view_check.h).
 void CheckPackable(const ConstImageView& view, const char* what);
 
 class PackedCopy {

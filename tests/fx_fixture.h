@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -71,11 +72,34 @@ protected:
     // True once `pid` or one of its children has a file being written in `sub` of the folder
     // open: an unnamed one ("#N (deleted)") or a hidden temporary (".NAME.tmp-..."); false
     // after 20 s.
+    // after 20 s, or once `pid` has ended.
     bool AwaitWritingIn(pid_t pid, const std::string& sub) const {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (std::chrono::steady_clock::now() < end)
+        while (std::chrono::steady_clock::now() < end) {
             if (WritesIn(pid, sub)) return true;
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+                return false;
+        }
         return false;
+    }
+    // Runs scintara-fx with `args` and sends `signal` once it is caught writing in `sub`; the
+    // raw wait status of the first run that the signal reached while it wrote. A run may end
+    // between two looks, or before the signal, on a busy machine: it then runs again (after
+    // `reset`), up to 10 times; -1 when none was reached. `workers`, when given, receives the
+    // run's children at the moment it was caught.
+    int SignalWhileWriting(const std::vector<std::string>& args, const std::string& sub, int signal,
+                           const std::function<void()>& reset, std::vector<pid_t>* workers = nullptr) const {
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            reset();
+            const pid_t fx = StartFx(args);
+            const bool caught = AwaitWritingIn(fx, sub);
+            if (caught && workers != nullptr) *workers = ChildrenOf(fx);
+            if (caught) ::kill(fx, signal);
+            const int raw = WaitFor(fx);
+            if (caught && !(WIFEXITED(raw) && WEXITSTATUS(raw) == 0)) return raw;
+        }
+        return -1;
     }
     static std::vector<pid_t> ChildrenOf(pid_t pid) {
         std::vector<pid_t> found;

@@ -18,7 +18,17 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=0  # the desktop libraries' own allocations are not ours
 
 fail() { echo "$*" >&2; exit 1; }
-window() { timeout 30 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+# A search may fail when a window it looks at closes meanwhile (a dialog going away); it tries
+# again then.
+window() {
+  local found=""
+  for _ in 1 2 3 4 5 6; do
+    found=$(timeout 10 xdotool search --sync --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+    [ -n "$found" ] && { echo "$found"; return 0; }
+    sleep 0.5
+  done
+  return 1
+}
 wait_for_file() {
   for _ in $(seq 300); do [ -s "$1" ] && return 0; sleep 0.1; done
   fail "not written: $1"
@@ -34,7 +44,7 @@ save_as() {
   local dialog=""
   for _ in 1 2 3 4 5; do
     keys ctrl+shift+s
-    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name '^Save the picture as$' | head -1) || true
+    dialog=$(timeout 5 xdotool search --sync --onlyvisible --name '^Save the picture as$' 2>/dev/null | head -1) || true
     [ -n "$dialog" ] && break
   done
   [ -n "$dialog" ] || fail "no save dialog"
@@ -81,6 +91,27 @@ echo "1:1: red $red green $green blue $blue yellow $yellow"
 keys ctrl+0
 read -r red green blue yellow < <(colours ff0000 00ff00 0000ff ffff00)
 for n in "$red" "$green" "$blue" "$yellow"; do [ "$n" -gt 2000 ] || fail "fitted again: a colour field is not on screen"; done
+quit
+
+# A picture with transparency: opaque red in the middle, the rest clear, over a checkerboard.
+/usr/bin/python3 - "$work/clear.png" <<'PY'
+import struct, sys, zlib
+w, h = 300, 200
+rows = b"".join(b"\0" + b"".join(b"\xff\x00\x00\xff" if 100 <= x < 200 and 50 <= y < 150 else b"\x00\x00\xff\x00"
+                                  for x in range(w)) for y in range(h))
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+with open(sys.argv[1], "wb") as f:
+    f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+PY
+"$program" --studio "$work/clear.png" 2>"$work/stderr" &
+pid=$!
+studio=$(window '^clear.png - Scintara Studio$') || fail "no window for clear.png"
+sleep 1
+read -r red light dark blue < <(colours ff0000 cccccc 999999 0000ff)
+echo "transparent: red $red light $light dark $dark blue $blue"
+[ "$red" -ge 10000 ] && [ "$light" -gt 10000 ] && [ "$dark" -gt 10000 ] && [ "$blue" -eq 0 ] || fail "no checkerboard under the transparent pixels"
 quit
 
 # The built-in photograph from here on.

@@ -244,14 +244,15 @@ TEST_F(Fx, NumberOptionsOutsideTheirRangeAreUsageErrors) {
           "--screen-depth 4294967312", "--screen-depth 32.5", "--screen-depth 0", "--back-color nan",
           "--back-color 1e300", "--back-color -1", "--back-color 0x1000000", "--back-color 0.5",
           "--twips-per-pixel 1e-50", "--twips-per-pixel nan", "--twips-per-pixel inf",
-          "--twips-per-pixel -1", "--twips-per-pixel 1e7"}) {
+          "--twips-per-pixel -1", "--twips-per-pixel 1e7", "--max-pixels 0", "--max-pixels 178956971",
+          "--max-pixels 2.5"}) {
         const FxResult r = RunFx(std::string(option) + " in.ppm out.bmp");
         EXPECT_EQ(r.status, 1) << option;
         const std::string name = std::string(option).substr(0, std::string(option).find(' '));
         EXPECT_EQ(r.err.rfind("scintara-fx: " + name + " needs ", 0), 0u) << option << ": " << r.err;
         EXPECT_FALSE(fs::exists(Path("out.bmp"))) << option;
     }
-    EXPECT_EQ(RunFx("--screen-depth 16 --back-color 0xFFFFFF --twips-per-pixel 1e-30 in.ppm out.bmp").status, 0);
+    EXPECT_EQ(RunFx("--screen-depth 16 --back-color 0xFFFFFF --twips-per-pixel 1e-30 --max-pixels 4 in.ppm out.bmp").status, 0);
 }
 
 // The threads an effect splits over change no byte; counts outside 1..4096 are usage errors.
@@ -288,11 +289,8 @@ TEST_F(Fx, SignalWhileWritingLeavesNoTemporary) {
     Write("big.ppm", "P6\n" + std::to_string(side) + " " + std::to_string(side) + "\n255\n" +
                          std::string(static_cast<std::size_t>(side) * side * 3, '\x55'));
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        const pid_t fx = StartFx({"big.ppm", "out.bmp"});
-        const bool caught = AwaitWritingIn(fx, ".");
-        ::kill(fx, signal);
-        const int raw = WaitFor(fx);
-        ASSERT_TRUE(caught) << signal;
+        const int raw = SignalWhileWriting({"big.ppm", "out.bmp"}, ".", signal, [&] { fs::remove(Path("out.bmp")); });
+        ASSERT_NE(raw, -1) << signal << ": never caught writing";
         EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == signal) << signal << ": " << raw;
         EXPECT_EQ(TemporariesIn("."), std::vector<std::string>{}) << signal;
         EXPECT_FALSE(fs::exists(Path("out.bmp"))) << signal;

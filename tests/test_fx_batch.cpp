@@ -115,17 +115,11 @@ TEST_F(FxBatch, SignalStopsEveryWorkerAndLeavesNoTemporary) {
                             std::string(static_cast<std::size_t>(side) * side * 3, '\x33');
     for (const char* name : {"b1.ppm", "b2.ppm", "b3.ppm", "b4.ppm"}) Write(name, big);
     for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
-        fs::remove_all(Path("out"));
-        const pid_t batch = StartFx({"--output-dir", "out", "--format", "bmp", "-j", "2", "b1.ppm", "b2.ppm",
-                                     "b3.ppm", "b4.ppm"});
-        std::error_code ec;
-        for (int i = 0; i < 20000 && !fs::is_directory(Path("out"), ec); ++i)
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        const bool caught = AwaitWritingIn(batch, "out");
-        const std::vector<pid_t> workers = ChildrenOf(batch);
-        ::kill(batch, signal);
-        const int raw = WaitFor(batch);
-        ASSERT_TRUE(caught) << signal;
+        std::vector<pid_t> workers;
+        const int raw = SignalWhileWriting({"--output-dir", "out", "--format", "bmp", "-j", "2", "b1.ppm", "b2.ppm",
+                                            "b3.ppm", "b4.ppm"},
+                                           "out", signal, [&] { fs::remove_all(Path("out")); }, &workers);
+        ASSERT_NE(raw, -1) << signal << ": never caught writing";
         EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 128 + signal) << signal << ": " << raw;
         EXPECT_EQ(TemporariesIn("out"), std::vector<std::string>{}) << signal;
         const auto listing = [&] {
@@ -135,8 +129,9 @@ TEST_F(FxBatch, SignalStopsEveryWorkerAndLeavesNoTemporary) {
         };
         const std::vector<std::string> after = listing();
         EXPECT_LT(after.size(), 4u) << signal;
+        EXPECT_FALSE(workers.empty()) << signal;
+        for (pid_t worker : workers) EXPECT_NE(::kill(worker, 0), 0) << "worker " << worker << " still runs";
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        
         EXPECT_EQ(listing(), after) << signal;
     }
 }

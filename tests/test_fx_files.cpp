@@ -132,8 +132,8 @@ TEST_F(Fx, FailuresNameTheFileAndTheReason) {
         {"'" SCINTARA_FX_PATH "' --max-pixels 3 in.ppm out.png",
          "scintara-fx: cannot read in.ppm: picture too large (2 x 2 = 4 pixels, at most 3)\n"},
         {"'" SCINTARA_FX_PATH "' cut.tif out.png",
-         "scintara-fx: cannot read cut.tif: Invalid picture (tiff data damaged: TIFFReadDirectory: IO error during "
-         "reading of \"ColorMap\"; tag ignored)\n"},
+         "scintara-fx: cannot read cut.tif: tiff data damaged: TIFFReadDirectory: IO error during reading of "
+         "\"ColorMap\"; tag ignored\n"},
         {"'" SCINTARA_FX_PATH "' --output-dir out in.ppm adir",
          "scintara-fx: cannot read adir: is a directory\n"},
         {"'" SCINTARA_FX_PATH "' --output-dir dangling in.ppm",

@@ -20,6 +20,7 @@
 #include "fixtures.h"
 #include "image/effects.h"
 #include "image/limits.h"
+#include "kernels/threads.h"
 
 namespace scintara::testing {
 namespace {

@@ -264,6 +264,15 @@ TEST(Regions, RefusesASourceThatDoesNotHoldTheFootprintAndViewsOutsideTheCanvas)
     EXPECT_THROW(blur({canvas, 5, 5, 5, 5}, cut.View()), image::ImageError);
     EXPECT_THROW(blur({canvas, 45, 5, 0, 0}, source.View()), image::ImageError);  // the target leaves the canvas
     EXPECT_THROW(blur({{0, 40}, 0, 0, 0, 0}, source.View()), image::ImageError);
+    // A source whose rows wrap around the address space is refused before a pixel is read.
+    ConstImageView wrapping = source.View();
+    wrapping.stride = SIZE_MAX / 2 + 1;
+    try {
+        blur({canvas, 5, 5, 0, 0}, wrapping);
+        ADD_FAILURE() << "a source whose rows wrap was read";
+    } catch (const image::ImageError& e) {
+        EXPECT_EQ(e.Code(), image::ImageErrorCode::BeyondMemory) << e.what();
+    }
     EXPECT_NO_THROW(blur({canvas, 5, 5, 0, 0}, source.View()));
     EXPECT_EQ(image::Footprint(canvas, {5, 5, 10, 10}, PixelEffect::Blur, 8), (Rect{4, 4, 12, 12}));
     EXPECT_EQ(image::Footprint(canvas, {0, 0, 10, 10}, PixelEffect::EdgeDetect), (Rect{0, 0, 11, 11}));

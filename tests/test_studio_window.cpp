@@ -82,7 +82,18 @@ protected:
                 Store().begin() + static_cast<std::ptrdiff_t>(2 * size)};
     }
     QString Status(const char* label) { return window->findChild<QLabel*>(label)->text(); }
+    // Writes a picture of colour(x, y) in `format` as `name` and opens it; its path.
+    QString OpenDrawn(const char* name, QSize size, QImage::Format format, QRgb (*colour)(int x, int y)) {
+        QImage image(size, format);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, colour(x, y));
+        const QString path = QString::fromStdString(files.File(name));
+        EXPECT_TRUE(image.save(path));
+        EXPECT_TRUE(window->OpenFile(path));
+        return path;
+    }
 
+    TempFolder files;
     rt::HeadlessHost host;
     rt::ScopedHost hostScope;
     rt::ScriptedDialogs dialogs;
@@ -603,6 +614,58 @@ TEST_F(StudioWindowTest, AtAnyZoomClicksAndTheLensLandOnPicturePixels) {
     EXPECT_NEAR(after.y(), before.y(), 1 / view.Zoom());
 }
 
+TEST_F(StudioWindowTest, TheMiddleButtonPansAndTheHistoryMenuGoesToAnyStep) {
+    TempFolder folder;
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(folder.Write("large.bmp", scintara::testing::EncodePattern(2400, 1800, "bmp")))));
+    Trigger("zoom1");
+    auto* scroll = window->findChild<QScrollArea*>("scroll");
+    scroll->horizontalScrollBar()->setValue(500);
+    scroll->verticalScrollBar()->setValue(400);
+    PictureView& view = window->Picture();
+    auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(at), QPointF(view.mapToGlobal(at)), Qt::MiddleButton, buttons, {});
+        QApplication::sendEvent(&view, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(800, 700), Qt::MiddleButton);
+    send(QEvent::MouseMove, QPoint(750, 660), Qt::MiddleButton);
+    send(QEvent::MouseButtonRelease, QPoint(750, 660), Qt::NoButton);
+    EXPECT_EQ(scroll->horizontalScrollBar()->value(), 550);
+    EXPECT_EQ(scroll->verticalScrollBar()->value(), 440);
+
+    const std::vector<std::uint8_t> opened = WorkingCopy();
+    Trigger("palette.invert");
+    Click("apply");
+    const std::vector<std::uint8_t> inverted = WorkingCopy();
+    Trigger("palette.darken");
+    Click("apply");
+    const std::vector<std::uint8_t> darkened = WorkingCopy();
+    auto* menu = window->findChild<QMenu*>("historyMenu");
+    auto steps = [&] {
+        emit menu->aboutToShow();
+        QStringList texts;
+        for (const QAction* action : menu->actions()) texts << action->text() + (action->isChecked() ? " *" : "");
+        return texts;
+    };
+    EXPECT_EQ(steps(), (QStringList{"Opened", "Invert", "Darken *"}));
+    menu->actions()[0]->trigger();
+    EXPECT_EQ(WorkingCopy(), opened);
+    EXPECT_EQ(steps(), (QStringList{"Opened *", "Invert", "Darken"}));
+    menu->actions()[2]->trigger();
+    EXPECT_EQ(WorkingCopy(), darkened);
+    menu->actions()[1]->trigger();
+    EXPECT_EQ(WorkingCopy(), inverted);
+}
+
+// Zoomed out far, every picture pixel counts: columns of black and white one pixel wide show
+// as grey, where sampling a few of them would show stripes.
+TEST_F(StudioWindowTest, AFarZoomShowsTheAverageOfThePixels) {
+    OpenDrawn("stripes.png", QSize(4000, 600), QImage::Format_RGB32,
+              [](int x, int) -> QRgb { return x % 2 ? 0xFFFFFFFFu : 0xFF000000u; });
+    ASSERT_LT(window->Picture().Zoom(), 0.25);
+    const QImage shown = window->Picture().grab().toImage();
+    for (int x = 2; x < shown.width() - 2; ++x) EXPECT_NEAR(qRed(shown.pixel(x, shown.height() / 2)), 128, 3) << x;
+}
+
 TEST_F(StudioWindowTest, CompareShowsThePictureBeforeTheEffectLeftOfTheMiddle) {
     ASSERT_EQ(window->Picture().Zoom(), 1.0);
     const QImage photo = window->Picture().grab().toImage();
@@ -623,13 +686,11 @@ TEST_F(StudioWindowTest, CompareShowsThePictureBeforeTheEffectLeftOfTheMiddle) {
 // back and forth with the history, and is kept by a format that holds it.
 TEST_F(StudioWindowTest, TransparencyShowsOnACheckerboardAndStaysWithItsPixels) {
     // Red and opaque in a block left of the middle, blue and transparent elsewhere.
-    QImage rgba(60, 40, QImage::Format_ARGB32);
-    for (int y = 0; y < 40; ++y)
-        for (int x = 0; x < 60; ++x) rgba.setPixel(x, y, x >= 10 && x < 30 && y >= 5 && y < 35 ? 0xFFFF0000u : 0x000000FFu);
+    const QString path = OpenDrawn("clear.png", QSize(60, 40), QImage::Format_ARGB32, [](int x, int y) -> QRgb {
+        return x >= 10 && x < 30 && y >= 5 && y < 35 ? 0xFFFF0000u : 0x000000FFu;
+    });
+    const QImage rgba(path);
     TempFolder folder;
-    const QString path = QString::fromStdString(folder.File("clear.png"));
-    ASSERT_TRUE(rgba.save(path));
-    ASSERT_TRUE(window->OpenFile(path));
     ASSERT_EQ(window->Picture().Zoom(), 1.0);
     const QImage shown = window->Picture().grab().toImage();
     EXPECT_EQ(shown.pixel(20, 20) & 0xFFFFFF, 0xFF0000u);

@@ -31,9 +31,8 @@ void RaiseQtAllocationLimit() {
 }
 
 [[noreturn]] void RaiseInvalid(const QString& reason) {
-    std::string message = ErrorMessage(ErrorNumber::InvalidPicture);
-    if (!reason.isEmpty()) message += " (" + reason.toStdString() + ")";
-    throw RuntimeError(ErrorNumber::InvalidPicture, message);
+    if (reason.isEmpty()) Raise(ErrorNumber::InvalidPicture);
+    Raise(ErrorNumber::InvalidPicture, reason.toStdString());
 }
 
 }  // namespace
