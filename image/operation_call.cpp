@@ -24,7 +24,7 @@ public:
         const double value = Number(i);
         if (!(value >= lo && value <= hi) || std::trunc(value) != value) {
             char range[128];
-            std::snprintf(range, sizeof range, " %.17g is no whole number in %.0f..%.0f", value, lo, hi);
+            std::snprintf(range, sizeof range, " must be a whole number in %.0f..%.0f, not %.17g", lo, hi, value);
             throw ImageError(ImageErrorCode::ValueOutOfRange, std::string(parameters_.items[i]->key) + range);
         }
         return static_cast<long long>(value);

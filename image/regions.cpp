@@ -104,6 +104,11 @@ Point CentreOr(const std::optional<Point>& centre, Canvas canvas) {
     return centre.value_or(Point{static_cast<float>(DefaultCentre(canvas.width)), static_cast<float>(DefaultCentre(canvas.height))});
 }
 
+void CheckViews(const ConstImageView& source, const ImageView& target) {
+    CheckPackable(source, "source");
+    CheckPackable(target, "target");
+}
+
 // One call's views, checked against the canvas and the footprint.
 struct RegionCall {
     Canvas canvas;
@@ -115,8 +120,7 @@ struct RegionCall {
           target{place.targetX, place.targetY, targetView.width, targetView.height},
           source{place.sourceX, place.sourceY, sourceView.width, sourceView.height} {
         CheckCanvas(canvas);
-        CheckPackable(sourceView, "source");
-        CheckPackable(targetView, "target");
+        CheckViews(sourceView, targetView);
         CheckInside(canvas, target, "target");
         CheckInside(canvas, source, "source");
         if (!Holds(source, footprint))
@@ -149,14 +153,16 @@ Rect SpreadFootprint(Canvas canvas, const Rect& wanted, ColourEffect effect, std
 
 bool Spreads(ColourEffect effect) { return effect >= ColourEffect::Halo && effect <= ColourEffect::StreakRight; }
 
-// The rows the row wave reads for each row of the rectangle, in kernel rows, from the bottom.
-std::vector<std::int32_t> WaveRows(Canvas canvas, const Rect& wanted, std::int16_t amount) {
+// The lowest and highest canvas rows (from the bottom) that the row wave reads for the
+// rectangle's rows.
+std::pair<std::int64_t, std::int64_t> WaveRows(Canvas canvas, const Rect& wanted, std::int16_t amount) {
     const CanvasRect k = ToKernel(canvas, wanted);
-    std::vector<std::int32_t> rows;
-    rows.reserve(static_cast<std::size_t>(wanted.height));
-    for (std::int64_t y = k.y0; y <= k.y1; ++y)
-        rows.push_back(WaveRowOf(WaveTableEntry(static_cast<std::int32_t>(y), canvas.height, amount), canvas.height));
-    return rows;
+    std::int64_t low = INT64_MAX, high = INT64_MIN;
+    for (std::int64_t y = k.y0; y <= k.y1; ++y) {
+        const std::int64_t row = WaveRowOf(WaveTableEntry(static_cast<std::int32_t>(y), canvas.height, amount), canvas.height);
+        low = std::min(low, row), high = std::max(high, row);
+    }
+    return {low, high};
 }
 
 // What the 3 x 3 neighbourhood effects read: the neighbours of the rectangle's pixels (the
@@ -170,9 +176,8 @@ Rect NeighbourhoodFootprint(Canvas canvas, const Rect& wanted, PixelEffect effec
 Rect PixelFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::int16_t level) {
     switch (effect) {
         case PixelEffect::RowWave: {
-            const std::vector<std::int32_t> rows = WaveRows(canvas, wanted, level);
-            const auto [low, high] = std::minmax_element(rows.begin(), rows.end());
-            return FromKernel(canvas, {static_cast<std::int64_t>(wanted.x) + 1, static_cast<std::int64_t>(wanted.x) + wanted.width, *low, *high});
+            const auto [low, high] = WaveRows(canvas, wanted, level);
+            return FromKernel(canvas, {static_cast<std::int64_t>(wanted.x) + 1, static_cast<std::int64_t>(wanted.x) + wanted.width, low, high});
         }
         case PixelEffect::Swirl: return FromKernel(canvas, SwirlFootprint(canvas.width, canvas.height, level, ToKernel(canvas, wanted)));
         default: return NeighbourhoodFootprint(canvas, wanted, effect, level);
@@ -368,6 +373,7 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Colo
     }
     const Rect wanted{place.targetX, place.targetY, target.width, target.height};
     CheckCanvas(place.canvas);
+    CheckViews(source, target);  // before the footprint, whose work grows with the target's size
     const Rect footprint = Footprint(place.canvas, wanted, effect, amount);
     const RegionCall call(source, target, place, footprint);
     KernelArgs args;
@@ -410,6 +416,7 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Pixe
     const std::int16_t level = Amount(amount);
     const Rect wanted{place.targetX, place.targetY, target.width, target.height};
     CheckCanvas(place.canvas);
+    CheckViews(source, target);  // before the footprint, whose work grows with the target's size
     const Rect footprint = Footprint(place.canvas, wanted, effect, amount);
     const RegionCall call(source, target, place, footprint);
     // Pixels the canvas's call does not write keep the target's bytes.
@@ -444,6 +451,7 @@ void Rotate(ConstImageView source, ImageView target, const Placement& place, int
             std::optional<Point> centre) {
     const Rect wanted{place.targetX, place.targetY, target.width, target.height};
     CheckCanvas(place.canvas);
+    CheckViews(source, target);  // before the footprint, whose work grows with the target's size
     const Rect footprint = RotateFootprint(place.canvas, wanted, degrees, antiAlias, centre);
     const RegionCall call(source, target, place, footprint);
     const Point c = CentreOr(centre, place.canvas);
@@ -460,6 +468,7 @@ void Magnify(ConstImageView source, ImageView target, const Placement& place, fl
              std::optional<Point> centre) {
     const Rect wanted{place.targetX, place.targetY, target.width, target.height};
     CheckCanvas(place.canvas);
+    CheckViews(source, target);  // before the footprint, whose work grows with the target's size
     const Rect footprint = MagnifyFootprint(place.canvas, wanted, factor, antiAlias, centre);
     const RegionCall call(source, target, place, footprint);
     const Point c = CentreOr(centre, place.canvas);
