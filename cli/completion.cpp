@@ -1,5 +1,6 @@
 #include "cli/completion.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "cli/listing.h"
@@ -37,6 +38,33 @@ _scintara_fx() {
             local typed=${word#*(} prefix=
             [[ $cur == *"("* ]] && prefix="${cur%%(*}("
             COMPREPLY=($(compgen -P "$prefix" -W "$modes" -- "$typed"))
+            compopt -o nospace 2>/dev/null
+            return
+        fi
+    fi
+    # Parameter names after an operation word's ':' or ',', while a name is being typed; none
+    # while a value is. Bash may split the word at ':' and '=': what it completes ends in the
+    # part typed.
+    if [[ $word == *:* && $word != *"("* ]]; then
+        local name=${word%%:*} typed=${word##*[:,]} keys=
+        case ${name,,} in
+@KEY_CASES@
+        esac
+        if [[ -n $keys ]]; then
+            [[ $typed == *=* ]] && return
+            # The keys are in the positions' order: leave out those given by value (which
+            # come first) and those given by name.
+            local given=${word#*:} part skip=0 named= i
+            local -a parts all=($keys)
+            IFS=, read -ra parts <<< "${given%"$typed"}"
+            for part in "${parts[@]}"; do
+                if [[ $part == *=* ]]; then named+=" ${part%%=*}="; else ((++skip)); fi
+            done
+            keys=
+            for ((i = skip; i < ${#all[@]}; i++)); do
+                [[ " ${named,,} " == *" ${all[i],,} "* ]] || keys+=" ${all[i]}"
+            done
+            COMPREPLY=($(compgen -P "${cur%"$typed"}" -W "$keys" -- "$typed"))
             compopt -o nospace 2>/dev/null
             return
         fi
@@ -115,7 +143,20 @@ std::string BashCompletion() {
     std::vector<std::string> words;
     for (const StatementSpec& s : Statements())
         if (s.maximum == 0) words.emplace_back(s.name);
-    for (std::string& word : OperationWords()) words.push_back(std::move(word));
+    // The words that take the same keys share one case.
+    std::vector<std::pair<std::string, std::string>> keyCases;  // "invert|blur", "amount= colour="
+    for (std::string word : OperationWords()) {
+        words.push_back(word);
+        if (word.back() == ':') word.pop_back();
+        const std::string keys = Joined(WordKeys(word), " ", same);
+        if (keys.empty()) continue;
+        auto shared = std::find_if(keyCases.begin(), keyCases.end(), [&](const auto& c) { return c.second == keys; });
+        if (shared == keyCases.end()) keyCases.emplace_back(Lower(word), keys);
+        else shared->first += "|" + Lower(word);
+    }
+    Replace(script, "@KEY_CASES@", Joined(keyCases, "\n", [](const auto& c) {
+                return "            " + c.first + ") keys=\"" + c.second + "\" ;;";
+            }));
     Replace(script, "@WORDS@", Joined(words, " ", same));
     return script;
 }

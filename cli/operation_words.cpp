@@ -162,6 +162,18 @@ std::string ElsewhereHint(std::string_view name, std::optional<ModeFamily> famil
     return {};
 }
 
+std::vector<std::string> WordKeys(std::string_view word) {
+    const Meaning meaning = MeaningOf(word);
+    if (meaning.operation == nullptr) return {};
+    std::vector<std::string> keys;
+    const std::vector<Slot> slots = SlotsOf(*meaning.operation);
+    for (std::size_t i = meaning.mode ? 1 : 0; i < slots.size(); ++i) {
+        const bool point = slots[i].parameter->kind == ParameterKind::Point;
+        keys.push_back(std::string(point ? slots[i].name : slots[i].parameter->key) + "=");
+    }
+    return keys;
+}
+
 std::vector<std::string> OperationWords() {
     std::vector<std::string> words;
     for (ModeFamily family : kFamilies)

@@ -36,4 +36,9 @@ std::string ElsewhereHint(std::string_view name, std::optional<ModeFamily> famil
 // ':' after those that need a value.
 std::vector<std::string> OperationWords();
 
+// The keys a word takes after its ':', for the completion, each with its '=': a parameter's
+// Python name, or a point's engine names ("antialias=", "centerX=", "centerY="). A mode word
+// has its mode already, so it takes no key for it. Empty for a name that is no word.
+std::vector<std::string> WordKeys(std::string_view word);
+
 }  // namespace scintara::fx

@@ -134,6 +134,14 @@ TEST_F(Fx, VersionAndBashCompletionOfOptionsStatementsAndModes) {
         {"scintara-fx in.ppm out.bmp rot", "rot", "out.bmp", "rotate:"},
         {"scintara-fx in.ppm out.bmp glow", "glow", "out.bmp", "glow_lens:"},
         {"scintara-fx in.ppm out.bmp invert bl", "bl", "invert", "black_to_white black_only blur"},
+        // Keys after a word's ':' or ',', past the values given by position or by name; bash
+        // splits the word at ':' and '=', or may not.
+        {"scintara-fx in.ppm out.bmp rotate:30,", "30,", ":",
+         "30,antialias= 30,source_pic= 30,outside= 30,centerX= 30,centerY="},
+        {"scintara-fx in.ppm out.bmp rotate:30,outside=red,cen", "red,cen", "=", "red,centerX= red,centerY="},
+        {"scintara-fx in.ppm out.bmp glow_lens:", ":", "glow_lens", ":colour= :amount= :centerX= :centerY="},
+        {"scintara-fx in.ppm out.bmp blur:8,c", "blur:8,c", "out.bmp", "blur:8,colour="},
+        {"scintara-fx in.ppm out.bmp rotate:30,antialias=t", "t", "=", ""},
     };
     for (const auto& row : rows) {
         const std::string script = std::string("source fx.bash; COMP_LINE=\"") + row.line +
