@@ -166,7 +166,7 @@ std::vector<OptionSpec> MakeOptionTable() {
         {{"-q", "--quiet"}, nullptr, nullptr, "print no warnings",
          [](Options& o, const std::string&) { o.quiet = true; return std::string(); }},
         {{"--bash-completion"}, nullptr, nullptr,
-         "print a bash completion script for options, statements, operation words and their parameter names",
+         "print a bash completion script for options, statements, words and their keys",
          [](Options& o, const std::string&) { o.completion = true; return std::string(); }},
         {{"--version"}, nullptr, nullptr, "print the version and exit",
          [](Options& o, const std::string&) { o.version = true; return std::string(); }},
