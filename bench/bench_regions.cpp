@@ -35,10 +35,12 @@ std::vector<RegionEffect> Effects() {
     using image::PaletteEffect;
     using image::PixelEffect;
     return {
-        {"invert", [](ConstImageView, ImageView t) { image::Apply(t, PaletteEffect::Invert); },
+        // The in-place families' whole call makes the same result as the tiles, in a target of
+        // its own: the source's pixels copied in, then the effect in place.
+        {"invert", [](ConstImageView s, ImageView t) { image::Copy(s, t), image::Apply(t, PaletteEffect::Invert); },
          [](Canvas c, Rect r) { return image::Footprint(c, r, PaletteEffect::Invert); },
          [](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, PaletteEffect::Invert); }},
-        {"noise", [](ConstImageView, ImageView t) { image::Apply(t, PaletteEffect::Noise, 2); },
+        {"noise", [](ConstImageView s, ImageView t) { image::Copy(s, t), image::Apply(t, PaletteEffect::Noise, 2); },
          [](Canvas c, Rect r) { return image::Footprint(c, r, PaletteEffect::Noise); },
          [](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, PaletteEffect::Noise, 2); }},
         {"blur", [](ConstImageView s, ImageView t) { image::Apply(s, t, PixelEffect::Blur, 8); },

@@ -71,10 +71,10 @@ protected:
     }
     // True once `pid` or one of its children has a file being written in `sub` of the folder
     // open: an unnamed one ("#N (deleted)") or a hidden temporary (".NAME.tmp-..."); false
-    // after 20 s.
-    // after 20 s, or once `pid` has ended.
+    // once `pid` has ended, or after 120 s (a sanitized build on a busy machine may take long
+    // to reach its write).
     bool AwaitWritingIn(pid_t pid, const std::string& sub) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
         while (std::chrono::steady_clock::now() < end) {
             if (WritesIn(pid, sub)) return true;
             siginfo_t info{};

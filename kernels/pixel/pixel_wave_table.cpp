@@ -1,6 +1,7 @@
 // The row wave's table, which the pixel kernel reads through Extra, and the Extra of every
 // pixel mode.
 #include <cmath>
+#include <mutex>
 
 #include "kernels/call_words.h"
 #include "kernels/modes.h"
@@ -24,7 +25,18 @@ std::vector<float> BuildWaveTable(std::int32_t width, std::int32_t height, std::
 std::uintptr_t PixelExtra(std::int32_t mode, std::int32_t width, std::int32_t height, std::int16_t Amount,
                           std::vector<float>& table) {
     if (mode != static_cast<std::int32_t>(PixelMode::RowWave)) return kFixedExtra;
-    table = BuildWaveTable(width, height, Amount);
+    // The table depends on the size and Amount alone, and a sine per entry costs a fifth of the
+    // kernel on a large picture: the last one is kept for the next call with the same three.
+    static std::mutex guard;
+    static std::int32_t lastWidth = -1, lastHeight = -1;
+    static std::int16_t lastAmount = 0;
+    static std::vector<float> last;
+    const std::lock_guard lock(guard);
+    if (width != lastWidth || height != lastHeight || Amount != lastAmount) {
+        last = BuildWaveTable(width, height, Amount);
+        lastWidth = width, lastHeight = height, lastAmount = Amount;
+    }
+    table = last;
     return reinterpret_cast<std::uintptr_t>(table.data());
 }
 
