@@ -246,7 +246,8 @@ Effect methods keep the engine's names, parameters and defaults; colorX is a col
 functions take it, or a colour value 0x00BBGGRR, and -1 the control's background. With
 auto_draw on (the default) every effect first backs up copy 2 into copy 3 and draws copy 2
 afterwards; picture is what the last draw showed. An Engine pickles with its copies and
-settings. Engines run one at a time; the GIL is released while one runs.)")
+settings. Engines run one at a time; the GIL is released while one runs. An effect method raises
+OverflowError for a number outside its type, as the engine does.)")
         .def(py::init<const py::object&, const py::object&, const py::object&>(), py::arg("image"),
              py::kw_only(), py::arg("order") = "rgb", py::arg("alpha") = py::none())
         .def(

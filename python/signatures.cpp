@@ -42,8 +42,8 @@ std::string Form(const OperationInfo& operation, const ParameterInfo& p, Door do
     const bool required = p.RequiredAt(door);
     switch (p.kind) {
         case ParameterKind::Mode:
-            return "a " + std::string(EnumName(*operation.family)) + ", its name or its number" +
-                   (door == kBufferDoor ? ":" : " (the modes are listed in " + std::string(EnumName(*operation.family)) + ").");
+            return "a " + std::string(EnumName(*operation.family)) + ", its name or its number (help(scintara." +
+                   EnumName(*operation.family) + ") lists them).";
         case ParameterKind::Whole:
             return "a whole number " + Range(p) + (required ? "" : ", default " + Number(p.fallback));
         case ParameterKind::Number:
@@ -51,10 +51,9 @@ std::string Form(const OperationInfo& operation, const ParameterInfo& p, Door do
                    (required ? "" : ", default " + Number(p.fallback));
         case ParameterKind::Flag: return std::string("True or False, default ") + (p.fallback != 0 ? "True" : "False");
         case ParameterKind::Colour:
-            if (door == kBufferDoor)
-                return "(r, g, b) 0..255 in the array's order, a name (\"red\"), \"#rrggbb\", \"#rgb\",\n"
-                       "        \"rgb(r, g, b)\" or 0x00BBGGRR; default black";
-            return std::string("(r, g, b), \"red\", \"#rrggbb\", \"#rgb\", \"rgb(r, g, b)\" or a colour value 0x00BBGGRR") +
+            // The colour forms are explained once, in the module's help.
+            if (door == kBufferDoor) return "a colour, default black";
+            return std::string("a colour") +
                    (required ? "" : p.fallback < 0 ? ", default -1: the control's background" : ", default " + Number(p.fallback));
         case ParameterKind::Point:
             if (door == kBufferDoor) return "(x, y) in pixels from the top-left corner, default the middle";
@@ -68,9 +67,7 @@ std::string Doc(const OperationInfo& operation, const ParameterInfo& p, Door doo
     if (const std::string readers = ModesReading(operation, p); !readers.empty())
         text.append(" (read by ").append(readers).append(")");
     if (p.kind != ParameterKind::Mode) text += ".";
-    std::string doc = Wrapped("    " + name + ": ", text, "        ");
-    if (p.kind == ParameterKind::Mode && door == kBufferDoor) doc += ModeList(*operation.family, "        ");
-    return doc;
+    return Wrapped("    " + name + ": ", text, "        ");
 }
 
 std::string Default(const ParameterInfo& p, Door door) {
@@ -142,8 +139,7 @@ std::vector<const OperationInfo*> FunctionOperations() {
 std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) {
     std::vector<PythonParameter> parameters = {
         {.name = "image", .annotation = "Image",
-         .doc = "    image: a uint8 array of shape (H, W, 3) or (H, W, 4), in any strides; a 4th channel is\n"
-                "        alpha, kept, moved with the pixels or mixed as the colours are.\n"}};
+         .doc = "    image: a uint8 array of shape (H, W, 3) or (H, W, 4), in any strides.\n"}};
     for (const ParameterInfo* p : ParametersAt(operation, kBufferDoor))
         parameters.push_back({.name = std::string(p->key), .annotation = Annotation(operation, *p, kBufferDoor),
                               .fallback = Default(*p, kBufferDoor),
@@ -154,22 +150,16 @@ std::vector<PythonParameter> FunctionParameters(const OperationInfo& operation) 
              .doc = Wrapped("    " + std::string(flag->name) + ": ",
                             "run " + std::string(flag->method) + " instead: " + std::string(flag->summary) + ".",
                             "        ")});
+    // The keywords every function takes: one line names them, the module's help explains them.
     parameters.push_back({.name = "order", .annotation = "Order", .fallback = "\"rgb\"", .keywordOnly = true,
-                          .doc = "    order: \"rgb\" (the default) or \"bgr\", the order of the channels in the array; colours\n"
-                                 "        are given in the same order.\n"});
-    parameters.push_back({.name = "alpha", .annotation = "bool", .fallback = "True", .keywordOnly = true,
-                          .doc = "    alpha: False treats a 4th channel as the engine's spare byte instead.\n"});
-    parameters.push_back({.name = "out", .annotation = "Optional[Image]", .fallback = "None", .keywordOnly = true,
-                          .doc = "    out: an array of the image's shape and dtype to write the result into (it may be the\n"
-                                 "        image itself), instead of a new one.\n"});
+                          .doc = "    order, alpha, out, region, canvas, source_origin: see KEYWORDS in help(scintara).\n"});
+    parameters.push_back({.name = "alpha", .annotation = "bool", .fallback = "True", .keywordOnly = true});
+    parameters.push_back({.name = "out", .annotation = "Optional[Image]", .fallback = "None", .keywordOnly = true});
     parameters.push_back({.name = "region", .annotation = "Optional[Tuple[int, int, int, int]]", .fallback = "None",
-                          .keywordOnly = true,
-                          .doc = "    region: (x, y, w, h) of the canvas's result to give; the image holds its footprint.\n"});
-    parameters.push_back({.name = "canvas", .annotation = "Optional[Tuple[int, int]]", .fallback = "None", .keywordOnly = true,
-                          .doc = "    canvas: (W, H), the whole picture's size (default: the image's).\n"});
+                          .keywordOnly = true});
+    parameters.push_back({.name = "canvas", .annotation = "Optional[Tuple[int, int]]", .fallback = "None", .keywordOnly = true});
     parameters.push_back({.name = "source_origin", .annotation = "Optional[Tuple[int, int]]", .fallback = "None",
-                          .keywordOnly = true,
-                          .doc = "    source_origin: (x, y), where the image lies in the canvas (default (0, 0)).\n"});
+                          .keywordOnly = true});
     return parameters;
 }
 
@@ -209,15 +199,27 @@ std::string ParameterList(const std::vector<PythonParameter>& parameters, bool a
 std::string FunctionDoc(const OperationInfo& operation) {
     std::string doc = Capitalised(operation.summary) + ", as " + std::string(operation.method) + ".\n\nArguments:\n";
     for (const PythonParameter& p : FunctionParameters(operation)) doc += p.doc;
-    return doc + "\nReturns the result: a new array, or out.\n"
-                 "Raises ValueError for a bad shape, dtype, mode or colour, OverflowError for a number outside\n"
-                 "the range the engine accepts.\n";
+    return doc;
 }
 
 std::string MethodDoc(const OperationInfo& operation) {
+    // The parameters the module function shares are named once, beside that function's names,
+    // whose docstring explains them; a parameter of the engine alone is explained here.
+    const OperationInfo& function = operation.flagOf ? OperationOf(*operation.flagOf) : operation;
+    std::string names, keys, own;
+    for (const ParameterInfo* p : ParametersAt(operation, kEngineDoor)) {
+        if (!p->At(kBufferDoor)) {
+            own += Doc(operation, *p, kEngineDoor, std::string(p->name));
+            continue;
+        }
+        names.append(names.empty() ? "" : ", ").append(p->name);
+        if (!p->nameY.empty()) names.append(", ").append(p->nameY);
+        keys.append(keys.empty() ? "" : ", ").append(p->key);
+    }
     std::string doc = Capitalised(operation.summary) + "; " + std::string(operation.copies) + ".\n\nArguments:\n";
-    for (const PythonParameter& p : MethodParameters(operation)) doc += p.doc;
-    return doc + "\nRaises OverflowError for a number outside its type, as the engine does.\n";
+    if (!names.empty())
+        doc += Wrapped("    " + names + ": ", "as " + std::string(function.name) + "()'s " + keys + ".", "        ");
+    return doc + own;
 }
 
 std::string ModuleDoc() {
@@ -234,12 +236,24 @@ std::string ModuleDoc() {
     }
     return doc + "    set_threads(n), get_threads()\n        the threads one call may split over\n"
                  "    set_max_pixels(n), get_max_pixels()\n        the largest image taken, in pixels\n"
+                 "    footprint(function, region, canvas, **params)\n        the source rectangle a region reads\n"
                  "    operations()\n        every operation with its parameters and modes\n"
-                 "A mode is a name (\"invert\"), a member of ColourMode, PaletteMode or PixelMode, or its number;\n"
-                 "a colour is (r, g, b) in the array's order, \"red\", \"#ff0000\", \"#f00\", \"rgb(255, 0, 0)\" or\n"
-                 "the engine's number 0x00BBGGRR (0x0000FF is red).\n"
                  "Engine(image) is the engine itself, with its three copies and one-level undo. Every call\n"
-                 "releases the GIL while its kernel runs.\n";
+                 "releases the GIL while its kernel runs.\n\n"
+                 "KEYWORDS every function takes:\n"
+                 "    order: \"rgb\" (the default) or \"bgr\", the order of the channels in the array and in colours.\n"
+                 "    alpha: True (the default): a 4th channel is alpha, kept, moved with the pixels or mixed as\n"
+                 "        the colours are; False: it is the engine's spare byte.\n"
+                 "    out: an array of the image's shape and dtype to write the result into (it may be the\n"
+                 "        image itself), instead of a new one.\n"
+                 "    region: (x, y, w, h) of the canvas's result to give; the image holds its footprint.\n"
+                 "    canvas: (W, H), the whole picture's size (default: the image's).\n"
+                 "    source_origin: (x, y), where the image lies in the canvas (default (0, 0)).\n"
+                 "Each returns the result, a new array or out, and raises ValueError for a bad shape, dtype,\n"
+                 "mode or colour, OverflowError for a number outside the range the engine accepts.\n\n"
+                 "A mode is a name (\"invert\"), a member of ColourMode, PaletteMode or PixelMode, or its number;\n"
+                 "a colour is (r, g, b) 0..255 in the array's order, a name (\"red\"), \"#ff0000\", \"#f00\",\n"
+                 "\"rgb(255, 0, 0)\" or the engine's number 0x00BBGGRR (0x0000FF is red).\n";
 }
 
 std::string DefinitionsSource() {

@@ -18,7 +18,8 @@ def test_version_is_the_projects():
 
 def test_help_starts_with_the_functions_and_is_short():
     text = pydoc.render_doc(scintara, renderer=pydoc.plaintext)
-    assert len(text.splitlines()) < 440  # each function also explains its three region keywords
+    # the keywords every function takes are explained once, in the module docstring
+    assert len(text.splitlines()) < 300
     description = text.split("DESCRIPTION", 1)[1]
     for name in ("palette(", "colour(", "pixel(", "rotate(", "magnify(", "set_threads("):
         assert description.index(name) < description.index("class Engine"), name

@@ -44,7 +44,8 @@ def test_stub_functions_match_the_module_and_their_docstrings():
         assert args == parameters_of(function, name)
         body = function.__doc__.split("Arguments:", 1)[-1]
         for arg in args:
-            assert re.search(rf"^\s+{arg}: ", body, re.M), f"{name} does not explain {arg}"
+            # a line may explain several: "    order, alpha, out: ..."
+            assert re.search(rf"^\s+(\w+, )*{arg}(, \w+)*: ", body, re.M), f"{name} does not explain {arg}"
 
 
 def test_stub_engine_methods_match_the_module():
