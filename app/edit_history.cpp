@@ -4,6 +4,7 @@
 #include <cassert>
 #include <utility>
 
+#include "app/byte_words.h"
 #include "kernels/bands.h"
 
 namespace scintara::studio {
@@ -22,10 +23,9 @@ const std::uint32_t* Words(std::span<const std::uint8_t> bytes) {
     return reinterpret_cast<const std::uint32_t*>(bytes.data());
 }
 
-// Byte-wise sums and differences of four bytes at once, each byte wrapping on its own.
-constexpr std::uint32_t kHigh = 0x80808080u;
-constexpr std::uint32_t AddBytes(std::uint32_t x, std::uint32_t y) { return ((x & ~kHigh) + (y & ~kHigh)) ^ ((x ^ y) & kHigh); }
-constexpr std::uint32_t SubtractBytes(std::uint32_t x, std::uint32_t y) { return ((x | kHigh) - (y & ~kHigh)) ^ ((x ^ ~y) & kHigh); }
+// Runs of more than a byte a word are worth deflating (a blur's or a rotation's change is):
+// deflated, such a change takes well under two.
+constexpr std::size_t kDeflateAboveBytesPerWord = 1;
 
 // How a chunk's words describe the change: the exclusive-or of before and after (an
 // inversion is one repeated word), or after minus before byte by byte (a brightening is).
@@ -114,11 +114,18 @@ PictureDifference::PictureDifference(std::span<const std::uint8_t> before, std::
                     chunk.sum = true;
                 }
             }
+            if (chunk.runs.size() * sizeof(std::uint32_t) > kDeflateAboveBytesPerWord * (to - from)) {
+                DeflatedChange deflated = DeflatedChange::Of(Words(before) + from, Words(after) + from, to - from);
+                if (!deflated.bytes.empty() && deflated.bytes.size() < chunk.runs.size() * sizeof(std::uint32_t)) {
+                    chunk.deflated = std::move(deflated);
+                    chunk.runs.clear();
+                }
+            }
             chunk.runs.shrink_to_fit();  // kept for as long as the step: only what it holds counts
         }
     });
     for (Chunk& chunk : all)
-        if (!chunk.runs.empty()) chunks_.push_back(std::move(chunk));
+        if (chunk.Changed()) chunks_.push_back(std::move(chunk));
 }
 
 template <bool kForward>
@@ -126,10 +133,15 @@ void PictureDifference::Apply(std::span<std::uint8_t> picture) const {
     if (picture.size() != words_ * 4) return;  // another picture: nothing of this one to change
     auto* words = reinterpret_cast<std::uint32_t*>(picture.data());
     ForEachBand(static_cast<int>(chunks_.size()), kChunkWords, kCheapBandPixels, [&](int first, int last) {
+        std::vector<std::uint32_t> scratch;  // a deflated chunk's inflated words
         for (int c = first; c < last; ++c) {
             std::uint32_t* at = words + chunks_[c].firstWord;
             const std::vector<std::uint32_t>& runs = chunks_[c].runs;
-            if (!chunks_[c].sum)
+            if (!chunks_[c].deflated.bytes.empty()) {
+                const std::size_t count = std::min(kChunkWords, words_ - chunks_[c].firstWord);
+                [[maybe_unused]] const bool applied = chunks_[c].deflated.Apply(at, count, kForward, scratch);
+                assert(applied);  // made from a chunk of this size
+            } else if (!chunks_[c].sum)
                 ApplyRuns<XorChange::Forward>(at, runs);
             else if (kForward)
                 ApplyRuns<SumChange::Forward>(at, runs);
@@ -144,7 +156,8 @@ void PictureDifference::Undo(std::span<std::uint8_t> picture) const { Apply<fals
 
 std::size_t PictureDifference::Bytes() const {
     std::size_t bytes = sizeof(*this) + chunks_.capacity() * sizeof(Chunk);
-    for (const Chunk& chunk : chunks_) bytes += chunk.runs.capacity() * sizeof(std::uint32_t);
+    for (const Chunk& chunk : chunks_)
+        bytes += chunk.runs.capacity() * sizeof(std::uint32_t) + chunk.deflated.bytes.capacity();
     return bytes;
 }
 

@@ -6,8 +6,10 @@
 // is one word repeated) or as after minus before byte by byte (so is a brightening), whichever
 // is smaller, and as runs of one repeated word (unchanged pixels, a uniform change) and runs of
 // literal words, so that a local edit or a uniform one costs a few bytes and undoing it
-// touches only what changed. Chunks are independent, so they are made and
-// applied in bands on the pool's threads.
+// touches only what changed. A chunk whose runs take more than a byte a word (a blur, a
+// rotation) is held deflated instead (deflated_change.h), at under two bytes a pixel on a
+// photograph. Chunks are independent, so they are made and applied in bands on the pool's
+// threads.
 //
 // The steps together stay within a memory budget: when a new step would pass it, the oldest
 // steps are dropped (and counted), the new one too if it alone is larger than the budget.
@@ -19,6 +21,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "app/deflated_change.h"
 
 namespace scintara::studio {
 
@@ -43,6 +47,8 @@ private:
         std::size_t firstWord = 0;
         std::vector<std::uint32_t> runs;  // see edit_history.cpp
         bool sum = false;                 // byte-wise differences; else exclusive-ors
+        DeflatedChange deflated;          // used instead of the runs when it holds bytes
+        bool Changed() const { return !runs.empty() || !deflated.bytes.empty(); }
     };
     template <bool kForward>
     void Apply(std::span<std::uint8_t> picture) const;

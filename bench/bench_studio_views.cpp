@@ -60,7 +60,8 @@ void BM_StudioUndoRedoSpeckle(benchmark::State& state) {
 // to the benchmark's size (a smooth picture, as photographs are): the time to make the step's
 // difference, and its memory per pixel (step_bytes_per_px; 50 steps of 12 Mpx fit the default
 // 1 GiB at up to 1.79 bytes per pixel).
-void RecordStep(benchmark::State& state, const studio::EffectCall& call) {
+template <class Measure>
+void OnPhotoStep(benchmark::State& state, const studio::EffectCall& call, Measure measure) {
     const PictureSize size = SizeOf(state);
     const rt::Picture photo = rt::LoadPictureFile(SCINTARA_SOURCE_DIR "/app/photo.jpg");
     const QImage enlarged = QImage(reinterpret_cast<const uchar*>(photo.pixels.data()), photo.width, photo.height,
@@ -80,9 +81,30 @@ void RecordStep(benchmark::State& state, const studio::EffectCall& call) {
     const std::size_t copy = engine.Store().size() / 3;
     const std::span<const std::uint8_t> before(engine.Store().data() + 2 * copy, copy);
     const std::span<const std::uint8_t> after(engine.Store().data() + copy, copy);
-    std::size_t bytes = 0;
-    RunAgainstMemcpy(state, size, [&] { bytes = studio::PictureDifference(before, after).Bytes(); });
-    state.counters["step_bytes_per_px"] = static_cast<double>(bytes) / static_cast<double>(size.Pixels());
+    measure(size, before, after);
+}
+
+void RecordStep(benchmark::State& state, const studio::EffectCall& call) {
+    OnPhotoStep(state, call, [&](PictureSize size, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+        std::size_t bytes = 0;
+        RunAgainstMemcpy(state, size, [&] { bytes = studio::PictureDifference(before, after).Bytes(); });
+        state.counters["step_bytes_per_px"] = static_cast<double>(bytes) / static_cast<double>(size.Pixels());
+    });
+}
+
+// The photograph's step undone and redone once per iteration: a blur or a rotation is held
+// deflated, which inflating makes several memcpys long.
+void UndoRedoStep(benchmark::State& state, const studio::EffectCall& call) {
+    OnPhotoStep(state, call, [&](PictureSize size, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
+        studio::EditHistory history;
+        history.Record("step", before, after);
+        std::vector<std::uint8_t> picture(after.begin(), after.end());
+        RunAgainstMemcpy(state, size, [&] {
+            history.Undo(picture);
+            history.Redo(picture);
+        });
+        state.counters["step_bytes_per_px"] = static_cast<double>(history.Bytes()) / static_cast<double>(size.Pixels());
+    });
 }
 
 studio::EffectCall WithAmount(Operation operation, std::int32_t mode, std::int16_t amount) {
@@ -95,11 +117,16 @@ void BM_StudioStepBrighten(benchmark::State& state) { RecordStep(state, WithAmou
 void BM_StudioStepInvert(benchmark::State& state) { RecordStep(state, WithAmount(Operation::PaletteEffects, 11, 1)); }
 void BM_StudioStepSpeckle(benchmark::State& state) { RecordStep(state, WithAmount(Operation::ColourEffects, 0, 5)); }
 void BM_StudioStepBlur(benchmark::State& state) { RecordStep(state, WithAmount(Operation::PixelEffects, 0, 8)); }
-void BM_StudioStepRotate(benchmark::State& state) {
+studio::EffectCall RotateBy30() {
     studio::EffectCall call = studio::StartingCall(Operation::Rotate);
     call["Angle"] = 30;
-    RecordStep(state, call);
+    return call;
 }
+void BM_StudioStepRotate(benchmark::State& state) { RecordStep(state, RotateBy30()); }
+void BM_StudioUndoRedoPhotoBlur(benchmark::State& state) {
+    UndoRedoStep(state, WithAmount(Operation::PixelEffects, 0, 8));
+}
+void BM_StudioUndoRedoPhotoRotate(benchmark::State& state) { UndoRedoStep(state, RotateBy30()); }
 
 // The whole picture drawn fitted into a 1000 x 750 view (a quarter of 4000 x 3000), as one
 // repaint of the studio's picture after the engine drew does: the picture reduced by a power
@@ -135,5 +162,7 @@ BENCHMARK(BM_StudioStepInvert)->Apply(PictureSizes);
 BENCHMARK(BM_StudioStepSpeckle)->Apply(PictureSizes);
 BENCHMARK(BM_StudioStepBlur)->Apply(PictureSizes);
 BENCHMARK(BM_StudioStepRotate)->Apply(PictureSizes);
+BENCHMARK(BM_StudioUndoRedoPhotoBlur)->Apply(PictureSizes);
+BENCHMARK(BM_StudioUndoRedoPhotoRotate)->Apply(PictureSizes);
 
 }  // namespace scintara::bench

@@ -738,7 +738,7 @@ TEST(StudioWindowBudget, DropsTheOldestStepsAndSaysSo) {
     rt::ScopedHost scope(host);
     rt::ScriptedDialogs dialogs;
     rt::ScopedDialogs dialogScope(dialogs);
-    StudioWindow window(QString(), 3 << 20);  // about two steps that change every pixel of the photograph
+    StudioWindow window(QString(), 1 << 20);  // about two steps that change every pixel of the photograph
     for (const char* step : {"pixel.blur", "palette.noise", "pixel.relief", "palette.invert"}) {
         window.findChild<QAction*>(step)->trigger();
         QTest::mouseClick(window.Panel()->findChild<QAbstractButton*>("apply"), Qt::LeftButton);
@@ -747,7 +747,7 @@ TEST(StudioWindowBudget, DropsTheOldestStepsAndSaysSo) {
     EXPECT_LE(window.History().Bytes(), window.History().Budget());
     EXPECT_EQ(window.History().Names().back(), "Invert");
     EXPECT_EQ(window.findChild<QLabel*>("history")->text(),
-              QString("%1 oldest steps dropped to stay within 3 MB").arg(window.History().Dropped()));
+              QString("%1 oldest steps dropped to stay within 1 MB").arg(window.History().Dropped()));
     window.SetSaveQuestion([] { return QMessageBox::Discard; });
 }
 
