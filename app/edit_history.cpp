@@ -116,10 +116,10 @@ PictureDifference::PictureDifference(std::span<const std::uint8_t> before, std::
             }
             if (chunk.runs.size() * sizeof(std::uint32_t) > kDeflateAboveBytesPerWord * (to - from)) {
                 DeflatedChange deflated = DeflatedChange::Of(Words(before) + from, Words(after) + from, to - from);
-                if (!deflated.bytes.empty() && deflated.bytes.size() < chunk.runs.size() * sizeof(std::uint32_t)) {
+                // The runs stay beside it until Compact: they undo and redo at memory speed,
+                // inflating takes several times as long.
+                if (!deflated.bytes.empty() && deflated.bytes.size() < chunk.runs.size() * sizeof(std::uint32_t))
                     chunk.deflated = std::move(deflated);
-                    chunk.runs.clear();
-                }
             }
             chunk.runs.shrink_to_fit();  // kept for as long as the step: only what it holds counts
         }
@@ -137,7 +137,7 @@ void PictureDifference::Apply(std::span<std::uint8_t> picture) const {
         for (int c = first; c < last; ++c) {
             std::uint32_t* at = words + chunks_[c].firstWord;
             const std::vector<std::uint32_t>& runs = chunks_[c].runs;
-            if (!chunks_[c].deflated.bytes.empty()) {
+            if (runs.empty()) {
                 const std::size_t count = std::min(kChunkWords, words_ - chunks_[c].firstWord);
                 [[maybe_unused]] const bool applied = chunks_[c].deflated.Apply(at, count, kForward, scratch);
                 assert(applied);  // made from a chunk of this size
@@ -151,6 +151,16 @@ void PictureDifference::Apply(std::span<std::uint8_t> picture) const {
     });
 }
 
+void PictureDifference::Compact() {
+    for (Chunk& chunk : chunks_)
+        if (!chunk.deflated.bytes.empty()) std::vector<std::uint32_t>().swap(chunk.runs);
+}
+
+bool PictureDifference::Compacted() const {
+    return std::none_of(chunks_.begin(), chunks_.end(),
+                        [](const Chunk& chunk) { return !chunk.deflated.bytes.empty() && !chunk.runs.empty(); });
+}
+
 void PictureDifference::Redo(std::span<std::uint8_t> picture) const { Apply<true>(picture); }
 void PictureDifference::Undo(std::span<std::uint8_t> picture) const { Apply<false>(picture); }
 
@@ -159,6 +169,10 @@ std::size_t PictureDifference::Bytes() const {
     for (const Chunk& chunk : chunks_)
         bytes += chunk.runs.capacity() * sizeof(std::uint32_t) + chunk.deflated.bytes.capacity();
     return bytes;
+}
+
+void EditHistory::Step::Compact() {
+    for (PictureDifference& plane : planes) plane.Compact();
 }
 
 std::size_t EditHistory::Step::Bytes() const {
@@ -179,10 +193,16 @@ bool EditHistory::Record(std::string name, const std::vector<Plane>& planes) {
         bytes_ -= steps_.back().Bytes();
         steps_.pop_back();
     }
+    // The step that was the newest is no longer undone next: only its deflated form is kept.
+    if (!steps_.empty()) CompactStep(steps_.back());
     bytes_ += step.Bytes();
     steps_.push_back(std::move(step));
     ++current_;
     while (!steps_.empty() && bytes_ > budget_) {
+        if (steps_.size() == 1 && !steps_.front().Compacted()) {
+            CompactStep(steps_.front());  // the new step alone: it may fit without its runs
+            continue;
+        }
         bytes_ -= steps_.front().Bytes();
         steps_.pop_front();
         --current_;
@@ -201,6 +221,12 @@ void EditHistory::Redo(const std::vector<std::span<std::uint8_t>>& pictures) {
     if (!CanRedo()) return;
     const Step& step = steps_[current_++];
     for (std::size_t i = 0; i < step.planes.size() && i < pictures.size(); ++i) step.planes[i].Redo(pictures[i]);
+}
+
+void EditHistory::CompactStep(Step& step) {
+    bytes_ -= step.Bytes();
+    step.Compact();
+    bytes_ += step.Bytes();
 }
 
 std::vector<std::string> EditHistory::Names() const {

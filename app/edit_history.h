@@ -7,14 +7,19 @@
 // is smaller, and as runs of one repeated word (unchanged pixels, a uniform change) and runs of
 // literal words, so that a local edit or a uniform one costs a few bytes and undoing it
 // touches only what changed. A chunk whose runs take more than a byte a word (a blur, a
-// rotation) is held deflated instead (deflated_change.h), at under two bytes a pixel on a
-// photograph. Chunks are independent, so they are made and applied in bands on the pool's
-// threads.
+// rotation) is also deflated (deflated_change.h), at under two bytes a pixel on a photograph.
+// The newest step keeps its runs beside the deflated form, so that undoing and redoing it runs
+// at memory speed; once another step is recorded it keeps only the deflated form, which takes
+// several times as long to apply. Chunks are independent, so they are made and applied in
+// bands on the pool's threads.
 //
-// The steps together stay within a memory budget: when a new step would pass it, the oldest
-// steps are dropped (and counted), the new one too if it alone is larger than the budget.
+// The steps together stay within a memory budget, counted in the bytes each holds at the
+// moment: when a new step would pass it, the oldest steps are dropped (and counted), and if the
+// new one alone is larger than the budget it keeps only its deflated form, and is dropped too
+// if that is still larger.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -38,6 +43,11 @@ public:
     void Redo(std::span<std::uint8_t> picture) const;
     void Undo(std::span<std::uint8_t> picture) const;
 
+    // Keeps only the deflated form of the chunks that have one, which is smaller and slower to
+    // apply; Compacted tells whether that is done. Neither changes what Redo and Undo give.
+    void Compact();
+    bool Compacted() const;
+
     bool Empty() const { return chunks_.empty(); }
     // The memory the difference holds.
     std::size_t Bytes() const;
@@ -47,7 +57,7 @@ private:
         std::size_t firstWord = 0;
         std::vector<std::uint32_t> runs;  // see edit_history.cpp
         bool sum = false;                 // byte-wise differences; else exclusive-ors
-        DeflatedChange deflated;          // used instead of the runs when it holds bytes
+        DeflatedChange deflated;          // used when the runs are empty (after Compact)
         bool Changed() const { return !runs.empty() || !deflated.bytes.empty(); }
     };
     template <bool kForward>
@@ -103,7 +113,13 @@ private:
         std::string name;
         std::vector<PictureDifference> planes;
         std::size_t Bytes() const;
+        void Compact();
+        bool Compacted() const {
+            return std::all_of(planes.begin(), planes.end(), [](const PictureDifference& p) { return p.Compacted(); });
+        }
     };
+    // Compacts `step`, keeping bytes_ the sum of what the steps hold.
+    void CompactStep(Step& step);
     std::size_t budget_;
     std::deque<Step> steps_;
     std::size_t current_ = 0;  // steps_[0, current_) are done

@@ -92,8 +92,9 @@ void RecordStep(benchmark::State& state, const studio::EffectCall& call) {
     });
 }
 
-// The photograph's step undone and redone once per iteration: a blur or a rotation is held
-// deflated, which inflating makes several memcpys long.
+// The photograph's step undone and redone once per iteration. It is the newest step, which
+// keeps its runs beside the deflated form (step_bytes_per_px counts both), so a blur or a
+// rotation comes back at memory speed; an older one, only deflated, takes several memcpys.
 void UndoRedoStep(benchmark::State& state, const studio::EffectCall& call) {
     OnPhotoStep(state, call, [&](PictureSize size, std::span<const std::uint8_t> before, std::span<const std::uint8_t> after) {
         studio::EditHistory history;

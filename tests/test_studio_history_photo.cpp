@@ -50,12 +50,22 @@ std::pair<Bytes, Bytes> Step(const std::function<std::uint32_t(int, int)>& colou
     return {bound.Copy(3), bound.Copy(2)};
 }
 
+// `call` run on an engine showing `current`, a working copy the engine gave.
+std::pair<Bytes, Bytes> StepOn(const Bytes& current, const EffectCall& call) {
+    return Step([&](int x, int y) {
+        std::uint32_t word;  // a copy holds the rows bottom-up
+        std::memcpy(&word, &current[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4], 4);
+        return word & 0x00FFFFFFu;
+    }, call);
+}
+
 double BytesPerPixel(const PictureDifference& difference) {
     return static_cast<double>(difference.Bytes()) / (kWidth * kHeight);
 }
 
-// The steps that change every pixel are held in well under two bytes a pixel; the ones that
-// change a few pixels or all alike in a few bytes.
+// The steps that change every pixel are held in well under two bytes a pixel once compacted;
+// the ones that change a few pixels or all alike in a few bytes. Both forms give back the
+// same bytes.
 TEST(StudioHistoryOnAPhotograph, EveryKindOfStepComesBackExactly) {
     struct Case {
         const char* name;
@@ -71,16 +81,93 @@ TEST(StudioHistoryOnAPhotograph, EveryKindOfStepComesBackExactly) {
     for (const Case& c : cases) {
         const auto [before, after] = Step(Photo, c.call);
         ASSERT_NE(before, after) << c.name;
-        const PictureDifference difference(before, after);
-        EXPECT_LE(BytesPerPixel(difference), c.maxBytesPerPixel) << c.name;
-        Bytes picture = before;
-        difference.Redo(picture);
-        EXPECT_EQ(picture, after) << c.name;
-        difference.Undo(picture);
-        EXPECT_EQ(picture, before) << c.name;
-        difference.Undo(picture);  // undone past its start: only the history may forbid that
-        difference.Redo(picture);
-        EXPECT_EQ(picture, before) << c.name;
+        PictureDifference difference(before, after);
+        for (const bool compacted : {false, true}) {
+            SCOPED_TRACE(compacted ? "compacted" : "as made");
+            if (compacted) {
+                const std::size_t made = difference.Bytes();
+                difference.Compact();
+                EXPECT_TRUE(difference.Compacted()) << c.name;
+                EXPECT_LE(difference.Bytes(), made) << c.name;
+                EXPECT_LE(BytesPerPixel(difference), c.maxBytesPerPixel) << c.name;
+            }
+            Bytes picture = before;
+            difference.Redo(picture);
+            EXPECT_EQ(picture, after) << c.name;
+            difference.Undo(picture);
+            EXPECT_EQ(picture, before) << c.name;
+            difference.Undo(picture);  // undone past its start: only the history may forbid that
+            difference.Redo(picture);
+            EXPECT_EQ(picture, before) << c.name;
+        }
+    }
+}
+
+// Every-pixel steps undone and redone in turn, a new step recorded after two were undone and
+// redone, then one after an undo: the picture is each state's very bytes at every moment, and
+// the history holds the newest step as made and every older one compacted.
+TEST(StudioHistoryOnAPhotograph, UndoAndRedoInAnyOrderGiveTheSameBytesAndOnlyTheNewestStepIsFast) {
+    const EffectCall calls[] = {WithAmount(Operation::PixelEffects, 0, 8), Rotation(30),
+                                WithAmount(Operation::PixelEffects, 0, 2), Rotation(-12)};
+    std::vector<Bytes> states;
+    std::vector<std::size_t> made, compacted;  // what each step holds as made and compacted
+    auto next = [&](const EffectCall& call) {
+        if (states.empty()) {
+            auto [before, after] = Step(Photo, call);
+            states.push_back(std::move(before));
+            return after;
+        }
+        return StepOn(states.back(), call).second;
+    };
+    EditHistory history;
+    auto record = [&](const EffectCall& call) {
+        Bytes after = next(call);
+        PictureDifference difference(states.back(), after);
+        made.push_back(difference.Bytes());
+        difference.Compact();
+        compacted.push_back(difference.Bytes());
+        ASSERT_LT(compacted.back(), made.back());  // every-pixel steps: the runs are dropped
+        ASSERT_TRUE(history.Record("step", states.back(), after));
+        states.push_back(std::move(after));
+    };
+    auto expectHeld = [&](const char* when) {
+        std::size_t bytes = made.back();
+        for (std::size_t i = 0; i + 1 < made.size(); ++i) bytes += compacted[i];
+        EXPECT_EQ(history.Bytes(), bytes) << when;
+    };
+
+    for (const EffectCall& call : calls) {
+        record(call);
+        expectHeld("recorded");
+    }
+    Bytes picture = states.back();
+    enum Move { kUndo, kRedo };
+    for (const Move move : {kUndo, kUndo, kRedo, kRedo, kUndo, kRedo}) {
+        if (move == kUndo) history.Undo(picture); else history.Redo(picture);
+        ASSERT_EQ(picture, states[history.Done()]) << history.Done();
+        expectHeld(move == kUndo ? "undone" : "redone");
+    }
+    record(Rotation(45));
+    expectHeld("recorded after undo and redo");
+    picture = states.back();
+    history.Undo(picture);
+    ASSERT_EQ(picture, states[4]);
+
+    // A new step after an undo ends the redo: the undone newest step goes, the one before it
+    // stays compacted and the new one is held as made.
+    states.pop_back();
+    made.pop_back();
+    compacted.pop_back();
+    record(WithAmount(Operation::PixelEffects, 0, 4));
+    expectHeld("recorded after an undo");
+    picture = states.back();
+    for (std::size_t done = states.size() - 1; done-- > 0;) {
+        history.Undo(picture);
+        ASSERT_EQ(picture, states[done]) << done;
+    }
+    while (history.CanRedo()) {
+        history.Redo(picture);
+        ASSERT_EQ(picture, states[history.Done()]) << history.Done();
     }
 }
 
@@ -93,11 +180,7 @@ TEST(StudioHistoryOnAPhotograph, FiftyEveryPixelStepsFitTheBudgetOfTwelveMegapix
     Bytes current;
     for (int step = 0; step < 50; ++step) {
         const EffectCall call = step % 2 == 0 ? WithAmount(Operation::PixelEffects, 0, 2) : Rotation(7);
-        auto [before, after] = step == 0 ? Step(Photo, call) : Step([&](int x, int y) {
-            std::uint32_t word;  // a copy holds the rows bottom-up
-            std::memcpy(&word, &current[(static_cast<std::size_t>(kHeight - 1 - y) * kWidth + x) * 4], 4);
-            return word & 0x00FFFFFFu;
-        }, call);
+        auto [before, after] = step == 0 ? Step(Photo, call) : StepOn(current, call);
         if (step == 0) states.push_back(before);
         ASSERT_EQ(before, states.back()) << step;
         ASSERT_TRUE(history.Record("step", before, after)) << step;
