@@ -1,5 +1,7 @@
 #include "fuzz/fuzz_entries.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -149,7 +151,8 @@ void ApplyAnyEffect(const std::uint8_t* data, std::size_t size) {
     if (placing % 4 == 1) {
         const auto small = [&](std::int32_t base) {
             const std::uint8_t pick = in.Next<std::uint8_t>();
-            return pick == 0xFF ? in.Next<std::int32_t>() : base + pick % 8;
+            if (pick == 0xFF) return in.Next<std::int32_t>();
+            return static_cast<std::int32_t>(std::min<std::int64_t>(std::int64_t{base} + pick % 8, INT32_MAX));
         };
         const image::Placement place{{small(width), small(height)}, small(0), small(0), small(0), small(0)};
         const image::ConstImageView apart(source.data(), width, height, stride, format, rows);
