@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "image/argument_checks.h"
 #include "image/limits.h"
 #include "image/view_check.h"
 #include "kernels/KernelArgs.h"
@@ -27,22 +28,7 @@ namespace scintara::image {
 
 namespace {
 
-[[noreturn]] void Refuse(ImageErrorCode code, const std::string& message) {
-    throw ImageError(code, message);
-}
-
-// Runs a call's working part; memory it cannot have (a staged copy, a thread the system
-// refuses) is an ImageError.
-template <class Work>
-void WithinMemory(Work&& work) {
-    try {
-        work();
-    } catch (const std::bad_alloc&) {
-        Refuse(ImageErrorCode::OutOfMemory, "out of memory");
-    } catch (const std::system_error& error) {
-        Refuse(ImageErrorCode::OutOfMemory, std::string("out of memory: ") + error.what());
-    }
-}
+using namespace argument_checks;
 
 void CheckPair(const ConstImageView& source, const ImageView& target) {
     CheckView(source, "source");
@@ -51,38 +37,10 @@ void CheckPair(const ConstImageView& source, const ImageView& target) {
         Refuse(ImageErrorCode::SizeMismatch, "source and target differ in size");
 }
 
-// The number of `effect`, one of the `family`'s modes.
-template <class Effect>
-std::int32_t ModeNumber(Effect effect, ModeFamily family) {
-    const auto mode = static_cast<std::int32_t>(effect);
-    if (mode < 0 || mode >= static_cast<std::int32_t>(ModesOf(family).size()))
-        Refuse(ImageErrorCode::ModeOutOfRange, "effect " + std::to_string(mode) + " out of range");
-    return mode;
-}
-
-// The engine's Amount is a 16-bit integer.
-std::int16_t Amount(int amount) {
-    if (amount < INT16_MIN || amount > INT16_MAX)
-        Refuse(ImageErrorCode::ValueOutOfRange, "amount " + std::to_string(amount) + " outside 16 bits");
-    return static_cast<std::int16_t>(amount);
-}
-
 // The engine's default centre: width \ 2 and height \ 2.
 Point CentreOr(const std::optional<Point>& centre, const KernelArgs& args) {
     return centre.value_or(Point{static_cast<float>(DefaultCentre(args.Width)),
                                  static_cast<float>(DefaultCentre(args.Height))});
-}
-
-PixelLayout LayoutOf(PixelFormat format) {
-    switch (format) {
-        case PixelFormat::Bgrx: return PixelLayout::Bgrx;
-        case PixelFormat::Rgbx: return PixelLayout::Rgbx;
-        case PixelFormat::Bgr: return PixelLayout::Bgr;
-        case PixelFormat::Rgb: return PixelLayout::Rgb;
-        case PixelFormat::Bgra: return PixelLayout::Bgra;
-        case PixelFormat::Rgba: return PixelLayout::Rgba;
-    }
-    return PixelLayout::Bgrx;
 }
 
 // A checked view as the kernels' plane of the whole picture: rows counted from the bottom.
@@ -167,14 +125,7 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
            std::uint32_t seed) {
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Colour);
     const std::int16_t level = Amount(amount);
-    std::int16_t speckles = 0;
-    if (ColourCallWordsOf(mode) == ColourCallWords::RandomPoint) {
-        try {
-            speckles = rt::Int16Mul(level, kSpecklesPerAmount);
-        } catch (const rt::RuntimeError&) {
-            Refuse(ImageErrorCode::ValueOutOfRange, "20 x amount speckles outside 16 bits");
-        }
-    }
+    const std::int16_t speckles = SpeckleCount(mode, level);
     InPlace(image, [&](const KernelViews& views, KernelArgs& args) {
         args.Level = level;
         args.Tint = colour.ColourValue();

@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "image/argument_checks.h"
 #include "image/noise_seed.h"
 #include "image/packed_copy.h"
 #include "kernels/KernelArgs.h"
@@ -32,7 +33,7 @@ namespace scintara::image {
 
 namespace {
 
-[[noreturn]] void Refuse(ImageErrorCode code, const std::string& message) { throw ImageError(code, message); }
+using namespace argument_checks;
 
 void CheckCanvas(Canvas canvas) {
     if (canvas.width < 1 || canvas.height < 1)
@@ -85,20 +86,6 @@ bool Holds(const Rect& outer, const Rect& inner) {
     return inner.Empty() || (!outer.Empty() && Intersection(outer, inner) == inner);
 }
 
-std::int16_t Amount(int amount) {
-    if (amount < INT16_MIN || amount > INT16_MAX)
-        Refuse(ImageErrorCode::ValueOutOfRange, "amount " + std::to_string(amount) + " outside 16 bits");
-    return static_cast<std::int16_t>(amount);
-}
-
-template <class Effect>
-std::int32_t ModeNumber(Effect effect, ModeFamily family) {
-    const auto mode = static_cast<std::int32_t>(effect);
-    if (mode < 0 || mode >= static_cast<std::int32_t>(ModesOf(family).size()))
-        Refuse(ImageErrorCode::ModeOutOfRange, "effect " + std::to_string(mode) + " out of range");
-    return mode;
-}
-
 // The centre as the kernels take it: canvas pixels, default width \ 2 and height \ 2.
 Point CentreOr(const std::optional<Point>& centre, Canvas canvas) {
     return centre.value_or(Point{static_cast<float>(DefaultCentre(canvas.width)), static_cast<float>(DefaultCentre(canvas.height))});
@@ -127,11 +114,6 @@ struct RegionCall {
             Refuse(ImageErrorCode::SizeMismatch, "source: does not hold the pixels the rectangle reads");
     }
 };
-
-// The kernels' place of a target copy of `target` and a source copy of `source`.
-CanvasPlace PlaceOf(Canvas canvas, const Rect& target, const Rect& source) {
-    return {canvas.width, canvas.height, OriginOf(canvas, target), OriginOf(canvas, source)};
-}
 
 // --- Footprints ---------------------------------------------------------------------------
 
@@ -198,31 +180,6 @@ std::int32_t ZoomTenths(float factor) {
 }
 
 // --- The families ------------------------------------------------------------------------
-
-PixelLayout LayoutOf(PixelFormat format) {
-    switch (format) {
-        case PixelFormat::Bgrx: return PixelLayout::Bgrx;
-        case PixelFormat::Rgbx: return PixelLayout::Rgbx;
-        case PixelFormat::Bgr: return PixelLayout::Bgr;
-        case PixelFormat::Rgb: return PixelLayout::Rgb;
-        case PixelFormat::Bgra: return PixelLayout::Bgra;
-        case PixelFormat::Rgba: return PixelLayout::Rgba;
-    }
-    return PixelLayout::Bgrx;
-}
-
-// Runs a call's working part; memory it cannot have (a copy, a table, a thread the system
-// refuses) is an ImageError.
-template <class Work>
-void WithinMemory(Work&& work) {
-    try {
-        work();
-    } catch (const std::bad_alloc&) {
-        Refuse(ImageErrorCode::OutOfMemory, "out of memory");
-    } catch (const std::system_error& error) {
-        Refuse(ImageErrorCode::OutOfMemory, std::string("out of memory: ") + error.what());
-    }
-}
 
 // A caller's view as the kernels' plane of the canvas rectangle `at`.
 template <class Byte>
@@ -363,14 +320,7 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Colo
            std::optional<Point> centre, std::uint32_t seed) {
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Colour);
     const std::int16_t level = Amount(amount);
-    std::int16_t speckles = 0;
-    if (ColourCallWordsOf(mode) == ColourCallWords::RandomPoint) {
-        try {
-            speckles = rt::Int16Mul(level, kSpecklesPerAmount);
-        } catch (const rt::RuntimeError&) {
-            Refuse(ImageErrorCode::ValueOutOfRange, "20 x amount speckles outside 16 bits");
-        }
-    }
+    const std::int16_t speckles = SpeckleCount(mode, level);
     const Rect wanted{place.targetX, place.targetY, target.width, target.height};
     CheckCanvas(place.canvas);
     CheckViews(source, target);  // before the footprint, whose work grows with the target's size

@@ -90,7 +90,7 @@ TEST_F(FxAlpha, EachFamilyCarriesAlphaByTheRule) {
         {"'ASM_Magnify(1)'", kept},
         // Half size about (3, 2): column 1 maps to column -1, outside.
         {"'ASM_Magnify(0.5)' 'ASM_Magnify(1)' UndoLast",
-         Mapped([&](int r, int c) { return c == 0 ? 0 : -1; })},
+         Mapped([&](int, int c) { return c == 0 ? 0 : -1; })},
         // History: the backup holds the alpha of the picture before the last effect.
         {"'ASM_PixelEffects(blur, 1)' UndoLast", kept},
         {"'ASM_Rotate(180, false, false)' 'ASM_PalEffects(11)' UndoLast", turned},
