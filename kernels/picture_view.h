@@ -46,8 +46,8 @@ struct BasicPlane {
     std::int32_t height = 0;
     PixelLayout layout = PixelLayout::Bgrx;
 
-    [[gnu::always_inline]] std::int32_t Right() const { return x + width - 1; }  // last canvas column
-    [[gnu::always_inline]] std::int32_t Top() const { return y + height - 1; }   // last canvas row
+    [[gnu::always_inline]] std::int32_t Right() const { return x + (width - 1); }  // last canvas column
+    [[gnu::always_inline]] std::int32_t Top() const { return y + (height - 1); } // last canvas row
     [[gnu::always_inline]] bool Empty() const { return origin == nullptr || width <= 0 || height <= 0; }
     [[gnu::always_inline]] bool Contains(std::int64_t cx, std::int64_t cy) const {
         return cx >= x && cx <= Right() && cy >= y && cy <= Top();

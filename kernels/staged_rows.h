@@ -5,6 +5,7 @@
 // as it is, with no copy.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -89,9 +90,10 @@ void ReserveStagedChunks(const Plane& target, FourthByte fourth);
 template <class Work>
 void ForEachStagedChunk(const Plane& target, std::int32_t first, std::int32_t last, FourthByte fourth, Work&& work) {
     const std::int32_t chunk = WritesAsIs(target.layout, fourth) ? last - first + 1 : StagedChunkRows(target);
-    for (std::int32_t from = first; from <= last; from += chunk) {
-        const std::int32_t to = last - from + 1 > chunk ? from + chunk - 1 : last;
-        const StagedRows rows(target, from, to, fourth);
+    // Counted in 64 bits: the last row may be the canvas's largest number.
+    for (std::int64_t from = first; from <= last; from += chunk) {
+        const auto to = static_cast<std::int32_t>(std::min<std::int64_t>(from + chunk - 1, last));
+        const StagedRows rows(target, static_cast<std::int32_t>(from), to, fourth);
         work(rows.Rows());
         rows.Store();
     }

@@ -23,13 +23,16 @@ constexpr int kTileRows = 32;
 constexpr int kTileColumns = 256;
 
 // The tiles of rows firstRow..lastRow, columns of the target.
+// Counted in 64 bits, so that a plane whose last row or column is the canvas's largest
+// number does not step past it.
 void VisitTiles(const RotateFrame& frame, RotateSpan span, int firstRow, int lastRow) {
-    const int firstColumn = frame.target.x, lastColumn = frame.target.Right();
-    for (int top = firstRow; top <= lastRow; top += std::min(kTileRows, lastRow - top + 1)) {
-        const int bottom = top + std::min(kTileRows, lastRow - top + 1) - 1;
-        for (int left = firstColumn; left <= lastColumn; left += std::min(kTileColumns, lastColumn - left + 1)) {
-            const int right = left + std::min(kTileColumns, lastColumn - left + 1) - 1;
-            for (int y = top; y <= bottom; ++y) span(frame, y, left, right);
+    const std::int64_t firstColumn = frame.target.x, lastColumn = frame.target.Right();
+    for (std::int64_t top = firstRow; top <= lastRow; top += kTileRows) {
+        const std::int64_t bottom = std::min<std::int64_t>(top + kTileRows - 1, lastRow);
+        for (std::int64_t left = firstColumn; left <= lastColumn; left += kTileColumns) {
+            const std::int64_t right = std::min<std::int64_t>(left + kTileColumns - 1, lastColumn);
+            for (std::int64_t y = top; y <= bottom; ++y)
+                span(frame, static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
         }
     }
 }
@@ -89,7 +92,8 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     ReserveStagedChunks(target, FourthByte::Kept);
     ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * target.width, minBand, [&](int first, int last) {
         const int firstRow = target.y + first * kTileRows;
-        const int lastRow = std::min(target.Top(), target.y + last * kTileRows - 1);
+        const int lastRow = static_cast<int>(
+            std::min<std::int64_t>(target.Top(), std::int64_t{target.y} + std::int64_t{last} * kTileRows - 1));
         ForEachStagedChunk(target, firstRow, lastRow, FourthByte::Kept, [&](const Plane& rows) {
             RotateFrame band = frame;
             band.target = rows;
