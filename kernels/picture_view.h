@@ -35,6 +35,10 @@ constexpr std::size_t BytesPerPixel(PixelLayout layout) {
     return layout == PixelLayout::Bgr || layout == PixelLayout::Rgb ? 3 : 4;
 }
 
+// Whether a kernel's routines write the fourth byte of a pixel (the palette lanes and the blur
+// do) or keep it (every other routine writes blue, green and red only).
+enum class FourthByte : bool { Kept, Written };
+
 // Its members are always inlined: vector files may use them without emitting copies of their own.
 template <class Byte>
 struct BasicPlane {
@@ -89,6 +93,11 @@ struct KernelViews {
     std::int32_t canvasHeight = 0;
     Plane target;
     ConstPlane source;
+    // What the rotation and the zoom do with the fourth byte of the pixels they write: keep the
+    // target's (the engine's way), or, Written, carry the source's with its pixel as a fourth
+    // channel, sampled by the same arithmetic as blue, green and red and 0 where the source lies
+    // outside (the buffer API's alpha, moved in the same pass as the colours).
+    FourthByte fourth = FourthByte::Kept;
 };
 
 // The store's copies 1 (pristine), 2 (working) and 3 (backup) as planes of the record's

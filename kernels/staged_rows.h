@@ -15,10 +15,6 @@
 
 namespace scintara {
 
-// Whether a kernel's routines write the fourth byte of a pixel (the palette lanes and the blur
-// do) or keep it (every other routine writes blue, green and red only).
-enum class FourthByte : bool { Kept, Written };
-
 // The pixels of one layout moved into Bgrx (`count` pixels from `from` to `to`): red and blue
 // trade places in the RGB layouts, a 3-byte pixel's spare byte becomes 0, and AlphaGrey reads
 // the alpha byte into all four.
