@@ -17,7 +17,6 @@
 #include "kernels/call_words.h"
 #include "kernels/modes.h"
 #include "kernels/picture_view.h"
-#include "kernels/pixel/pixel_alpha.h"
 #include "kernels/staged_rows.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
@@ -75,10 +74,11 @@ void InPlace(ImageView image, Call call) {
 
 // How a family treats alpha when source and target both have it.
 enum class AlphaRule {
-    Kept,     // each pixel keeps its own alpha: the target takes the source's
-    Moved,    // the alpha plane runs through the same kernel, uncovered pixels transparent
-    Carried,  // as Moved, in the same pass: the kernel samples alpha as a fourth channel
-    Mixed,    // the blur: the rounded mean of the alpha of the pixels mixed
+    Kept,    // each pixel keeps its own alpha: the target takes the source's
+    Moved,   // the alpha plane runs through the same kernel, uncovered pixels transparent
+    InPass,  // the kernel gives alpha in the colours' pass as the fourth byte (KernelViews::fourth):
+             // the rotation and the zoom move it, the blur mixes it (the rounded mean of the
+             // alpha of the pixels mixed)
 };
 
 // A plane whose fourth byte is alpha seen as one whose four bytes are all the kernel's.
@@ -90,7 +90,7 @@ Plane AllFourBytes(Plane plane) {
 }
 
 // Runs one kernel from `source` into `target` (whose bytes the kernel keeps where it writes
-// none), then gives the target's alpha by `rule`: Carried in the same pass, as the kernel's
+// none), then gives the target's alpha by `rule`: InPass in the same pass, as the kernel's
 // fourth byte; otherwise by a second pass, as the kernel writes no alpha byte itself, so a
 // source that shares memory with the target keeps its alpha for it (its alpha is copied before
 // the first pass when the two overlap).
@@ -107,7 +107,7 @@ void FromSource(ConstImageView source, ImageView target, AlphaRule rule, Call ca
             call(KernelViews{target.width, target.height, to, from}, args, false);
             return;
         }
-        if (rule == AlphaRule::Carried) {
+        if (rule == AlphaRule::InPass) {
             call(KernelViews{target.width, target.height, AllFourBytes(to), AllFourBytes(from), FourthByte::Written},
                  args, false);
             return;
@@ -118,9 +118,8 @@ void FromSource(ConstImageView source, ImageView target, AlphaRule rule, Call ca
         const KernelViews alphaViews{target.width, target.height, AlphaPlane(to), alphaSource.View()};
         switch (rule) {
             case AlphaRule::Kept: CopyPixels(alphaViews); break;
-            case AlphaRule::Moved:
-            case AlphaRule::Mixed: call(alphaViews, args, true); break;
-            case AlphaRule::Carried: break;  // already moved with the colours
+            case AlphaRule::Moved: call(alphaViews, args, true); break;
+            case AlphaRule::InPass: break;  // already given with the colours
         }
     });
 }
@@ -188,7 +187,7 @@ void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Pixel);
     const std::int16_t level = Amount(amount);
-    const AlphaRule rule = effect == PixelEffect::Blur                                   ? AlphaRule::Mixed
+    const AlphaRule rule = effect == PixelEffect::Blur                                   ? AlphaRule::InPass
                            : effect == PixelEffect::RowWave || effect == PixelEffect::Swirl ? AlphaRule::Moved
                                                                                           : AlphaRule::Kept;
     std::vector<float> waveTable;
@@ -196,10 +195,6 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
         args.Level = level;
         args.Tint = alphaPass ? 0 : colour.ColourValue();
         args.Mode = mode;
-        if (alphaPass && effect == PixelEffect::Blur) {
-            BlurAlphaOn(views, level);
-            return;
-        }
         const std::uintptr_t extra = PixelExtra(mode, args.Width, args.Height, level, waveTable);
         PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);
     });
@@ -218,7 +213,7 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
     if (degrees > INT_MAX - 360)
         Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
     const RotateMode mode = antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine;
-    FromSource(source, target, AlphaRule::Carried, [&](const KernelViews& views, KernelArgs& args, bool) {
+    FromSource(source, target, AlphaRule::InPass, [&](const KernelViews& views, KernelArgs& args, bool) {
         // Uncovered pixels take the outside colour, and no alpha (the tint's fourth byte is 0).
         args.Tint = outside.ColourValue();
         args.Mode = static_cast<std::int32_t>(mode);
@@ -236,7 +231,7 @@ void Magnify(ConstImageView source, ImageView target, float factor, bool antiAli
     } catch (const rt::RuntimeError&) {
         Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
     }
-    FromSource(source, target, AlphaRule::Carried, [&](const KernelViews& views, KernelArgs& args, bool) {
+    FromSource(source, target, AlphaRule::InPass, [&](const KernelViews& views, KernelArgs& args, bool) {
         args.Tint = outside.ColourValue();
         args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
         const Point c = CentreOr(centre, args);

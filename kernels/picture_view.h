@@ -93,10 +93,12 @@ struct KernelViews {
     std::int32_t canvasHeight = 0;
     Plane target;
     ConstPlane source;
-    // What the rotation and the zoom do with the fourth byte of the pixels they write: keep the
-    // target's (the engine's way), or, Written, carry the source's with its pixel as a fourth
-    // channel, sampled by the same arithmetic as blue, green and red and 0 where the source lies
-    // outside (the buffer API's alpha, moved in the same pass as the colours).
+    // Written when the fourth byte is alpha that the call gives in its own pass (the buffer
+    // API's alpha, in the same pass as the colours): the rotation and the zoom carry the
+    // source's with its pixel as a fourth channel, sampled by the same arithmetic as blue, green
+    // and red, 0 where the source lies outside; the blur mixes it as the rounded mean of the
+    // neighbours' (ties to even). Kept: the engine's way, where the rotation and the zoom keep
+    // the target's fourth byte and the blur sums it as a fourth lane. Other modes ignore it.
     FourthByte fourth = FourthByte::Kept;
 };
 
