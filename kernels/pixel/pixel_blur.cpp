@@ -2,7 +2,7 @@
 // shifted so that every byte is divided (truncating) before the addition.
 #include <initializer_list>
 
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara {
 

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernels/channel.h"
-#include "kernels/colour_value.h"
-#include "kernels/cpu.h"
-#include "kernels/magnifier/magnifier_plan.h"
+#include "kernels/channel_p.h"
+#include "kernels/colour_value_p.h"
+#include "kernels/cpu_p.h"
+#include "kernels/magnifier/magnifier_plan_p.h"
 
 namespace scintara::zoom {
 
