@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kernels/colour/colour_modes.h"
+#include "kernels/colour/colour_modes_p.h"
 
 namespace scintara {
 class clsASMpic;

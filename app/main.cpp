@@ -13,11 +13,11 @@
 #include "app/lens_move.h"
 #include "app/studio_window.h"
 #include "app/x11.h"
-#include "kernels/bands.h"
-#include "kernels/colour/colour_lens.h"
+#include "kernels/bands_p.h"
+#include "kernels/colour/colour_lens_p.h"
 #include "runtime/headless.h"
-#include "runtime/qt/qt_dialogs.h"
-#include "runtime/qt/qt_host.h"
+#include "runtime/qt/qt_dialogs_p.h"
+#include "runtime/qt/qt_host_p.h"
 
 namespace {
 

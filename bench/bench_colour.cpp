@@ -4,7 +4,7 @@
 #include "bench_store.h"
 #include "lens_sweep.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/colour/colour_lens.h"
+#include "kernels/colour/colour_lens_p.h"
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {

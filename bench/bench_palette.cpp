@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "bench_store.h"
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 

@@ -10,8 +10,8 @@
 #include "bench_store.h"
 #include "image/effects.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/call_words.h"
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/call_words_p.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
 namespace scintara::bench {
 namespace {

@@ -1,6 +1,6 @@
 // ASM_Rotate: turns the picture by whole degrees about a centre, through RotateCode.
 #include "engine/clsASMpic.h"
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
 namespace scintara {
 

@@ -12,22 +12,22 @@
 #include <type_traits>
 #include <vector>
 
-#include "image/argument_checks.h"
-#include "image/noise_seed.h"
-#include "image/packed_copy.h"
+#include "image/argument_checks_p.h"
+#include "image/noise_seed_p.h"
+#include "image/packed_copy_p.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/call_words.h"
-#include "kernels/canvas_place.h"
-#include "kernels/colour/colour_modes.h"
-#include "kernels/magnifier/magnifier.h"
-#include "kernels/picture_view.h"
-#include "kernels/pixel/pixel_alpha.h"
-#include "kernels/pixel/pixel_kernel.h"
-#include "kernels/rotation/rotation_paths.h"
-#include "kernels/staged_rows.h"
+#include "kernels/call_words_p.h"
+#include "kernels/canvas_place_p.h"
+#include "kernels/colour/colour_modes_p.h"
+#include "kernels/magnifier/magnifier_p.h"
+#include "kernels/picture_view_p.h"
+#include "kernels/pixel/pixel_alpha_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
+#include "kernels/rotation/rotation_paths_p.h"
+#include "kernels/staged_rows_p.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 
 namespace scintara::image {
 

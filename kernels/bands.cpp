@@ -3,7 +3,7 @@
 // machine does not wait for a spinning thread that lost its core. A build without oneTBB (the
 // WebAssembly one) runs the bands one after another on the calling thread: every band's result
 // is independent of the others, so the bytes are the same.
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 
 #if SCINTARA_WITH_TBB
 #include <tbb/parallel_for.h>

@@ -1,6 +1,6 @@
 #include "runtime/bitmap.h"
 
-#include "kernels/colour_value.h"
+#include "kernels/colour_value_p.h"
 
 namespace scintara::rt {
 

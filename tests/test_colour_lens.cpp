@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-#include "kernels/colour/colour_lens.h"
+#include "kernels/colour/colour_lens_p.h"
 #include "test_colour_support.h"
 
 namespace scintara::testing {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "kernels/magnifier/magnifier.h"
-#include "kernels/pixel/pixel_alpha.h"
-#include "kernels/pixel/pixel_kernel.h"
-#include "kernels/rotation/rotation_paths.h"
-#include "kernels/staged_rows.h"
+#include "kernels/magnifier/magnifier_p.h"
+#include "kernels/pixel/pixel_alpha_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
+#include "kernels/rotation/rotation_paths_p.h"
+#include "kernels/staged_rows_p.h"
 #include "tests/cpu_paths.h"
 #include "tests/fixtures.h"
 #include "tests/thread_counts.h"

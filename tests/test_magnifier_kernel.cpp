@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "kernels/magnifier/magnifier.h"
+#include "kernels/magnifier/magnifier_p.h"
 #include "tests/cpu_paths.h"
 #include "test_magnifier_reference.h"
 

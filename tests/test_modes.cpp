@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "kernels/colour/colour_lens.h"
-#include "kernels/palette/palette.h"
+#include "kernels/colour/colour_lens_p.h"
+#include "kernels/palette/palette_p.h"
 
 #include <set>
 #include <string>

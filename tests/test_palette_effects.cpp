@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernels/palette/palette_noise.h"
+#include "kernels/palette/palette_noise_p.h"
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 #include "tests/cpu_paths.h"
 #include "tests/fixtures.h"
 

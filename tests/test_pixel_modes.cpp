@@ -6,7 +6,7 @@
 #include <numbers>
 
 #include "fixtures.h"
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara::testing {
 namespace {

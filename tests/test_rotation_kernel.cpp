@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/rotation/rotation_paths_p.h"
 #include "tests/cpu_paths.h"
 #include "tests/fixtures.h"
 #include "tests/test_rotation_oracle.h"

@@ -1,6 +1,6 @@
 // The glow lens: its angles, rings and factors, and the plain path that visits every sample
 // in order.
-#include "kernels/colour/colour_lens.h"
+#include "kernels/colour/colour_lens_p.h"
 
 #include <algorithm>
 #include <limits>

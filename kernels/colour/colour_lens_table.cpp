@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "kernels/colour/colour_lens.h"
+#include "kernels/colour/colour_lens_p.h"
 
 namespace scintara::colour::lens {
 

@@ -7,19 +7,19 @@
 // cy + (y - cy) s) with s = 1 / (E / 10); sources outside the picture, or not finite, take the
 // record's Tint. Only blue, green and red of copy 2 are written (views may ask for the fourth
 // byte to be carried too); copy 3 is only read. Any other Mode returns without writing.
-#include "kernels/magnifier/magnifier.h"
+#include "kernels/magnifier/magnifier_p.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstddef>
 #include <utility>
 
-#include "kernels/bands.h"
-#include "kernels/dispatch.h"
-#include "kernels/magnifier/magnifier_plan.h"
-#include "kernels/magnifier/magnifier_rows.h"
-#include "kernels/magnifier/magnifier_workspace.h"
-#include "kernels/staged_rows.h"
+#include "kernels/bands_p.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/magnifier/magnifier_plan_p.h"
+#include "kernels/magnifier/magnifier_rows_p.h"
+#include "kernels/magnifier/magnifier_workspace_p.h"
+#include "kernels/staged_rows_p.h"
 
 namespace scintara {
 

@@ -1,4 +1,4 @@
-#include "kernels/magnifier/magnifier_plan.h"
+#include "kernels/magnifier/magnifier_plan_p.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The magnifier's row routines with AVX2 (no FMA: every product is rounded before its sum, as
 // in the plain routines); they override the plain entries after the processor check.
-#include "kernels/magnifier/magnifier_rows.h"
+#include "kernels/magnifier/magnifier_rows_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include "kernels/colour_value_avx2.h"
+#include "kernels/colour_value_avx2_p.h"
 
 namespace scintara::zoom {
 

@@ -2,7 +2,7 @@
 // doubles, sixteen destination pixels per store. Every product is rounded before its sum and the
 // conversion rounds in the current mode, as in the plain routines, so the bytes are theirs.
 // They override the AVX2 entries after the processor check.
-#include "kernels/magnifier/magnifier_rows.h"
+#include "kernels/magnifier/magnifier_rows_p.h"
 
 #if SCINTARA_X86
 // GCC 12 takes the undefined pass-through operand inside its own AVX-512 intrinsics for an

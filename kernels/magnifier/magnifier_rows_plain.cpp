@@ -1,6 +1,6 @@
 // The magnifier's row routines in plain C++: the reference for every other path.
-#include "kernels/dispatch.h"
-#include "kernels/magnifier/magnifier_rows.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/magnifier/magnifier_rows_p.h"
 
 namespace scintara::zoom {
 

@@ -1,4 +1,4 @@
-#include "kernels/magnifier/magnifier_workspace.h"
+#include "kernels/magnifier/magnifier_workspace_p.h"
 
 #include <algorithm>
 #include <new>

@@ -1,13 +1,13 @@
 // The palette kernel's entry: decodes the record and runs one mode over copy 2.
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-#include "kernels/bands.h"
-#include "kernels/dispatch.h"
-#include "kernels/staged_rows.h"
+#include "kernels/bands_p.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/staged_rows_p.h"
 
 namespace scintara {
 

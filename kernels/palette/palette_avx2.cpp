@@ -1,11 +1,11 @@
 // The palette modes with AVX2, eight pixels per 256-bit vector; they override the plain
 // entries after the processor check.
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include "kernels/palette/palette_noise.h"
+#include "kernels/palette/palette_noise_p.h"
 
 namespace scintara {
 

@@ -2,7 +2,7 @@
 // line per store; they override the AVX2 entries after the processor check. The lane modes,
 // Invert and Noise keep their AVX2 routines: one byte operation per vector is bound by memory,
 // and the wider vectors measured no faster there.
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>

@@ -1,5 +1,5 @@
 // Mode 10: random noise from a generator seeded by the call word PosX.
-#include "kernels/palette/palette_noise.h"
+#include "kernels/palette/palette_noise_p.h"
 
 #include <algorithm>
 #include <array>
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kernels/bands.h"
-#include "kernels/staged_rows.h"
+#include "kernels/bands_p.h"
+#include "kernels/staged_rows_p.h"
 
 namespace scintara {
 

@@ -1,9 +1,9 @@
 // The palette modes as plain byte loops, for any processor; the reference for the SIMD tables.
 #include <iterator>
 
-#include "kernels/dispatch.h"
-#include "kernels/palette/palette.h"
-#include "kernels/palette/palette_noise.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/palette/palette_p.h"
+#include "kernels/palette/palette_noise_p.h"
 
 namespace scintara {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <numbers>
 
-#include "kernels/bands.h"
-#include "kernels/pixel/pixel_alpha.h"
-#include "kernels/pixel/pixel_kernel.h"
-#include "kernels/staged_rows.h"
+#include "kernels/bands_p.h"
+#include "kernels/pixel/pixel_alpha_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
+#include "kernels/staged_rows_p.h"
 
 namespace scintara {
 

@@ -3,7 +3,7 @@
 // is alpha it is mixed instead, as the rounded mean of the neighbours' alpha.
 #include <initializer_list>
 
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara {
 

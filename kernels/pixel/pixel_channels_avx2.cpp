@@ -3,12 +3,12 @@
 // 16-bit lanes (unpacklo/unpackhi), weighted pairs of neighbours are summed with one
 // multiply-add of byte pairs, and packus brings the halves back with the clamp to 0..255.
 // The spare byte of copy 2 is kept, so copy 2 is read anyway and its rows stay cached.
-#include "kernels/pixel/pixel_avx2.h"
+#include "kernels/pixel/pixel_avx2_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include "kernels/pixel/pixel_steps_avx2.h"
+#include "kernels/pixel/pixel_steps_avx2_p.h"
 
 namespace scintara {
 

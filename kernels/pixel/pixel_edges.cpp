@@ -2,7 +2,7 @@
 // copy 2 is kept.
 #include <initializer_list>
 
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara {
 

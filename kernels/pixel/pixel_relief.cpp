@@ -1,6 +1,6 @@
 // Relief, plain loop: a weighted difference of six neighbours, halved toward minus infinity,
 // plus 50; each of blue, green and red is settled by itself and the spare byte is kept.
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara {
 

@@ -14,8 +14,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kernels/bands.h"
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/bands_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara {
 

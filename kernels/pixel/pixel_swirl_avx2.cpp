@@ -7,14 +7,14 @@
 // to the same float, every value between them does, libm's included. Otherwise, and for
 // angles outside the reduction's range or too close to a multiple of π/2, the lane takes the
 // plain loop's std::cos and std::sin. About one lane in a million falls back.
-#include "kernels/pixel/pixel_avx2.h"
+#include "kernels/pixel/pixel_avx2_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
 #include <cmath>
 
-#include "kernels/colour_value_avx2.h"
+#include "kernels/colour_value_avx2_p.h"
 
 // Built for AVX2 without FMA, so every product and sum is rounded as in the plain loop.
 

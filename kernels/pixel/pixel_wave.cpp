@@ -2,7 +2,7 @@
 // the row chosen by the wave table; the spare bytes of copy 2 are kept.
 #include <cmath>
 
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara {
 

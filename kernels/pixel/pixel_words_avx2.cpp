@@ -1,12 +1,13 @@
 // AVX2 loops of the modes that treat a pixel as one 32-bit word: blur (with its fourth byte
-// mixed as alpha, too) and row wave, eight pixels per step (pixel_steps_avx2.h). The blur writes whole words and can stream them; the
+// mixed as alpha, too) and row wave, eight pixels per step (pixel_steps_avx2_p.h). The blur
+// writes whole words and can stream them; the
 // row wave keeps the spare bytes of copy 2, reads it anyway and stays cached.
-#include "kernels/pixel/pixel_avx2.h"
+#include "kernels/pixel/pixel_avx2_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include "kernels/pixel/pixel_steps_avx2.h"
+#include "kernels/pixel/pixel_steps_avx2_p.h"
 
 namespace scintara {
 

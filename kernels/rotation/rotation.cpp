@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
-#include "kernels/bands.h"
-#include "kernels/dispatch.h"
-#include "kernels/rotation/rotation_paths.h"
-#include "kernels/staged_rows.h"
+#include "kernels/bands_p.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/rotation/rotation_paths_p.h"
+#include "kernels/staged_rows_p.h"
 
 namespace scintara {
 

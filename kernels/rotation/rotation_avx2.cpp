@@ -1,10 +1,10 @@
 // The AVX2 rotation path: the nearest-pixel span, four target pixels per step with source
 // positions in double lanes, and the path's table. The bilinear span is in
 // rotation_smooth_fma_avx2.cpp. The bytes are those of the plain path.
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
 #if SCINTARA_X86
-#include "kernels/rotation/rotation_avx2.h"
+#include "kernels/rotation/rotation_avx2_p.h"
 
 namespace scintara {
 

@@ -2,12 +2,12 @@
 // of eight double lanes formed as in the plain path, one masked gather, and a byte-masked store
 // that keeps the spare bytes (or writes the whole words when the fourth byte is carried). A row's last group is masked instead of overlapping the one
 // before, so rows narrower than a group need no per-pixel loop.
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
 #if SCINTARA_X86
 #include <cstdint>
 
-#include "kernels/rotation/rotation_avx512.h"
+#include "kernels/rotation/rotation_avx512_p.h"
 
 namespace scintara::rotation_avx512 {
 

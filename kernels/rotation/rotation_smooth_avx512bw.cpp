@@ -8,12 +8,12 @@
 // the margin of a tie is redone by the plain sampler, and every byte equals the plain path's.
 // The base-pixel steps in float32 are those of that proof too, for pictures of at most
 // kMaxVectorSide columns and rows.
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
 #if SCINTARA_X86
 #include <cstdint>
 
-#include "kernels/rotation/rotation_avx512.h"
+#include "kernels/rotation/rotation_avx512_p.h"
 
 namespace scintara::rotation_avx512 {
 

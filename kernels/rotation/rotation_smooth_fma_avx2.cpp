@@ -17,10 +17,10 @@
 // float32 when uf >= 0.5 and negative when uf < 0.5, so nearest(uf - 0.5) and the bounds test
 // are those of the double steps; a larger uf gives a base beyond 2^23 - 2, outside any picture
 // of at most kMaxVectorSide columns and rows. Inside, fx = uf - ix is exact (ix <= uf <= 2 ix).
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
 #if SCINTARA_X86
-#include "kernels/rotation/rotation_avx2.h"
+#include "kernels/rotation/rotation_avx2_p.h"
 
 namespace scintara::rotation_avx2 {
 

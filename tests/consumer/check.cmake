@@ -24,7 +24,7 @@ file(GLOB_RECURSE installed_kernel_headers RELATIVE ${prefix}/include/scintara/k
 if(NOT installed_kernel_headers STREQUAL "KernelArgs.h;modes.h;operations.h;threads.h")
   message(FATAL_ERROR "installed kernel headers: ${installed_kernel_headers}")
 endif()
-if(EXISTS ${prefix}/include/scintara/engine/lens_bound.h)
+if(EXISTS ${prefix}/include/scintara/engine/lens_bound_p.h)
   message(FATAL_ERROR "an internal engine header is installed")
 endif()
 # Installed headers include one another as <scintara/...>, so include/ is all a consumer searches.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kernels/picture_view.h"
+#include "kernels/picture_view_p.h"
 
 namespace scintara {
 

@@ -2,7 +2,7 @@
 // HasAvx2().
 #pragma once
 
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara {
 

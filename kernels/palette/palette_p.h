@@ -11,10 +11,10 @@
 #include <cstdint>
 
 #include "kernels/KernelArgs.h"
-#include "kernels/colour_value.h"
-#include "kernels/cpu.h"
+#include "kernels/colour_value_p.h"
+#include "kernels/cpu_p.h"
 #include "kernels/modes.h"
-#include "kernels/picture_view.h"
+#include "kernels/picture_view_p.h"
 
 namespace scintara {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 
 namespace scintara {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::rt {
 

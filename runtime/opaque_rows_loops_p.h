@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "runtime/opaque_rows.h"
+#include "runtime/opaque_rows_p.h"
 
 namespace scintara::rt::opaque_rows {
 // Internal to each including file: every copy is built for that file's instruction set.

@@ -4,7 +4,7 @@
 
 #include <QImage>
 
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::rt {
 

@@ -12,7 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/rotation/rotation_avx2.h"
+#include "kernels/rotation/rotation_avx2_p.h"
 
 namespace scintara::rotation_avx512 {
 

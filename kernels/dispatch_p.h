@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "kernels/cpu.h"
+#include "kernels/cpu_p.h"
 
 namespace scintara {
 

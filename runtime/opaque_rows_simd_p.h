@@ -3,8 +3,8 @@
 
 // The vector files hold code on x86 only (SCINTARA_X86); elsewhere they build empty and only
 // the plain path exists.
-#include "kernels/cpu.h"
-#include "runtime/opaque_rows.h"
+#include "kernels/cpu_p.h"
+#include "runtime/opaque_rows_p.h"
 
 namespace scintara::rt {
 

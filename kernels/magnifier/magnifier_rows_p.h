@@ -9,11 +9,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernels/channel.h"
-#include "kernels/colour_value.h"
-#include "kernels/cpu.h"
-#include "kernels/magnifier/magnifier_plan.h"
-#include "kernels/picture_view.h"
+#include "kernels/channel_p.h"
+#include "kernels/colour_value_p.h"
+#include "kernels/cpu_p.h"
+#include "kernels/magnifier/magnifier_plan_p.h"
+#include "kernels/picture_view_p.h"
 
 namespace scintara::zoom {
 

@@ -2,7 +2,7 @@
 // colour. They need a QApplication.
 #pragma once
 
-#include "runtime/dialogs.h"
+#include "runtime/dialogs_p.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "runtime/picture_control.h"
-#include "runtime/qt/qt_window.h"
+#include "runtime/qt/qt_window_p.h"
 
 namespace scintara::rt {
 

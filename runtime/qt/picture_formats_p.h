@@ -12,7 +12,7 @@
 #include <QImage>
 
 #include "runtime/bitmap.h"
-#include "runtime/dialogs.h"
+#include "runtime/dialogs_p.h"
 #include "runtime/picture.h"  // kMaxPicturePixels
 
 namespace scintara::rt {

@@ -11,7 +11,7 @@
 
 namespace scintara::image {
 
-/// Throws ImageError unless `view` can be read or written: CheckView (view_check.h).
+/// Throws ImageError unless `view` can be read or written: CheckView (view_check_p.h).
 void CheckPackable(const ConstImageView& view, const char* what);
 
 class PackedCopy {

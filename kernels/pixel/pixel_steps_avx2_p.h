@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "kernels/colour_value_avx2.h"
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/colour_value_avx2_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara::avx2 {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "kernels/channel.h"
+#include "kernels/channel_p.h"
 
 namespace scintara::sampling {
 

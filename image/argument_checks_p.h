@@ -9,9 +9,9 @@
 #include <system_error>
 
 #include "image/image_view.h"
-#include "kernels/call_words.h"
+#include "kernels/call_words_p.h"
 #include "kernels/modes.h"
-#include "kernels/picture_view.h"
+#include "kernels/picture_view_p.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
 

@@ -11,7 +11,7 @@
 // further and the pixel one row up lies `rowStep` bytes further (negative when the rows are
 // stored top-down, any other distance for a rectangle of a larger buffer). The kernels' own
 // routines work on Bgrx planes (blue, green, red, spare); other layouts are converted band by
-// band (kernels/staged_rows.h). The engine's store is one layout of this: copy k of a W x H
+// band (kernels/staged_rows_p.h). The engine's store is one layout of this: copy k of a W x H
 // store is the Bgrx plane at Pixels + 4·W·H·(k − 1) with rowStep 4·W covering the canvas
 // (StoreViews).
 #pragma once

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runtime/host.h"
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 class QScreen;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "kernels/colour_value.h"
+#include "kernels/colour_value_p.h"
 
 namespace scintara::avx2 {
 

@@ -1,4 +1,4 @@
-// Picture files: loading any format of the format table (picture_formats.h) from a file or
+// Picture files: loading any format of the format table (picture_formats_p.h) from a file or
 // from bytes, and saving or encoding in a format chosen by name or by the file's extension.
 // Through Qt's image codecs (QtGui; no display or application object needed), with Windows
 // metafiles through libwmf.
@@ -10,7 +10,7 @@
 
 #include "runtime/bitmap.h"
 #include "runtime/picture.h"
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::rt {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "kernels/cpu.h"
-#include "kernels/picture_view.h"
+#include "kernels/cpu_p.h"
+#include "kernels/picture_view_p.h"
 
 namespace scintara {
 

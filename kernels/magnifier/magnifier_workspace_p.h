@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "kernels/magnifier/magnifier_plan.h"
+#include "kernels/magnifier/magnifier_plan_p.h"
 
 namespace scintara::zoom {
 

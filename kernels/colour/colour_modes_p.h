@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/call_words.h"
-#include "kernels/canvas_place.h"
-#include "kernels/colour_value.h"
+#include "kernels/call_words_p.h"
+#include "kernels/canvas_place_p.h"
+#include "kernels/colour_value_p.h"
 #include "kernels/modes.h"
 
 namespace scintara::colour {

@@ -12,7 +12,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "kernels/colour/colour_modes.h"
+#include "kernels/colour/colour_modes_p.h"
 
 namespace scintara::colour::lens {
 

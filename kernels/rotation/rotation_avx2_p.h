@@ -9,8 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/colour_value_avx2.h"
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/colour_value_avx2_p.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
 namespace scintara::rotation_avx2 {
 
