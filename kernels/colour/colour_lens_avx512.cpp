@@ -12,7 +12,7 @@
 // -Wmaybe-uninitialized reports wherever they are inlined; every lane is written before use.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-namespace scintara::colour::lens {
+namespace scintara::colour::avx512 {
 
 namespace {
 
@@ -40,7 +40,7 @@ void PaintChunk(std::uint8_t* pixels, __mmask16 lanes, const std::uint32_t* mult
     __m512i green = _mm512_and_si512(_mm512_srli_epi32(word, 8), byte);
     __m512i red = _mm512_and_si512(_mm512_srli_epi32(word, 16), byte);
     for (int k = 0; k < layers; ++k) {
-        const __m512i m = _mm512_loadu_si512(multipliers + kChunkPixels * k);
+        const __m512i m = _mm512_loadu_si512(multipliers + kLensChunkPixels * k);
         blue = Hit(blue, m, tint.blue);
         green = Hit(green, m, tint.green);
         red = Hit(red, m, tint.red);
@@ -53,8 +53,8 @@ void PaintChunk(std::uint8_t* pixels, __mmask16 lanes, const std::uint32_t* mult
 
 }  // namespace
 
-void PaintLayersAvx512(const LensLayers& layers, const WorkingCopy& copy, std::int64_t centreX,
-                       std::int64_t centreY, const PaintColour& tint) {
+void PaintLensLayers(const LensLayers& layers, const WorkingCopy& copy, std::int64_t centreX,
+                     std::int64_t centreY, const PaintColour& tint) {
     const Tint channels{_mm512_set1_epi32(tint.blue), _mm512_set1_epi32(tint.green), _mm512_set1_epi32(tint.red)};
     const std::int64_t width = copy.width, height = copy.height;
     for (const LensChunk& chunk : layers.chunks) {
@@ -72,7 +72,7 @@ void PaintLayersAvx512(const LensLayers& layers, const WorkingCopy& copy, std::i
         } else {
             // The chunk starts left of the picture: its pixels inside go through a copy that
             // starts where the chunk does.
-            alignas(64) std::uint8_t staged[4 * kChunkPixels] = {};
+            alignas(64) std::uint8_t staged[4 * kLensChunkPixels] = {};
             const std::size_t skipped = static_cast<std::size_t>(first - x0);
             const std::size_t bytes = 4 * static_cast<std::size_t>(last - first + 1);
             std::memcpy(staged + 4 * skipped, copy.At(first, y), bytes);
@@ -83,13 +83,13 @@ void PaintLayersAvx512(const LensLayers& layers, const WorkingCopy& copy, std::i
     }
 }
 
-}  // namespace scintara::colour::lens
+}  // namespace scintara::colour::avx512
 
 #else
 
-namespace scintara::colour::lens {
+namespace scintara::colour::avx512 {
 // Never called: no processor without x86 has the path.
-void PaintLayersAvx512(const LensLayers&, const WorkingCopy&, std::int64_t, std::int64_t, const PaintColour&) {}
-}  // namespace scintara::colour::lens
+void PaintLensLayers(const LensLayers&, const WorkingCopy&, std::int64_t, std::int64_t, const PaintColour&) {}
+}  // namespace scintara::colour::avx512
 
 #endif

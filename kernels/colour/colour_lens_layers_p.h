@@ -4,7 +4,7 @@
 // hits. Applying a chunk's layers in order gives every pixel its hits in ring order, which is
 // the visit order's result for that pixel, and a multiplier of 1 leaves a channel as it is.
 //
-// A multiplier is a ring's float32 factor f (1 <= f < 2 for 1 <= R <= kMaxTableRadius) as the
+// A multiplier is a ring's float32 factor f (1 <= f < 2 for 1 <= R <= kLensTableMaxRadius) as the
 // whole number m = f·2^23, so v·f is exactly v·m / 2^23, a 32-bit product for v <= 255.
 #pragma once
 
@@ -14,10 +14,10 @@
 #include "kernels/colour/colour_modes_p.h"
 #include "kernels/cpu_p.h"
 
-namespace scintara::colour::lens {
+namespace scintara::colour {
 
-constexpr int kChunkPixels = 16;
-constexpr std::uint32_t kUnitMultiplier = 1u << 23;
+constexpr int kLensChunkPixels = 16;
+constexpr std::uint32_t kLensUnitMultiplier = 1u << 23;
 
 // The pixels dx .. dx + lanes − 1 of lens row dy (lanes <= 16: a row's last chunk ends at its
 // last hit, so nothing beyond the lens's span is written); their multipliers are
@@ -34,13 +34,15 @@ struct LensLayers {
     std::vector<std::uint32_t> multipliers;
 };
 
-// The layers of radius R (1 <= R <= kMaxTableRadius), built once per thread and kept.
-const LensLayers& CachedLayers(std::int32_t radius);
+// The layers of radius R (1 <= R <= kLensTableMaxRadius), built once per thread and kept.
+const LensLayers& CachedLensLayers(std::int32_t radius);
 
+namespace avx512 {
 // Paints a lens whose whole-number centre lies at column centreX and row centreY of the copy
 // (either may lie outside it), with the table's offsets known to hold there. AVX-512 F; call
 // only where the processor has it.
-void PaintLayersAvx512(const LensLayers& layers, const WorkingCopy& copy, std::int64_t centreX,
-                       std::int64_t centreY, const PaintColour& tint);
+void PaintLensLayers(const LensLayers& layers, const WorkingCopy& copy, std::int64_t centreX,
+                     std::int64_t centreY, const PaintColour& tint);
+}  // namespace avx512
 
-}  // namespace scintara::colour::lens
+}  // namespace scintara::colour

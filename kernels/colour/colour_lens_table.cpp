@@ -14,7 +14,7 @@
 #include "kernels/colour/colour_lens_layers_p.h"
 #include "kernels/cpu_p.h"
 
-namespace scintara::colour::lens {
+namespace scintara::colour {
 
 namespace {
 
@@ -67,11 +67,11 @@ struct Hit {
 
 // Every sample's rounded offset and ring, ordered by row, then column, then visit.
 std::vector<Hit> SampleOffsets(std::int32_t radius, double& tieMargin) {
-    const SampleAngles& angles = Angles();
+    const LensSampleAngles& angles = LensAngles();
     std::vector<Hit> hits;
-    hits.reserve(static_cast<std::size_t>(radius) * kAngles);
+    hits.reserve(static_cast<std::size_t>(radius) * kLensAngles);
     for (std::int32_t r = 1; r <= radius; ++r) {
-        for (int i = 0; i < kAngles; ++i) {
+        for (int i = 0; i < kLensAngles; ++i) {
             const double ox = r * angles.sin[i], oy = r * angles.cos[i];
             const double rx = std::nearbyint(ox), ry = std::nearbyint(oy);
             tieMargin = std::min({tieMargin, 0.5 - std::fabs(ox - rx), 0.5 - std::fabs(oy - ry)});
@@ -126,7 +126,7 @@ std::unique_ptr<LensTable> BuildTable(std::int32_t radius) {
 
 // The layers of a lens: every row's columns, 16 at a time from its leftmost hit, with the
 // rings of each column as SampleOffsets orders them (ascending).
-std::unique_ptr<LensLayers> BuildLayers(std::int32_t radius) {
+std::unique_ptr<LensLayers> BuildLensLayers(std::int32_t radius) {
     auto built = std::make_unique<LensLayers>();
     built->radius = radius;
     double unusedMargin = 0.5;
@@ -134,7 +134,7 @@ std::unique_ptr<LensLayers> BuildLayers(std::int32_t radius) {
     std::vector<std::uint32_t> ringMultiplier(static_cast<std::size_t>(radius));
     for (std::int32_t r = 1; r <= radius; ++r)
         ringMultiplier[static_cast<std::size_t>(r - 1)] =
-            static_cast<std::uint32_t>(static_cast<double>(RingFactor(r, radius)) * kUnitMultiplier);
+            static_cast<std::uint32_t>(static_cast<double>(LensRingFactor(r, radius)) * kLensUnitMultiplier);
     for (std::size_t rowStart = 0; rowStart < hits.size();) {
         const std::int16_t dy = hits[rowStart].dy;
         std::size_t rowEnd = rowStart;
@@ -144,8 +144,8 @@ std::unique_ptr<LensLayers> BuildLayers(std::int32_t radius) {
         std::vector<std::vector<std::uint16_t>> columns(static_cast<std::size_t>(maxDx - minDx + 1));
         for (std::size_t h = rowStart; h < rowEnd; ++h)
             columns[static_cast<std::size_t>(hits[h].dx - minDx)].push_back(hits[h].ring);
-        for (std::size_t c0 = 0; c0 < columns.size(); c0 += kChunkPixels) {
-            const std::size_t c1 = std::min(columns.size(), c0 + kChunkPixels);
+        for (std::size_t c0 = 0; c0 < columns.size(); c0 += kLensChunkPixels) {
+            const std::size_t c1 = std::min(columns.size(), c0 + kLensChunkPixels);
             std::size_t layers = 0;
             for (std::size_t c = c0; c < c1; ++c) layers = std::max(layers, columns[c].size());
             if (layers == 0) continue;
@@ -153,10 +153,10 @@ std::unique_ptr<LensLayers> BuildLayers(std::int32_t radius) {
                                      static_cast<std::uint16_t>(c1 - c0), static_cast<std::uint16_t>(layers),
                                      Size32(built->multipliers.size())});
             for (std::size_t k = 0; k < layers; ++k)
-                for (std::size_t c = c0; c < c0 + kChunkPixels; ++c)
+                for (std::size_t c = c0; c < c0 + kLensChunkPixels; ++c)
                     built->multipliers.push_back(c < c1 && k < columns[c].size()
                                                      ? ringMultiplier[columns[c][k]]
-                                                     : kUnitMultiplier);
+                                                     : kLensUnitMultiplier);
         }
         rowStart = rowEnd;
     }
@@ -187,7 +187,7 @@ std::unique_ptr<TintedSteps> BuildSteps(std::int32_t radius, const PaintColour& 
         }
         std::vector<std::uint8_t>& table = built->tables.emplace_back(static_cast<std::size_t>(radius) * 256);
         for (std::int32_t r = 1; r <= radius; ++r) {
-            const float factor = RingFactor(r, radius);
+            const float factor = LensRingFactor(r, radius);
             for (int v = 0; v < 256; ++v)
                 table[static_cast<std::size_t>(r - 1) * 256 + v] =
                     ScaleChannel(static_cast<std::uint8_t>(v), factor, channels[ch]);
@@ -226,11 +226,11 @@ const TintedSteps& CachedSteps(std::int32_t radius, const PaintColour& tint) {
 
 }  // namespace
 
-const LensLayers& CachedLayers(std::int32_t radius) {
+const LensLayers& CachedLensLayers(std::int32_t radius) {
     thread_local std::array<std::unique_ptr<LensLayers>, 4> slots;
     thread_local std::size_t next = 0;
     return Cached(slots, next, [&](const LensLayers& l) { return l.radius == radius; },
-                  [&] { return BuildLayers(radius); });
+                  [&] { return BuildLensLayers(radius); });
 }
 
 namespace {
@@ -308,11 +308,11 @@ void PaintRow(const LensTable& table, const LensRow& row, std::uint8_t* rowStart
 
 }  // namespace
 
-bool PaintPrecomputed(const ColourCall& call, CpuPath path) {
-    const std::int32_t radius = Radius(call.level);
-    if (radius < 1 || radius > kMaxTableRadius) return false;
-    const double cx = CentreX(call);
-    const double cy = CentreY(call);
+bool PaintLensPrecomputed(const ColourCall& call, CpuPath path) {
+    const std::int32_t radius = LensRadius(call.level);
+    if (radius < 1 || radius > kLensTableMaxRadius) return false;
+    const double cx = LensCentreX(call);
+    const double cy = LensCentreY(call);
     if (!IsWholeCoordinate(cx) || !IsWholeCoordinate(cy)) return false;
     const LensTable& table = CachedTable(radius);
     // Adding the centre rounds by at most half an ulp of the sum; while that is below the tie
@@ -326,7 +326,7 @@ bool PaintPrecomputed(const ColourCall& call, CpuPath path) {
     const auto centreY = static_cast<std::int64_t>(cy) - call.place.target.originY;
     const WorkingCopy& copy = call.copy;
     if (path == CpuPath::Avx512 && HasPath(CpuPath::Avx512)) {
-        PaintLayersAvx512(CachedLayers(radius), copy, centreX, centreY, call.tint);
+        avx512::PaintLensLayers(CachedLensLayers(radius), copy, centreX, centreY, call.tint);
         return true;
     }
     const TintedSteps& tinted = CachedSteps(radius, call.tint);
@@ -343,4 +343,4 @@ bool PaintPrecomputed(const ColourCall& call, CpuPath path) {
     return true;
 }
 
-}  // namespace scintara::colour::lens
+}  // namespace scintara::colour
