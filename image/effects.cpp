@@ -27,7 +27,7 @@ namespace scintara::image {
 
 namespace {
 
-using namespace argument_checks;
+using namespace detail;
 
 void CheckPair(const ConstImageView& source, const ImageView& target) {
     CheckView(source, "source");

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "kernels/magnifier/magnifier_p.h"
-#include "kernels/pixel/pixel_alpha_p.h"
+#include "kernels/picture_view_p.h"
 #include "kernels/pixel/pixel_kernel_p.h"
 #include "kernels/rotation/rotation_paths_p.h"
 #include "kernels/staged_rows_p.h"
@@ -20,6 +20,14 @@
 #include "tests/thread_counts.h"
 
 namespace scintara::testing {
+
+using rotation::RotatePathsFor;
+using rotation::RotateWithPaths;
+using pixel::PixelPathsFor;
+using pixel::PixelStores;
+using pixel::RunPixelKernel;
+using magnifier::MagnifyKernelOn;
+
 namespace {
 
 // One kernel call over the store's copies 3 (source) and 2 (target) with `tint`, on a path.

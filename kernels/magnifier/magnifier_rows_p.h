@@ -15,7 +15,7 @@
 #include "kernels/magnifier/magnifier_plan_p.h"
 #include "kernels/picture_view_p.h"
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 // A destination row of the smooth mode and the float32 weight of its upper source row, widened.
 struct BlendTarget {
@@ -85,4 +85,4 @@ void OverrideZoomRowsAvx2(ZoomRows& rows);
 // Sets the smooth mode's blends to AVX-512 routines; call only where HasAvx512Bw().
 void OverrideZoomRowsAvx512Bw(ZoomRows& rows);
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

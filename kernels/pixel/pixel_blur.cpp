@@ -5,7 +5,7 @@
 
 #include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -95,4 +95,4 @@ void BlurMeanPlain(const PixelJob& job, const PixelRect& rect) {
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel
