@@ -741,10 +741,11 @@ image::Rect StudioWindow::VisiblePicture() const {
         QRect(picture_->mapFrom(scroll_->viewport(), viewport.topLeft()), viewport.size()).intersected(picture_->rect());
     if (shown.isEmpty() || width <= 0 || height <= 0) return {};
     const double zoom = picture_->Zoom();
-    // Zoomed out, the paint averages blocks of `factor` pixels from the picture's corner and
-    // then scales smoothly, which reads a pixel of the reduction beyond what it shows.
+    // Zoomed out, the paint averages blocks of `factor` pixels counted from the picture's corner
+    // (so the part takes whole blocks), then scales smoothly, which may blend in the reduced
+    // pixel next to what it shows.
     const int factor = ReductionFor(zoom);
-    const int margin = zoom < 1 ? 2 * factor : 0;
+    const int margin = zoom < 1 ? factor : 0;
     auto down = [&](double v) { return std::max(0, (static_cast<int>(std::floor(v)) - margin) / factor * factor); };
     auto up = [&](double v, int size) {
         return std::min(size, (static_cast<int>(std::ceil(v)) + margin + factor - 1) / factor * factor);
