@@ -69,7 +69,7 @@ void PreviewSession::Show(image::Rect visible) {
         const std::vector<image::Rect> parts = NewlyVisible(visible, part_->shown);
         std::int64_t read = 0;
         for (const image::Rect& r : parts) read += Area(ReadFootprint(engine_, part_->region, r));
-        if (Pays(read)) {
+        if (Pays(read, part_->region)) {
             for (const image::Rect& r : parts) DrawRegion(engine_, part_->region, r);
             part_->shown = visible;
             return;
@@ -81,10 +81,11 @@ void PreviewSession::Show(image::Rect visible) {
     RunWhole(call);
 }
 
-// A part pays while what it reads is at most half the picture: a region call costs about what
-// the whole call costs per pixel, and copying its result to the screen is extra.
-bool PreviewSession::Pays(std::int64_t readPixels) const {
-    return 2 * readPixels <= std::int64_t{engine_.Width()} * engine_.Height();
+// A part pays while what it reads is at most half of what the whole call writes (and the whole
+// preview restores and draws): a region call costs about what the whole call costs per pixel,
+// and copying its result to the screen is extra.
+bool PreviewSession::Pays(std::int64_t readPixels, const RegionCall& region) const {
+    return 2 * readPixels <= WholeCallWrites(engine_, region);
 }
 
 bool PreviewSession::PreviewPart(const EffectCall& call, image::Rect visible) {
@@ -94,7 +95,7 @@ bool PreviewSession::PreviewPart(const EffectCall& call, image::Rect visible) {
     std::optional<RegionCall> region = RegionCallOf(engine_, call);
     if (!region) return false;
     try {
-        if (!Pays(Area(ReadFootprint(engine_, *region, visible)))) return false;
+        if (!Pays(Area(ReadFootprint(engine_, *region, visible)), *region)) return false;
         DrawRegion(engine_, *region, visible);
     } catch (const image::ImageError&) {
         return false;  // the whole call says what the engine makes of these values

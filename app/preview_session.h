@@ -7,8 +7,9 @@
 // it reads) and shows it, leaving the engine's copies as they are (region_preview.h); what
 // scrolling or zooming brings into view is computed then. Apply runs the effect whole on the
 // copies, so what is applied is exactly what a whole preview leaves. A preview stays whole
-// when its part would read more than half the picture, when the engine's result cannot be had
-// by a region (RegionCallOf), while AutoDraw is off (nothing is shown), or when alpha is carried.
+// when its part would read more than half of what the whole call writes (WholeCallWrites),
+// when the engine's result cannot be had by a region (RegionCallOf), while AutoDraw is off
+// (nothing is shown), or when alpha is carried.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +38,7 @@ public:
     // picture from before the effect back on show (UndoLast) and passes on.
     void Preview(const EffectCall& call, std::optional<image::Rect> visible = std::nullopt);
     // The view now shows `visible`: a preview of a part computes what of it is not shown yet
-    // (or runs whole when that would read more than half the picture). Errors as Preview's.
+    // (or runs whole when that would not pay). Errors as Preview's.
     void Show(image::Rect visible);
 
     // Cancel restores the picture from before the effect (UndoLast) when a preview changed
@@ -56,8 +57,8 @@ private:
     void RunWhole(const EffectCall& call);
     // Shows `visible` of `call` alone when that pays; false when the preview must be whole.
     bool PreviewPart(const EffectCall& call, image::Rect visible);
-    // True when a part that reads this many pixels costs less than the whole call.
-    bool Pays(std::int64_t readPixels) const;
+    // True when a part of `region` that reads this many pixels costs less than the whole call.
+    bool Pays(std::int64_t readPixels, const RegionCall& region) const;
 
     clsASMpic& engine_;
     AlphaPlane* alpha_;

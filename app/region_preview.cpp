@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/clsASMpic.h"
+#include "engine/lens_bound_p.h"
 #include "kernels/KernelArgs.h"
 #include "runtime/opaque_rows_p.h"
 
@@ -128,6 +129,26 @@ std::optional<RegionCall> RegionCallOf(const clsASMpic& engine, const EffectCall
 
 image::Rect ReadFootprint(const clsASMpic& engine, const RegionCall& call, image::Rect wanted) {
     return image::Footprint({engine.Width(), engine.Height()}, wanted, call.operation, call.arguments);
+}
+
+std::int64_t WholeCallWrites(const clsASMpic& engine, const RegionCall& call) {
+    const std::int64_t picture = std::int64_t{engine.Width()} * engine.Height();
+    const auto mode = std::get_if<double>(&call.arguments.at(0));
+    if (call.operation != Operation::ColourEffects || mode == nullptr ||
+        *mode != static_cast<double>(ColourMode::GlowLens))
+        return picture;
+    // The lens's Amount and centre, as the engine reads them.
+    double amount = 1;
+    image::Point centre{static_cast<float>(DefaultCentre(engine.Width())), static_cast<float>(DefaultCentre(engine.Height()))};
+    const DoorParameters parameters = ParametersAt(OperationOf(call.operation), kBufferDoor);
+    for (std::size_t i = 0; i < parameters.count && i < call.arguments.size(); ++i) {
+        if (parameters.items[i]->kind == ParameterKind::Whole)
+            if (const auto* given = std::get_if<double>(&call.arguments[i])) amount = *given;
+        if (parameters.items[i]->kind == ParameterKind::Point)
+            if (const auto* given = std::get_if<image::Point>(&call.arguments[i])) centre = *given;
+    }
+    const StoreRect lens = LensWriteBound(engine.Width(), engine.Height(), static_cast<std::int32_t>(amount), centre.x, centre.y);
+    return lens.Empty() ? 0 : std::int64_t{lens.Width()} * lens.Height();
 }
 
 void DrawRegion(clsASMpic& engine, const RegionCall& call, image::Rect wanted) {

@@ -6,6 +6,7 @@
 // shows there exactly what the whole preview would show.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -35,6 +36,10 @@ std::optional<RegionCall> RegionCallOf(const clsASMpic& engine, const EffectCall
 
 // The rectangle of the source (picture pixels from the top-left) that `wanted` of the call reads.
 image::Rect ReadFootprint(const clsASMpic& engine, const RegionCall& call, image::Rect wanted);
+
+// The pixels the engine's whole call writes, which its preview restores and draws: the whole
+// picture, except for the glow lens, which writes only the square its rings reach.
+std::int64_t WholeCallWrites(const clsASMpic& engine, const RegionCall& call);
 
 // Computes the rectangle `wanted` (inside the picture) of the call's result from the engine's
 // copies, writes it into the bound control's persistent image as a draw writes it, and

@@ -252,8 +252,9 @@ TEST(StudioPreview, APartOfThePictureShowsWhatTheWholePreviewShowsThereAndApplyR
 }
 
 // The preview stays whole while it cannot be had by a part: the view shows the whole picture,
-// AutoDraw is off, the speckles' places come from the clock, the part would read most of the
-// picture, or the values are ones the engine refuses (the error then comes from the engine, as
+// AutoDraw is off, the speckles' places come from the clock, the part would read more than
+// half of what the whole call writes (the picture, or the square a glow lens reaches), or the
+// values are ones the engine refuses (the error then comes from the engine, as
 // before).
 TEST(StudioPreview, APreviewStaysWholeWhereAPartDoesNotPayOrCannotSay) {
     const image::Rect small{5, 4, 10, 10};
@@ -277,6 +278,20 @@ TEST(StudioPreview, APreviewStaysWholeWhereAPartDoesNotPayOrCannotSay) {
         speckles["Amount"] = 2;
         session.Preview(speckles, small);
         EXPECT_FALSE(session.OfPart());
+    }
+    {
+        // A lens of radius 24 about (20, 15) writes under 45 x 40 pixels (the picture's corner
+        // clips its square): a 30 x 30 view reads more than half of that, a 20 x 20 one less.
+        LargerPicture p;
+        PreviewSession session(p.engine);
+        EffectCall lens = Call(Operation::ColourEffects, 9);
+        lens["Amount"] = 1;
+        lens["centerX"] = 20;
+        lens["centerY"] = 15;
+        session.Preview(lens, image::Rect{0, 0, 30, 30});
+        EXPECT_FALSE(session.OfPart());
+        session.Preview(lens, image::Rect{0, 0, 20, 20});
+        EXPECT_TRUE(session.OfPart());
     }
     {
         // A small view reads little; scrolling over most of the picture at once runs it whole.

@@ -683,7 +683,7 @@ TEST_F(StudioWindowTest, APreviewOfWhatTheViewShowsPaintsAsTheWholeOneAtAnyZoomA
         return std::vector<std::uint8_t>(Store().begin() + static_cast<std::ptrdiff_t>((n - 1) * size),
                                          Store().begin() + static_cast<std::ptrdiff_t>(n * size));
     };
-    for (const char* effect : {"pixel.blur", "pixel.swirl", "palette.invert", "colour.glow_lens", "rotation.rotate",
+    for (const char* effect : {"pixel.blur", "pixel.swirl", "palette.invert", "colour.horizontal_lines", "rotation.rotate",
                                "magnifier.magnify"}) {
         for (const double zoom : {1.0 / 3, 0.5, 1.0, 3.0}) {
             SCOPED_TRACE(::testing::Message() << effect << " at " << zoom);
