@@ -17,6 +17,14 @@ studio::EffectCall Call(Operation operation, std::int32_t mode, std::int16_t amo
     return call;
 }
 
+// A smooth turn by 30 degrees about the middle.
+studio::EffectCall SmoothTurn() {
+    studio::EffectCall call = studio::StartingCall(Operation::Rotate);
+    call["Angle"] = 30;
+    call["AntiAlias"] = rt::kTrue;
+    return call;
+}
+
 void PreviewStep(benchmark::State& state, const studio::EffectCall& call) {
     const PictureSize size = SizeOf(state);
     BoundEngine b(size);
@@ -43,12 +51,7 @@ void BM_StudioPreviewBlur(benchmark::State& state) {
 void BM_StudioPreviewGlowLens(benchmark::State& state) {
     PreviewStep(state, Call(Operation::ColourEffects, 9, 5));
 }
-void BM_StudioPreviewRotateSmooth(benchmark::State& state) {
-    studio::EffectCall call = studio::StartingCall(Operation::Rotate);
-    call["Angle"] = 30;
-    call["AntiAlias"] = rt::kTrue;
-    PreviewStep(state, call);
-}
+void BM_StudioPreviewRotateSmooth(benchmark::State& state) { PreviewStep(state, SmoothTurn()); }
 
 constexpr image::Rect kView{0, 0, 1280, 800};
 constexpr int kScrollRows = 64;
@@ -94,19 +97,9 @@ void BM_StudioPartBrighten(benchmark::State& state) { PartPreviewStep(state, Cal
 void BM_StudioPartBlur(benchmark::State& state) { PartPreviewStep(state, Call(Operation::PixelEffects, 0, 8)); }
 void BM_StudioPartGlowLens(benchmark::State& state) { PartPreviewStep(state, Call(Operation::ColourEffects, 9, 5)); }
 void BM_StudioPartSwirl(benchmark::State& state) { PartPreviewStep(state, Call(Operation::PixelEffects, 5, 2)); }
-void BM_StudioPartRotateSmooth(benchmark::State& state) {
-    studio::EffectCall call = studio::StartingCall(Operation::Rotate);
-    call["Angle"] = 30;
-    call["AntiAlias"] = rt::kTrue;
-    PartPreviewStep(state, call);
-}
+void BM_StudioPartRotateSmooth(benchmark::State& state) { PartPreviewStep(state, SmoothTurn()); }
 void BM_StudioScrollBlur(benchmark::State& state) { ScrollStep(state, Call(Operation::PixelEffects, 0, 8)); }
-void BM_StudioScrollRotateSmooth(benchmark::State& state) {
-    studio::EffectCall call = studio::StartingCall(Operation::Rotate);
-    call["Angle"] = 30;
-    call["AntiAlias"] = rt::kTrue;
-    ScrollStep(state, call);
-}
+void BM_StudioScrollRotateSmooth(benchmark::State& state) { ScrollStep(state, SmoothTurn()); }
 
 void LargePicture(benchmark::internal::Benchmark* b) { b->Args({4000, 3000})->Unit(benchmark::kMicrosecond); }
 
