@@ -115,6 +115,14 @@ void PreviewSession::RunWhole(const EffectCall& call) {
         throw;
     }
     if (alpha_ != nullptr) alpha_->Follow(call.operation, arguments);
+    // A turn by 0 degrees ends before the method's frame and draws nothing, while the screen
+    // still shows the last preview: draw the picture from before the effect, which the working
+    // copy holds again, as every other effect's frame does.
+    const std::int16_t autoDraw = engine_.AutoDraw();
+    if (call.operation == Operation::Rotate && rt::CInt(call["Angle"].value_or(0)) == 0 && autoDraw != 0) {
+        if (alpha_ != nullptr) alpha_->AutoDraw(autoDraw);
+        engine_.AutoDraw(autoDraw);
+    }
 }
 
 void PreviewSession::Apply() {

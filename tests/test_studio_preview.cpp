@@ -317,5 +317,22 @@ TEST(StudioPreview, APreviewStaysWholeWhereAPartDoesNotPayOrCannotSay) {
     }
 }
 
+// ASM_Rotate by 0 degrees returns before its frame and draws nothing; the picture from before
+// the effect, back in the working copy, is what the preview must show.
+TEST(StudioPreview, ATurnByNoDegreesShowsThePictureFromBeforeTheEffect) {
+    for (const std::optional<image::Rect> view : {std::optional<image::Rect>(), std::optional<image::Rect>({5, 4, 23, 17})}) {
+        LargerPicture p;
+        const std::vector<std::uint32_t> before = p.ShownIn({0, 0, 61, 47});
+        PreviewSession session(p.engine);
+        EffectCall turn = Call(Operation::Rotate);
+        turn["Angle"] = 10;
+        session.Preview(turn, view);
+        ASSERT_NE(p.ShownIn({0, 0, 61, 47}), before);
+        turn["Angle"] = 0;
+        session.Preview(turn, view);
+        EXPECT_EQ(p.ShownIn({0, 0, 61, 47}), before) << view.has_value();
+    }
+}
+
 }  // namespace
 }  // namespace scintara::studio
