@@ -40,6 +40,11 @@ public:
     // The view now shows `visible`: a preview of a part computes what of it is not shown yet
     // (or runs whole when that would not pay). Errors as Preview's.
     void Show(image::Rect visible);
+    // The working copy was drawn over the screen (Draw now): a preview of a part has to be
+    // shown again, by the next Show.
+    void ScreenRedrawn() {
+        if (part_) part_->shown = {};
+    }
 
     // Cancel restores the picture from before the effect (UndoLast) when a preview changed
     // it. Apply keeps what the last preview left; after a preview of a part it first runs the

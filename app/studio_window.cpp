@@ -240,6 +240,10 @@ void StudioWindow::BuildEditMenu() {
                 if (alpha_) alpha_->DrawNow();
                 engine_->DrawNow();
             });
+            if (session_) {
+                session_->ScreenRedrawn();  // the draw covered a preview of a part
+                ShowVisible();
+            }
         })
         ->setObjectName("drawNow");
     autoDraw_ = menu->addAction("&Auto draw");

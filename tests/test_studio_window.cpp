@@ -658,7 +658,8 @@ TEST_F(StudioWindowTest, TheMiddleButtonPansAndTheHistoryMenuGoesToAnyStep) {
 
 // While the view shows part of the picture, a preview computes only that part: the engine's
 // copies stay as they were, and what the view paints, at every zoom and wherever it is scrolled
-// to, is what it paints once Apply has run the effect whole, which leaves the direct call's bytes.
+// to (and after Draw now), is what it paints once Apply has run the effect whole, which leaves
+// the direct call's bytes.
 TEST_F(StudioWindowTest, APreviewOfWhatTheViewShowsPaintsAsTheWholeOneAtAnyZoomAndScroll) {
     TempFolder folder;
     const std::string path = folder.Write("large.bmp", scintara::testing::EncodePattern(2400, 1800, "bmp"));
@@ -700,6 +701,8 @@ TEST_F(StudioWindowTest, APreviewOfWhatTheViewShowsPaintsAsTheWholeOneAtAnyZoomA
                 EXPECT_EQ(WorkingCopy(), copy(3)) << place << ": the preview ran on the copies";
                 painted.emplace_back(shown, paint(shown));
             }
+            Trigger("drawNow");
+            EXPECT_TRUE(paint(painted.back().first) == painted.back().second) << "Draw now keeps the preview";
             const EffectCall call = window->Panel()->Call();
             Click("apply");
             for (const auto& [shown, image] : painted) EXPECT_TRUE(paint(shown) == image) << shown.x();
