@@ -10,6 +10,8 @@
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace rotation;
 namespace {
 
 constexpr int kAngle = 30;

@@ -15,7 +15,7 @@
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
 
-namespace scintara::image::argument_checks {
+namespace scintara::image::detail {
 
 [[noreturn]] inline void Refuse(ImageErrorCode code, const std::string& message) { throw ImageError(code, message); }
 
@@ -72,4 +72,4 @@ inline PixelLayout LayoutOf(PixelFormat format) {
     return PixelLayout::Bgrx;
 }
 
-}  // namespace scintara::image::argument_checks
+}  // namespace scintara::image::detail

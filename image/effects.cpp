@@ -17,7 +17,6 @@
 #include "kernels/call_words_p.h"
 #include "kernels/modes.h"
 #include "kernels/picture_view_p.h"
-#include "kernels/pixel/pixel_alpha_p.h"
 #include "kernels/staged_rows_p.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
@@ -28,7 +27,7 @@ namespace scintara::image {
 
 namespace {
 
-using namespace argument_checks;
+using namespace detail;
 
 void CheckPair(const ConstImageView& source, const ImageView& target) {
     CheckView(source, "source");

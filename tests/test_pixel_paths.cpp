@@ -10,6 +10,8 @@
 #include "tests/cpu_paths.h"
 
 namespace scintara::testing {
+
+using namespace pixel;
 namespace {
 
 struct ModeLevel {

@@ -17,7 +17,7 @@
 #include "kernels/bands_p.h"
 #include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -312,4 +312,4 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel
