@@ -12,6 +12,7 @@
 namespace scintara::testing {
 
 using namespace colour;
+
 namespace {
 
 constexpr std::int32_t kLens = 9;
