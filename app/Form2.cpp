@@ -12,7 +12,7 @@
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
 #include "runtime/host.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 namespace scintara::viewer {
 

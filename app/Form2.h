@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "engine/clsASMpic.h"
-#include "runtime/qt/qt_picture_box.h"
+#include "runtime/qt/qt_picture_box_p.h"
 
 namespace scintara::viewer {
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/byte_words.h"
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 
 namespace scintara::studio {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dialogs.h"
+#include "runtime/dialogs_p.h"
 #include "runtime/headless.h"
 #include "runtime/host.h"
 

@@ -16,7 +16,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-#include "runtime/colour_text.h"
+#include "runtime/colour_text_p.h"
 #include "runtime/conversions.h"
 
 namespace scintara::studio {

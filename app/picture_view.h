@@ -9,7 +9,7 @@
 
 #include <QImage>
 
-#include "runtime/qt/qt_picture_box.h"
+#include "runtime/qt/qt_picture_box_p.h"
 
 namespace scintara::studio {
 

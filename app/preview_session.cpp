@@ -1,6 +1,6 @@
 #include "app/preview_session.h"
 
-#include "engine/alpha_plane.h"
+#include "engine/alpha_plane_p.h"
 #include "engine/clsASMpic.h"
 #include "engine/operation_call.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 
 namespace scintara::studio {
 

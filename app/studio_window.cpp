@@ -31,13 +31,13 @@
 #include "app/parameter_panel.h"
 #include "app/picture_view.h"
 #include "app/preview_session.h"
-#include "engine/alpha_plane.h"
-#include "runtime/dialogs.h"
+#include "engine/alpha_plane_p.h"
+#include "runtime/dialogs_p.h"
 #include "runtime/errors.h"
 #include "runtime/host.h"
 #include "runtime/picture.h"
-#include "runtime/qt/picture_files.h"
-#include "runtime/qt/qt_window.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/qt/qt_window_p.h"
 
 namespace scintara::studio {
 

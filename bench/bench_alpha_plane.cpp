@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench_support.h"
-#include "engine/alpha_plane.h"
+#include "engine/alpha_plane_p.h"
 #include "engine/operation_call.h"
 
 namespace scintara::bench {

@@ -4,10 +4,12 @@
 #include "bench_store.h"
 #include "lens_sweep.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/colour/colour_lens.h"
+#include "kernels/colour/colour_lens_p.h"
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {
+
+using namespace colour;
 namespace {
 
 void BM_LensKernel(benchmark::State& state) {
@@ -22,7 +24,7 @@ void BM_LensKernelPlainPath(benchmark::State& state) {
     BenchStore store(size);
     const colour::WorkingCopy copy{store.Copy(2), size.width, size.height};
     RunSweep(state, [&](float x, float y) {
-        colour::lens::PaintPlain(colour::WholeCopyCall(copy, kSweepAmount, 0, x, y));
+        colour::PaintLensPlain(colour::WholeCopyCall(copy, kSweepAmount, 0, x, y));
     });
 }
 

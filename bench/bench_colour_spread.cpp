@@ -2,10 +2,12 @@
 // matches, so its cost is the search), beside the memcpy of one copy.
 #include "bench_store.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/colour/colour_modes.h"
+#include "kernels/colour/colour_modes_p.h"
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {
+
+using namespace colour;
 namespace {
 
 void BM_ColourSpread(benchmark::State& state, colour::ColourMode mode) {

@@ -8,7 +8,7 @@
 #include "memcpy_baseline.h"
 #include "runtime/bitmap.h"
 #include "runtime/gdi.h"
-#include "runtime/opaque_rows.h"
+#include "runtime/opaque_rows_p.h"
 
 namespace scintara::bench {
 namespace {

@@ -5,11 +5,13 @@
 // quarter to the whole picture (x_resize), the same output from the same source pixels by
 // OpenCV's fastest bilinear path.
 #include "bench_store.h"
-#include "kernels/magnifier/magnifier.h"
+#include "kernels/magnifier/magnifier_p.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace magnifier;
 namespace {
 
 constexpr std::int32_t kTenths = 20;

@@ -9,11 +9,13 @@
 #include <utility>
 
 #include "bench_store.h"
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace palette;
 namespace {
 
 constexpr std::int32_t kLevel = 16;

@@ -18,7 +18,7 @@
 #include <tbb/task_arena.h>
 
 #include "bench_store.h"
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 #include "kernels/threads.h"
 #include "memcpy_baseline.h"
 

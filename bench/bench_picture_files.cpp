@@ -8,8 +8,8 @@
 #include "bench_support.h"
 #include "kernels/threads.h"
 #include "memcpy_baseline.h"
-#include "runtime/qt/picture_files.h"
-#include "runtime/qt/png_encoder.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/qt/png_encoder_p.h"
 
 namespace scintara::bench {
 namespace {

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "bench_store.h"
-#include "kernels/call_words.h"
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/call_words_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace pixel;
 namespace {
 
 constexpr std::int32_t kTint = 0x204060;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "image/regions.h"
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 #include "kernels/threads.h"
 #include "memcpy_baseline.h"
 

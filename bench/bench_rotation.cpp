@@ -5,11 +5,13 @@
 #include <string>
 
 #include "bench_store.h"
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/rotation/rotation_paths_p.h"
 #include "memcpy_baseline.h"
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace rotation;
 namespace {
 
 constexpr int kAngle = 30;

@@ -9,7 +9,7 @@
 #include "app/picture_view.h"
 #include "app/reduced_picture.h"
 #include "bench_support.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 namespace scintara::bench {
 namespace {

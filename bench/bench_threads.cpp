@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "bench_store.h"
-#include "kernels/call_words.h"
+#include "kernels/call_words_p.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/modes.h"
 #include "kernels/threads.h"

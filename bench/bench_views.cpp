@@ -10,10 +10,12 @@
 #include "bench_store.h"
 #include "image/effects.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/call_words.h"
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/call_words_p.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
 namespace scintara::bench {
+
+using namespace rotation;
 namespace {
 
 // A view of one copy of the store's bytes, top-down, as a caller's picture lies.

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "kernels/colour/colour_modes.h"
+#include "kernels/colour/colour_modes_p.h"
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {

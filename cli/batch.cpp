@@ -15,9 +15,9 @@
 #include "cli/progress.h"
 #include "cli/runner.h"
 #include "kernels/threads.h"
-#include "runtime/atomic_file.h"
-#include "runtime/qt/picture_formats.h"
-#include "runtime/temporary_files.h"
+#include "runtime/atomic_file_p.h"
+#include "runtime/qt/picture_formats_p.h"
+#include "runtime/temporary_files_p.h"
 
 namespace scintara::fx {
 

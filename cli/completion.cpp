@@ -8,7 +8,7 @@
 #include "cli/options.h"
 #include "cli/statements.h"
 #include "kernels/modes.h"
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::fx {
 

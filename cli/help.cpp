@@ -5,7 +5,7 @@
 #include "cli/operation_words.h"
 #include "cli/options.h"
 #include "cli/statements.h"
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::fx {
 

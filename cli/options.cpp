@@ -13,9 +13,9 @@
 #include "cli/statement.h"
 #include "cli/statements.h"
 #include "cli/suggest.h"
-#include "runtime/colour_text.h"
+#include "runtime/colour_text_p.h"
 #include "runtime/errors.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 namespace scintara::fx {
 

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "runtime/errors.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 namespace scintara::fx {
 

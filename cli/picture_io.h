@@ -7,7 +7,7 @@
 #include "cli/options.h"
 #include "runtime/bitmap.h"
 #include "runtime/picture.h"
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::fx {
 

@@ -24,12 +24,12 @@
 #include "cli/statements.h"
 #include "cli/warnings.h"
 #include "cli/workbench.h"
-#include "kernels/operations_json.h"
+#include "kernels/operations_json_p.h"
 #include "kernels/threads.h"
-#include "runtime/atomic_file.h"
+#include "runtime/atomic_file_p.h"
 #include "runtime/errors.h"
-#include "runtime/qt/picture_files.h"
-#include "runtime/temporary_files.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/temporary_files_p.h"
 
 namespace scintara::fx {
 

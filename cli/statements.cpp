@@ -6,7 +6,7 @@
 
 #include "cli/operation_words.h"
 #include "cli/suggest.h"
-#include "runtime/colour_text.h"
+#include "runtime/colour_text_p.h"
 #include "engine/operation_call.h"
 #include "runtime/errors.h"
 

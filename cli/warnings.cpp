@@ -4,7 +4,7 @@
 #include <strings.h>
 
 #include "cli/statements.h"
-#include "kernels/idle_calls.h"
+#include "kernels/idle_calls_p.h"
 #include "kernels/modes.h"
 #include "runtime/errors.h"
 

@@ -6,7 +6,7 @@
 #include "cli/runner.h"
 #include "cli/statements.h"
 #include "runtime/errors.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 namespace scintara::fx {
 

@@ -9,7 +9,7 @@
 #include "cli/options.h"
 #include "cli/progress.h"
 #include "cli/statement.h"
-#include "engine/alpha_plane.h"
+#include "engine/alpha_plane_p.h"
 #include "engine/clsASMpic.h"
 #include "runtime/headless.h"
 #include "runtime/picture.h"

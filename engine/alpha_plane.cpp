@@ -1,4 +1,4 @@
-#include "engine/alpha_plane.h"
+#include "engine/alpha_plane_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "engine/operation_call.h"
 #include "kernels/modes.h"
-#include "kernels/pixel/pixel_alpha.h"
+#include "kernels/picture_view_p.h"
 
 namespace scintara {
 

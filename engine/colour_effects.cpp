@@ -2,9 +2,9 @@
 #include <utility>
 
 #include "engine/clsASMpic.h"
-#include "engine/lens_bound.h"
-#include "kernels/call_words.h"
-#include "runtime/random.h"
+#include "engine/lens_bound_p.h"
+#include "kernels/call_words_p.h"
+#include "runtime/random_p.h"
 
 namespace scintara {
 

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "engine/clsASMpic.h"
-#include "runtime/dialogs.h"
+#include "runtime/dialogs_p.h"
 #include "runtime/errors.h"
 #include "runtime/host.h"
 

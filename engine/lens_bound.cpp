@@ -9,12 +9,12 @@
 // table path writes, for a whole-number centre, the pixels cx + nearbyint(fl(r·s)), which lie
 // in the same span. The kernel writes only inside the picture, so the span is clipped to it;
 // a centre that is not finite writes nothing.
-#include "engine/lens_bound.h"
+#include "engine/lens_bound_p.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "kernels/colour/colour_lens.h"
+#include "kernels/colour/colour_lens_p.h"
 
 namespace scintara {
 
@@ -22,7 +22,7 @@ namespace {
 
 // The last ring the lens visits.
 std::int32_t LastRing(std::int32_t level) {
-    const std::int32_t radius = colour::lens::Radius(level);
+    const std::int32_t radius = colour::LensRadius(level);
     return radius < 1 ? 1 : radius;
 }
 

@@ -1,6 +1,6 @@
 // ASM_Magnify: the magnifier's effect method.
 #include "engine/clsASMpic.h"
-#include "kernels/magnifier/magnifier.h"
+#include "kernels/magnifier/magnifier_p.h"
 
 namespace scintara {
 

@@ -1,7 +1,7 @@
 // The palette effects: both methods run PalCode in place on copy 2.
 #include "engine/clsASMpic.h"
-#include "kernels/palette/palette.h"
-#include "runtime/random.h"
+#include "kernels/palette/palette_p.h"
+#include "runtime/random_p.h"
 
 namespace scintara {
 

@@ -1,6 +1,6 @@
 // ASM_PixelEffects: the neighbourhood effects, from copy 3 into copy 2.
 #include "engine/clsASMpic.h"
-#include "kernels/call_words.h"
+#include "kernels/call_words_p.h"
 #include "kernels/modes.h"
 
 namespace scintara {

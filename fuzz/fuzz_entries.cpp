@@ -13,7 +13,7 @@
 #include "image/effects.h"
 #include "image/regions.h"
 #include "runtime/errors.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 namespace scintara::fuzz {
 

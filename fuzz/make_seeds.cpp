@@ -12,7 +12,7 @@
 
 #include "cli/statements.h"
 #include "image/image_view.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 #include "tests/picture_file_fixtures.h"
 
 namespace {

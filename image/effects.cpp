@@ -10,25 +10,24 @@
 #include <utility>
 #include <vector>
 
-#include "image/argument_checks.h"
-#include "image/limits.h"
-#include "image/view_check.h"
+#include "image/argument_checks_p.h"
+#include "image/limits_p.h"
+#include "image/view_check_p.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/call_words.h"
+#include "kernels/call_words_p.h"
 #include "kernels/modes.h"
-#include "kernels/picture_view.h"
-#include "kernels/pixel/pixel_alpha.h"
-#include "kernels/staged_rows.h"
+#include "kernels/picture_view_p.h"
+#include "kernels/staged_rows_p.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
 #include "runtime/picture.h"
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 
 namespace scintara::image {
 
 namespace {
 
-using namespace argument_checks;
+using namespace detail;
 
 void CheckPair(const ConstImageView& source, const ImageView& target) {
     CheckView(source, "source");

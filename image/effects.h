@@ -12,7 +12,7 @@
 // keeps as many as calls ran at once (each up to 12 bytes per pixel of the largest picture).
 // A refused call throws ImageError before it touches any pixel. Memory a call cannot have (a
 // copy it stages, a thread the system refuses) is an ImageError too (OutOfMemory); the
-// target may then be partly written. The largest picture taken is the cap of limits.h.
+// target may then be partly written. The largest picture taken is the cap of limits_p.h.
 #pragma once
 
 #include <cstdint>

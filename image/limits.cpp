@@ -1,4 +1,4 @@
-#include "image/limits.h"
+#include "image/limits_p.h"
 
 #include <atomic>
 

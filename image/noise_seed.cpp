@@ -1,7 +1,7 @@
-#include "image/noise_seed.h"
+#include "image/noise_seed_p.h"
 
 #include "kernels/KernelArgs.h"
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 
 namespace scintara::image {
 

@@ -1,10 +1,10 @@
-#include "image/packed_copy.h"
+#include "image/packed_copy_p.h"
 
 #include <bit>
 #include <cstring>
 #include <string>
 
-#include "image/view_check.h"
+#include "image/view_check_p.h"
 
 namespace scintara::image {
 

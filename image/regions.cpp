@@ -12,28 +12,24 @@
 #include <type_traits>
 #include <vector>
 
-#include "image/argument_checks.h"
-#include "image/noise_seed.h"
-#include "image/packed_copy.h"
+#include "image/argument_checks_p.h"
+#include "image/noise_seed_p.h"
+#include "image/packed_copy_p.h"
 #include "kernels/KernelArgs.h"
-#include "kernels/call_words.h"
-#include "kernels/canvas_place.h"
-#include "kernels/colour/colour_modes.h"
-#include "kernels/magnifier/magnifier.h"
-#include "kernels/picture_view.h"
-#include "kernels/pixel/pixel_alpha.h"
-#include "kernels/pixel/pixel_kernel.h"
-#include "kernels/rotation/rotation_paths.h"
-#include "kernels/staged_rows.h"
+#include "kernels/call_words_p.h"
+#include "kernels/canvas_place_p.h"
+#include "kernels/footprints_p.h"
+#include "kernels/picture_view_p.h"
+#include "kernels/staged_rows_p.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 
 namespace scintara::image {
 
 namespace {
 
-using namespace argument_checks;
+using namespace detail;
 
 void CheckCanvas(Canvas canvas) {
     if (canvas.width < 1 || canvas.height < 1)
@@ -141,7 +137,7 @@ std::pair<std::int64_t, std::int64_t> WaveRows(Canvas canvas, const Rect& wanted
     const CanvasRect k = ToKernel(canvas, wanted);
     std::int64_t low = INT64_MAX, high = INT64_MIN;
     for (std::int64_t y = k.y0; y <= k.y1; ++y) {
-        const std::int64_t row = WaveRowOf(WaveTableEntry(static_cast<std::int32_t>(y), canvas.height, amount), canvas.height);
+        const std::int64_t row = pixel::WaveRowOf(WaveTableEntry(static_cast<std::int32_t>(y), canvas.height, amount), canvas.height);
         low = std::min(low, row), high = std::max(high, row);
     }
     return {low, high};
@@ -161,7 +157,7 @@ Rect PixelFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::
             const auto [low, high] = WaveRows(canvas, wanted, level);
             return FromKernel(canvas, {static_cast<std::int64_t>(wanted.x) + 1, static_cast<std::int64_t>(wanted.x) + wanted.width, low, high});
         }
-        case PixelEffect::Swirl: return FromKernel(canvas, SwirlFootprint(canvas.width, canvas.height, level, ToKernel(canvas, wanted)));
+        case PixelEffect::Swirl: return FromKernel(canvas, pixel::SwirlFootprint(canvas.width, canvas.height, level, ToKernel(canvas, wanted)));
         default: return NeighbourhoodFootprint(canvas, wanted, effect, level);
     }
 }
@@ -303,7 +299,7 @@ Rect RotateFootprint(Canvas canvas, Rect wanted, int degrees, bool, std::optiona
     CheckCanvas(canvas);
     CheckInside(canvas, wanted, "region");
     const Point c = CentreOr(centre, canvas);
-    return FromKernel(canvas, RotateFootprint(canvas.width, canvas.height, FloatBits(c.x), FloatBits(c.y),
+    return FromKernel(canvas, rotation::RotateFootprint(canvas.width, canvas.height, FloatBits(c.x), FloatBits(c.y),
                                               RotateTurn(degrees), ToKernel(canvas, wanted)));
 }
 
@@ -312,7 +308,7 @@ Rect MagnifyFootprint(Canvas canvas, Rect wanted, float factor, bool antiAlias, 
     CheckInside(canvas, wanted, "region");
     const Point c = CentreOr(centre, canvas);
     const auto tenths = static_cast<std::uint32_t>(ZoomTenths(factor));
-    return FromKernel(canvas, MagnifyFootprint(canvas.width, canvas.height, antiAlias, FloatBits(c.x), FloatBits(c.y), tenths,
+    return FromKernel(canvas, magnifier::MagnifyFootprint(canvas.width, canvas.height, antiAlias, FloatBits(c.x), FloatBits(c.y), tenths,
                                                ToKernel(canvas, wanted)));
 }
 

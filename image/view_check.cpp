@@ -1,9 +1,9 @@
-#include "image/view_check.h"
+#include "image/view_check_p.h"
 
 #include <cstdint>
 #include <string>
 
-#include "image/limits.h"
+#include "image/limits_p.h"
 
 namespace scintara::image {
 

@@ -3,7 +3,7 @@
 // machine does not wait for a spinning thread that lost its core. A build without oneTBB (the
 // WebAssembly one) runs the bands one after another on the calling thread: every band's result
 // is independent of the others, so the bytes are the same.
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 
 #if SCINTARA_WITH_TBB
 #include <tbb/parallel_for.h>
@@ -104,7 +104,7 @@ void ForgetSplitHistory() {
     histories.byKind.clear();
 }
 
-namespace band_detail {
+namespace detail {
 
 int SizeClassOf(std::size_t pixels) { return static_cast<int>(std::bit_width(pixels)); }
 
@@ -139,7 +139,7 @@ void RecordJob(const SplitKind& kind, bool split, std::size_t pixels, std::chron
     ++history.calls;
 }
 
-}  // namespace band_detail
+}  // namespace detail
 
 int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels) {
     const int threads = ThreadCount();

@@ -1,5 +1,5 @@
 // The processor check, made once per process.
-#include "kernels/cpu.h"
+#include "kernels/cpu_p.h"
 
 namespace scintara {
 

@@ -1,4 +1,4 @@
-#include "kernels/idle_calls.h"
+#include "kernels/idle_calls_p.h"
 
 namespace scintara {
 

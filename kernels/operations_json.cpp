@@ -1,4 +1,4 @@
-#include "kernels/operations_json.h"
+#include "kernels/operations_json_p.h"
 
 #include <cstdio>
 

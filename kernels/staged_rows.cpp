@@ -1,4 +1,4 @@
-#include "kernels/staged_rows.h"
+#include "kernels/staged_rows_p.h"
 
 #include <algorithm>
 #include <bit>
@@ -6,8 +6,8 @@
 #include <mutex>
 #include <vector>
 
-#include "kernels/bands.h"
-#include "kernels/dispatch.h"
+#include "kernels/bands_p.h"
+#include "kernels/dispatch_p.h"
 #include "kernels/threads.h"
 
 namespace scintara {

@@ -1,6 +1,6 @@
 // The layout moves with AVX2: eight pixels per step, one byte shuffle within each 128-bit lane;
 // the plain loops take the pixels after the last whole step. The bytes are the plain loops'.
-#include "kernels/staged_rows.h"
+#include "kernels/staged_rows_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>

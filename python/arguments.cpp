@@ -4,7 +4,7 @@
 #include <climits>
 #include <string>
 
-#include "runtime/colour_text.h"
+#include "runtime/colour_text_p.h"
 
 namespace scintara::python {
 

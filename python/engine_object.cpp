@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/alpha_plane.h"
+#include "engine/alpha_plane_p.h"
 #include "engine/clsASMpic.h"
 #include "engine/operation_call.h"
 #include "python/arguments.h"

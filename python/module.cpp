@@ -2,7 +2,7 @@
 #include <pybind11/pybind11.h>
 
 #include "image/image_view.h"
-#include "image/limits.h"
+#include "image/limits_p.h"
 #include "kernels/threads.h"
 #include "python/arguments.h"
 #include "python/engine_object.h"

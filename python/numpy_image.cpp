@@ -7,7 +7,7 @@
 #include <string>
 #include <stdexcept>
 
-#include "image/limits.h"
+#include "image/limits_p.h"
 
 namespace scintara::python {
 

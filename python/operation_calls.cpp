@@ -7,7 +7,7 @@
 #include <string>
 
 #include "image/operation_call.h"
-#include "kernels/idle_calls.h"
+#include "kernels/idle_calls_p.h"
 #include "python/arguments.h"
 #include "python/mode_enums.h"
 #include "python/numpy_image.h"

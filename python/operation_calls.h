@@ -23,7 +23,7 @@ std::vector<std::optional<rt::Value>> EngineArguments(const OperationInfo& opera
                                                       ChannelOrder order);
 
 /// Warns (UserWarning, at the caller's line) when a call of `operation` with this OpCode and
-/// Amount changes nothing, by the rule the command line warns by (kernels/idle_calls.h).
+/// Amount changes nothing, by the rule the command line warns by (kernels/idle_calls_p.h).
 void WarnIfItChangesNothing(const OperationInfo& operation, std::optional<std::int32_t> mode,
                             std::optional<std::int32_t> amount);
 

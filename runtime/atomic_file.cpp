@@ -1,4 +1,4 @@
-#include "runtime/atomic_file.h"
+#include "runtime/atomic_file_p.h"
 
 #include <atomic>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "runtime/errors.h"
-#include "runtime/temporary_files.h"
+#include "runtime/temporary_files_p.h"
 
 namespace scintara::rt {
 

@@ -8,8 +8,8 @@
 #include <unistd.h>
 #endif
 
-#include "kernels/colour_value.h"
-#include "runtime/opaque_rows.h"
+#include "kernels/colour_value_p.h"
+#include "runtime/opaque_rows_p.h"
 
 namespace scintara::rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/colour_text.h"
+#include "runtime/colour_text_p.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "runtime/dialogs.h"
+#include "runtime/dialogs_p.h"
 
 namespace scintara::rt {
 

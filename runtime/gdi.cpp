@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "runtime/host.h"
-#include "runtime/opaque_rows.h"
+#include "runtime/opaque_rows_p.h"
 
 namespace scintara::rt {
 

@@ -1,6 +1,6 @@
-#include "runtime/opaque_rows.h"
+#include "runtime/opaque_rows_p.h"
 
-#include "runtime/opaque_rows_simd.h"
+#include "runtime/opaque_rows_simd_p.h"
 
 namespace scintara::rt {
 

@@ -1,12 +1,12 @@
 // The opaque row copy with AVX-512 (512-bit) vectors; chosen at run time where the processor has them.
-#include "runtime/opaque_rows_simd.h"
+#include "runtime/opaque_rows_simd_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
 #include <cstdint>
 
-#include "runtime/opaque_rows_loops.h"
+#include "runtime/opaque_rows_loops_p.h"
 
 namespace scintara::rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 
 #include <chrono>
 #include <cstring>

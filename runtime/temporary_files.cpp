@@ -1,4 +1,4 @@
-#include "runtime/temporary_files.h"
+#include "runtime/temporary_files_p.h"
 
 #include <atomic>
 #include <cstring>

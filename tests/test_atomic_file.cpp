@@ -12,9 +12,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "runtime/atomic_file.h"
+#include "runtime/atomic_file_p.h"
 #include "runtime/errors.h"
-#include "runtime/temporary_files.h"
+#include "runtime/temporary_files_p.h"
 #include "tests/permission_override.h"
 #include "tests/picture_file_fixtures.h"
 

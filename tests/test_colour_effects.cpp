@@ -11,7 +11,7 @@
 #include <string>
 
 #include "runtime/errors.h"
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 #include "temp_folder.h"
 #include "test_colour_support.h"
 

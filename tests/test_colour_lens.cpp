@@ -6,10 +6,12 @@
 #include <limits>
 #include <vector>
 
-#include "kernels/colour/colour_lens.h"
+#include "kernels/colour/colour_lens_p.h"
 #include "test_colour_support.h"
 
 namespace scintara::testing {
+
+using namespace colour;
 namespace {
 
 constexpr std::int32_t kLens = 9;
@@ -67,8 +69,8 @@ TEST(ColourLens, PrecomputedPathGivesThePlainBytes) {
                 {plain.At(2, 1, 1), kWidth, kHeight}, level, colour::PaintColour(Rgb(3, 5, 7)), centre[0], centre[1]};
             colour::ColourCall callPrecomputed = callPlain;
             callPrecomputed.copy.pixels = precomputed.At(2, 1, 1);
-            colour::lens::PaintPlain(callPlain);
-            ASSERT_TRUE(colour::lens::PaintPrecomputed(callPrecomputed));
+            colour::PaintLensPlain(callPlain);
+            ASSERT_TRUE(colour::PaintLensPrecomputed(callPrecomputed));
             EXPECT_EQ(plain.Bytes(), precomputed.Bytes());
         }
     }
@@ -79,14 +81,14 @@ TEST(ColourLens, PrecomputedPathDeclinesWhatItDoesNotCover) {
     FillVaried(store);
     const std::vector<std::uint8_t> before = store.Bytes();
     auto call = [&](std::int32_t level, float x, float y) {
-        return colour::lens::PaintPrecomputed(
+        return colour::PaintLensPrecomputed(
             {{store.At(2, 1, 1), 20, 20}, level, colour::PaintColour(0), x, y});
     };
     EXPECT_FALSE(call(1, 10.5f, 10));
     EXPECT_FALSE(call(1, 10, 10.25f));
     EXPECT_FALSE(call(0, 10, 10));
     EXPECT_FALSE(call(-1, 10, 10));
-    EXPECT_FALSE(call(colour::lens::kMaxTableRadius / 24 + 1, 10, 10));
+    EXPECT_FALSE(call(colour::kLensTableMaxRadius / 24 + 1, 10, 10));
     EXPECT_FALSE(call(1, std::numeric_limits<float>::quiet_NaN(), 10));
     EXPECT_FALSE(call(1, 1e9f, 10));
     EXPECT_EQ(store.Bytes(), before);

@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "kernels/colour/colour_modes.h"
+#include "kernels/colour/colour_modes_p.h"
 #include "test_colour_support.h"
 
 namespace scintara::testing {
+
+using namespace colour;
 namespace {
 
 using colour::ColourMode;

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <QString>
 
-#include "runtime/colour_text.h"
+#include "runtime/colour_text_p.h"
 
 namespace scintara::rt {
 namespace {

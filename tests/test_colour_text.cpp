@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/colour_text.h"
+#include "runtime/colour_text_p.h"
 
 namespace scintara::rt {
 namespace {

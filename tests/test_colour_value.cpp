@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "kernels/colour_value.h"
+#include "kernels/colour_value_p.h"
 
 namespace scintara {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 
 namespace scintara::rt {
 namespace {

@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "runtime/dialogs.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/dialogs_p.h"
+#include "runtime/qt/picture_files_p.h"
 #include "tests/fixtures.h"
 #include "tests/permission_override.h"
 #include "tests/picture_file_fixtures.h"

@@ -10,8 +10,8 @@
 #include <QFileDialog>
 #include <QTimer>
 
-#include "runtime/qt/picture_files.h"
-#include "runtime/qt/qt_dialogs.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/qt/qt_dialogs_p.h"
 #include "tests/fixtures.h"
 #include "tests/picture_file_fixtures.h"
 

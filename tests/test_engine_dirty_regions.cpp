@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dialogs.h"
+#include "runtime/dialogs_p.h"
 #include "runtime/errors.h"
-#include "engine/lens_bound.h"
+#include "engine/lens_bound_p.h"
 #include "runtime/headless.h"
 #include "tests/fixtures.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "fx_fixture.h"
-#include "runtime/qt/picture_files.h"
-#include "runtime/qt/png_encoder.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/qt/png_encoder_p.h"
 
 namespace scintara::testing {
 namespace {

@@ -19,7 +19,7 @@
 
 #include "fixtures.h"
 #include "image/effects.h"
-#include "image/limits.h"
+#include "image/limits_p.h"
 #include "kernels/threads.h"
 
 namespace scintara::testing {

@@ -9,9 +9,9 @@
 
 #include "picture_file_fixtures.h"
 #include "runtime/errors.h"
-#include "runtime/qt/jpeg_direct.h"
-#include "runtime/qt/picture_decoders.h"
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/jpeg_direct_p.h"
+#include "runtime/qt/picture_decoders_p.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::testing {
 namespace {

@@ -8,14 +8,18 @@
 #include <vector>
 
 #include "kernels/KernelArgs.h"
-#include "kernels/bands.h"
-#include "kernels/colour/colour_modes.h"
-#include "kernels/magnifier/magnifier.h"
-#include "kernels/pixel/pixel_kernel.h"
-#include "kernels/palette/palette.h"
+#include "kernels/bands_p.h"
+#include "kernels/colour/colour_modes_p.h"
+#include "kernels/magnifier/magnifier_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
+#include "kernels/palette/palette_p.h"
 #include "tests/thread_counts.h"
 
 namespace scintara::testing {
+
+using namespace magnifier;
+using namespace palette;
+using namespace pixel;
 namespace {
 
 // Large enough for the work of a nanosecond per pixel or less to split into three uneven bands.

@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "kernels/magnifier/magnifier.h"
+#include "kernels/magnifier/magnifier_p.h"
 #include "tests/cpu_paths.h"
 #include "test_magnifier_reference.h"
 
 namespace scintara::testing {
+
+using namespace magnifier;
 namespace {
 
 constexpr std::int32_t kTint = Rgb(0xA1, 0xB2, 0xC3);  // written as bytes C3 B2 A1

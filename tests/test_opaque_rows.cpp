@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "runtime/gdi.h"
-#include "runtime/opaque_rows.h"
+#include "runtime/opaque_rows_p.h"
 
 namespace scintara::testing {
 namespace {

@@ -4,10 +4,12 @@
 
 #include <array>
 
-#include "runtime/random.h"
+#include "runtime/random_p.h"
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {
+
+using namespace palette;
 namespace {
 
 constexpr std::uint32_t kBackColour = 0x00123456;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/errors.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 #include <QByteArray>
 #include "tests/picture_file_fixtures.h"

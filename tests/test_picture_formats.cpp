@@ -9,8 +9,8 @@
 #include <QByteArray>
 
 #include "runtime/errors.h"
-#include "runtime/qt/picture_files.h"
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/qt/picture_formats_p.h"
 #include "tests/picture_file_fixtures.h"
 
 namespace scintara::testing {

@@ -4,11 +4,13 @@
 
 #include <cmath>
 
-#include "kernels/call_words.h"
+#include "kernels/call_words_p.h"
 #include "fixtures.h"
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara::testing {
+
+using namespace pixel;
 namespace {
 
 std::uint32_t Colourful(int x, int y) {

@@ -6,9 +6,11 @@
 #include <numbers>
 
 #include "fixtures.h"
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara::testing {
+
+using namespace pixel;
 namespace {
 
 constexpr Bgrs kMarker{0xAA, 0xBB, 0xCC, 0xDD};

@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "fixtures.h"
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 #include "tests/cpu_paths.h"
 
 namespace scintara::testing {
+
+using namespace pixel;
 namespace {
 
 struct ModeLevel {

@@ -5,8 +5,8 @@
 
 #include <zlib.h>
 
-#include "runtime/qt/picture_files.h"
-#include "runtime/qt/png_encoder.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/qt/png_encoder_p.h"
 #include "tests/thread_counts.h"
 
 namespace scintara::testing {

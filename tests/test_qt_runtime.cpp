@@ -13,8 +13,8 @@
 
 #include "runtime/errors.h"
 #include "runtime/headless.h"
-#include "runtime/qt/qt_host.h"
-#include "runtime/qt/qt_picture_box.h"
+#include "runtime/qt/qt_host_p.h"
+#include "runtime/qt/qt_picture_box_p.h"
 
 namespace scintara::rt {
 namespace {

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/rotation/rotation_paths_p.h"
 #include "tests/cpu_paths.h"
 #include "tests/fixtures.h"
 #include "tests/test_rotation_oracle.h"
 
 namespace scintara::testing {
+
+using namespace rotation;
 namespace {
 
 constexpr Bgrs kTintBytes{0x30, 0x20, 0x10, 0};  // blue, green, red of Rgb(0x10, 0x20, 0x30)

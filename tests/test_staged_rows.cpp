@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "kernels/staged_rows.h"
+#include "kernels/staged_rows_p.h"
 #include "tests/cpu_paths.h"
 
 namespace scintara::testing {

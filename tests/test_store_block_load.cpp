@@ -10,7 +10,7 @@
 #include "engine/clsASMpic.h"
 #include "runtime/errors.h"
 #include "runtime/headless.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 #include "tests/picture_file_fixtures.h"
 
 namespace scintara::testing {

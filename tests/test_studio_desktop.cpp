@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/studio_window.h"
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::studio {
 namespace {

@@ -28,8 +28,8 @@
 #include "app/studio_window.h"
 #include "fixtures.h"
 #include "picture_file_fixtures.h"
-#include "runtime/dialogs.h"
-#include "runtime/qt/picture_files.h"
+#include "runtime/dialogs_p.h"
+#include "runtime/qt/picture_files_p.h"
 #include "temp_folder.h"
 
 namespace scintara::studio {

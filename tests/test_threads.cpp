@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 #include "kernels/threads.h"
 #include "tests/thread_counts.h"
 

@@ -11,8 +11,8 @@
 
 #include "app/Form2.h"
 #include "fixtures.h"
-#include "runtime/qt/picture_files.h"
-#include "runtime/qt/qt_host.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/qt/qt_host_p.h"
 
 namespace scintara::viewer {
 namespace {

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 #include "kernels/threads.h"
 #include "tests/fixtures.h"
 

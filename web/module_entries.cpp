@@ -16,8 +16,8 @@
 #include "image/operation_call.h"
 #include "kernels/modes.h"
 #include "kernels/operations.h"
-#include "kernels/operations_json.h"
-#include "runtime/colour_text.h"
+#include "kernels/operations_json_p.h"
+#include "runtime/colour_text_p.h"
 
 namespace scintara::web {
 

@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "kernels/KernelArgs.h"
-#include "kernels/dispatch.h"
-#include "kernels/colour/colour_modes.h"
-#include "kernels/staged_rows.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/colour/colour_modes_p.h"
+#include "kernels/staged_rows_p.h"
 
 namespace scintara {
 

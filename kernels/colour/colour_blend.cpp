@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
-#include "kernels/bands.h"
-#include "kernels/channel.h"
-#include "kernels/colour/colour_modes.h"
+#include "kernels/bands_p.h"
+#include "kernels/channel_p.h"
+#include "kernels/colour/colour_modes_p.h"
 
 namespace scintara::colour {
 

@@ -10,9 +10,9 @@
 #include <memory>
 #include <vector>
 
-#include "kernels/colour/colour_lens.h"
+#include "kernels/colour/colour_lens_p.h"
 
-namespace scintara::colour::lens {
+namespace scintara::colour {
 
 namespace {
 
@@ -52,11 +52,11 @@ struct Hit {
 
 // Every sample's rounded offset and ring, ordered by row, then column, then visit.
 std::vector<Hit> SampleOffsets(std::int32_t radius, double& tieMargin) {
-    const SampleAngles& angles = Angles();
+    const LensSampleAngles& angles = LensAngles();
     std::vector<Hit> hits;
-    hits.reserve(static_cast<std::size_t>(radius) * kAngles);
+    hits.reserve(static_cast<std::size_t>(radius) * kLensAngles);
     for (std::int32_t r = 1; r <= radius; ++r) {
-        for (int i = 0; i < kAngles; ++i) {
+        for (int i = 0; i < kLensAngles; ++i) {
             const double ox = r * angles.sin[i], oy = r * angles.cos[i];
             const double rx = std::nearbyint(ox), ry = std::nearbyint(oy);
             tieMargin = std::min({tieMargin, 0.5 - std::fabs(ox - rx), 0.5 - std::fabs(oy - ry)});
@@ -123,7 +123,7 @@ std::unique_ptr<TintedSteps> BuildSteps(std::int32_t radius, const PaintColour& 
         }
         std::vector<std::uint8_t>& table = built->tables.emplace_back(static_cast<std::size_t>(radius) * 256);
         for (std::int32_t r = 1; r <= radius; ++r) {
-            const float factor = RingFactor(r, radius);
+            const float factor = LensRingFactor(r, radius);
             for (int v = 0; v < 256; ++v)
                 table[static_cast<std::size_t>(r - 1) * 256 + v] =
                     ScaleChannel(static_cast<std::uint8_t>(v), factor, channels[ch]);
@@ -207,11 +207,11 @@ void PaintRow(const LensTable& table, const LensRow& row, std::uint8_t* pixels,
 
 }  // namespace
 
-bool PaintPrecomputed(const ColourCall& call) {
-    const std::int32_t radius = Radius(call.level);
-    if (radius < 1 || radius > kMaxTableRadius) return false;
-    const double cx = CentreX(call);
-    const double cy = CentreY(call);
+bool PaintLensPrecomputed(const ColourCall& call) {
+    const std::int32_t radius = LensRadius(call.level);
+    if (radius < 1 || radius > kLensTableMaxRadius) return false;
+    const double cx = LensCentreX(call);
+    const double cy = LensCentreY(call);
     if (!IsWholeCoordinate(cx) || !IsWholeCoordinate(cy)) return false;
     const LensTable& table = CachedTable(radius);
     // Adding the centre rounds by at most half an ulp of the sum; while that is below the tie
@@ -238,4 +238,4 @@ bool PaintPrecomputed(const ColourCall& call) {
     return true;
 }
 
-}  // namespace scintara::colour::lens
+}  // namespace scintara::colour

@@ -1,10 +1,10 @@
-#include "kernels/magnifier/magnifier_plan.h"
+#include "kernels/magnifier/magnifier_plan_p.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 
@@ -86,4 +86,4 @@ void PlanSmoothColumns(const ZoomGeometry& geometry, const Axis& axis, std::int3
     }
 }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

@@ -2,7 +2,7 @@
 // doubles, sixteen destination pixels per store. Every product is rounded before its sum and the
 // conversion rounds in the current mode, as in the plain routines, so the bytes are theirs.
 // They override the AVX2 entries after the processor check.
-#include "kernels/magnifier/magnifier_rows.h"
+#include "kernels/magnifier/magnifier_rows_p.h"
 
 #if SCINTARA_X86
 // GCC 12 takes the undefined pass-through operand inside its own AVX-512 intrinsics for an
@@ -10,7 +10,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 
@@ -104,12 +104,12 @@ void OverrideZoomRowsAvx512Bw(ZoomRows& rows) {
     rows.blendRows = BlendRows;
 }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier
 
 #else
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 void OverrideZoomRowsAvx512Bw(ZoomRows&) {}
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier
 
 #endif

@@ -1,8 +1,8 @@
 // The magnifier's row routines in plain C++: the reference for every other path.
-#include "kernels/dispatch.h"
-#include "kernels/magnifier/magnifier_rows.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/magnifier/magnifier_rows_p.h"
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 
@@ -46,4 +46,4 @@ constexpr ZoomRows kPlainRows = EveryEntry<ZoomRows>(FillTint, NearestRow, Blend
 
 const ZoomRows& PlainZoomRows() { return kPlainRows; }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

@@ -1,9 +1,9 @@
-#include "kernels/magnifier/magnifier_workspace.h"
+#include "kernels/magnifier/magnifier_workspace_p.h"
 
 #include <algorithm>
 #include <new>
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 constexpr std::size_t kAlign = 32;
@@ -36,4 +36,4 @@ void ZoomWorkspace::Carve(std::byte* memory, bool smooth) {
     window_ = reinterpret_cast<std::int32_t*>(memory + (sizeof(double) + sizeof(std::int32_t)) * n);
 }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

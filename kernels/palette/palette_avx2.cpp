@@ -1,13 +1,13 @@
 // The palette modes with AVX2, eight pixels per 256-bit vector; they override the plain
 // entries after the processor check.
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include "kernels/palette/palette_noise.h"
+#include "kernels/palette/palette_noise_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 
@@ -197,12 +197,12 @@ void OverridePalAvx2(PalModeFn* modes) {
     set(PalMode::TwoTone, &ToneMode<PalMode::TwoTone, TwoTone>);
 }
 
-}  // namespace scintara
+}  // namespace scintara::palette
 
 #else
 
-namespace scintara {
+namespace scintara::palette {
 void OverridePalAvx2(PalModeFn*) {}
-}  // namespace scintara
+}  // namespace scintara::palette
 
 #endif

@@ -2,7 +2,7 @@
 // line per store; they override the AVX2 entries after the processor check. The lane modes,
 // Invert and Noise keep their AVX2 routines: one byte operation per vector is bound by memory,
 // and the wider vectors measured no faster there.
-#include "kernels/palette/palette.h"
+#include "kernels/palette/palette_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
@@ -11,7 +11,7 @@
 // -Wmaybe-uninitialized reports wherever they are inlined; every lane is written before use.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 
@@ -112,12 +112,12 @@ void OverridePalAvx512(PalModeFn* modes) {
     set(PalMode::TwoTone, &ToneMode<PalMode::TwoTone, TwoTone>);
 }
 
-}  // namespace scintara
+}  // namespace scintara::palette
 
 #else
 
-namespace scintara {
+namespace scintara::palette {
 void OverridePalAvx512(PalModeFn*) {}
-}  // namespace scintara
+}  // namespace scintara::palette
 
 #endif

@@ -1,5 +1,5 @@
 // Mode 10: random noise from a generator seeded by the call word PosX.
-#include "kernels/palette/palette_noise.h"
+#include "kernels/palette/palette_noise_p.h"
 
 #include <algorithm>
 #include <array>
@@ -8,10 +8,10 @@
 #include <mutex>
 #include <vector>
 
-#include "kernels/bands.h"
-#include "kernels/staged_rows.h"
+#include "kernels/bands_p.h"
+#include "kernels/staged_rows_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 
@@ -292,4 +292,4 @@ void PalNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params) 
     RunNoise(pixels, count, params, ReplayNoisePlain);
 }
 
-}  // namespace scintara
+}  // namespace scintara::palette

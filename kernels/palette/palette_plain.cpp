@@ -1,11 +1,11 @@
 // The palette modes as plain byte loops, for any processor; the reference for the SIMD tables.
 #include <iterator>
 
-#include "kernels/dispatch.h"
-#include "kernels/palette/palette.h"
-#include "kernels/palette/palette_noise.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/palette/palette_p.h"
+#include "kernels/palette/palette_noise_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 
@@ -121,4 +121,4 @@ const PalTable& PalPlainTable() { return kPlainTable; }
 
 PalModeFn PalPlainMode(PalMode mode) { return kPlainTable[static_cast<std::size_t>(mode)]; }
 
-}  // namespace scintara
+}  // namespace scintara::palette

@@ -2,9 +2,9 @@
 // shifted so that every byte is divided (truncating) before the addition.
 #include <initializer_list>
 
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 void BlurPlain(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t row = job.source.rowStep;
@@ -59,4 +59,4 @@ void BlurMeanPlain(const PixelJob& job, const PixelRect& rect) {
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

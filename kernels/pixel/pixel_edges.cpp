@@ -2,9 +2,9 @@
 // copy 2 is kept.
 #include <initializer_list>
 
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -36,4 +36,4 @@ void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect) {
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

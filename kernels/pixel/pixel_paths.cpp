@@ -1,11 +1,11 @@
 // The pixel family's tables: the plain loops in every entry, then the AVX2 overrides, and the
 // run-time choice between them.
-#include "kernels/dispatch.h"
-#include "kernels/pixel/pixel_avx2.h"
-#include "kernels/pixel/pixel_kernel.h"
-#include "kernels/staged_rows.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/pixel/pixel_avx2_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
+#include "kernels/staged_rows_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -53,4 +53,4 @@ const PixelPaths& ActivePixelPaths(const KernelArgs* args) {
     return ActivePixelPaths(StoreViews(*args, 2, 3));
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

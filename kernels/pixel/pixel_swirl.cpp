@@ -14,10 +14,10 @@
 #include <mutex>
 #include <vector>
 
-#include "kernels/bands.h"
-#include "kernels/pixel/pixel_kernel.h"
+#include "kernels/bands_p.h"
+#include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -312,4 +312,4 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <mutex>
 
-#include "kernels/call_words.h"
+#include "kernels/call_words_p.h"
 #include "kernels/modes.h"
 
 namespace scintara {

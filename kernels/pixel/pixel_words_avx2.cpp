@@ -1,14 +1,14 @@
 // AVX2 loops of the modes that treat a pixel as one 32-bit word: blur and row wave, eight
-// pixels per step (pixel_steps_avx2.h). The blur writes whole words and can stream them; the
+// pixels per step (pixel_steps_avx2_p.h). The blur writes whole words and can stream them; the
 // row wave keeps the spare bytes of copy 2, reads it anyway and stays cached.
-#include "kernels/pixel/pixel_avx2.h"
+#include "kernels/pixel/pixel_avx2_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include "kernels/pixel/pixel_steps_avx2.h"
+#include "kernels/pixel/pixel_steps_avx2_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -65,7 +65,7 @@ void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
 void RowWaveAvx2(const PixelJob& job, const PixelRect& rect) {
     avx2::ForEachStep<false>(
         job, rect, &RowWavePlain, [&job](int y) { return WaveSourceRow(job, y); },
-        [&](const std::uint8_t* s, std::uint8_t* d) { return avx2::WithColours(Load8(d), Load8(s)); });
+        [&](const std::uint8_t* s, std::uint8_t* d) { return scintara::avx2::WithColours(Load8(d), Load8(s)); });
 }
 
 }  // namespace
@@ -75,12 +75,12 @@ void OverridePixelWordsAvx2(PixelPaths& paths, PixelStores stores) {
     paths.rowWave = &RowWaveAvx2;
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel
 
 #else
 
-namespace scintara {
+namespace scintara::pixel {
 void OverridePixelWordsAvx2(PixelPaths&, PixelStores) {}
-}  // namespace scintara
+}  // namespace scintara::pixel
 
 #endif

@@ -1,9 +1,9 @@
 // The plain rotation path: one pixel at a time through the shared samplers. It runs on every
 // processor and is the reference that the vector path must match byte for byte.
-#include "kernels/dispatch.h"
-#include "kernels/rotation/rotation_paths.h"
+#include "kernels/dispatch_p.h"
+#include "kernels/rotation/rotation_paths_p.h"
 
-namespace scintara {
+namespace scintara::rotation {
 
 namespace {
 
@@ -23,4 +23,4 @@ constexpr RotatePaths kPlain = EveryEntry<RotatePaths>(&PlainSpan<NearestSample>
 
 const RotatePaths& PlainRotatePaths() { return kPlain; }
 
-}  // namespace scintara
+}  // namespace scintara::rotation

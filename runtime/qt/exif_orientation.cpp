@@ -1,4 +1,4 @@
-#include "runtime/qt/exif_orientation.h"
+#include "runtime/qt/exif_orientation_p.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/jpeg_corruption_watch.h"
+#include "runtime/qt/jpeg_corruption_watch_p.h"
 
 #include <mutex>
 

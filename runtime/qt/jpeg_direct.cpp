@@ -1,4 +1,4 @@
-#include "runtime/qt/jpeg_direct.h"
+#include "runtime/qt/jpeg_direct_p.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <jpeglib.h>
 
 #include "runtime/errors.h"
-#include "runtime/qt/picture_decoders.h"
+#include "runtime/qt/picture_decoders_p.h"
 
 namespace scintara::rt {
 

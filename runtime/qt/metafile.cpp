@@ -1,9 +1,9 @@
-#include "runtime/qt/metafile.h"
+#include "runtime/qt/metafile_p.h"
 
 #include <climits>
 
 #include "runtime/errors.h"
-#include "runtime/qt/picture_decoders.h"
+#include "runtime/qt/picture_decoders_p.h"
 
 #ifdef SCINTARA_HAVE_LIBWMF
 #include <QByteArray>

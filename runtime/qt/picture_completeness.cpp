@@ -1,4 +1,4 @@
-#include "runtime/qt/picture_completeness.h"
+#include "runtime/qt/picture_completeness_p.h"
 
 #include <cstring>
 

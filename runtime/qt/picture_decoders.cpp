@@ -1,4 +1,4 @@
-#include "runtime/qt/picture_decoders.h"
+#include "runtime/qt/picture_decoders_p.h"
 
 #include <mutex>
 #include <new>
@@ -9,12 +9,12 @@
 #include <QImageReader>
 
 #include "runtime/errors.h"
-#include "runtime/qt/exif_orientation.h"
-#include "runtime/qt/jpeg_corruption_watch.h"
-#include "runtime/qt/jpeg_direct.h"
-#include "runtime/qt/metafile.h"
-#include "runtime/qt/picture_files.h"
-#include "runtime/qt/tiff_damage_watch.h"
+#include "runtime/qt/exif_orientation_p.h"
+#include "runtime/qt/jpeg_corruption_watch_p.h"
+#include "runtime/qt/jpeg_direct_p.h"
+#include "runtime/qt/metafile_p.h"
+#include "runtime/qt/picture_files_p.h"
+#include "runtime/qt/tiff_damage_watch_p.h"
 
 namespace scintara::rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 #include <algorithm>
 #include <new>
@@ -10,9 +10,9 @@
 #include <QImage>
 #include <QImageWriter>
 
-#include "runtime/atomic_file.h"
+#include "runtime/atomic_file_p.h"
 #include "runtime/errors.h"
-#include "runtime/qt/picture_decoders.h"
+#include "runtime/qt/picture_decoders_p.h"
 
 namespace scintara::rt {
 

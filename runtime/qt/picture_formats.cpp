@@ -1,4 +1,4 @@
-#include "runtime/qt/picture_formats.h"
+#include "runtime/qt/picture_formats_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,10 +6,10 @@
 #include <QImageReader>
 #include <QImageWriter>
 
-#include "runtime/qt/metafile.h"
-#include "runtime/qt/picture_completeness.h"
-#include "runtime/qt/picture_decoders.h"
-#include "runtime/qt/png_encoder.h"
+#include "runtime/qt/metafile_p.h"
+#include "runtime/qt/picture_completeness_p.h"
+#include "runtime/qt/picture_decoders_p.h"
+#include "runtime/qt/png_encoder_p.h"
 
 namespace scintara::rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/png_encoder.h"
+#include "runtime/qt/png_encoder_p.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,7 +11,7 @@
 
 #include <zlib.h>
 
-#include "kernels/bands.h"
+#include "kernels/bands_p.h"
 
 namespace scintara::rt {
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/qt_dialogs.h"
+#include "runtime/qt/qt_dialogs_p.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "kernels/colour_value.h"
-#include "runtime/qt/picture_formats.h"
+#include "kernels/colour_value_p.h"
+#include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::rt {
 

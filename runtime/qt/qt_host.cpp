@@ -1,10 +1,10 @@
-#include "runtime/qt/qt_host.h"
+#include "runtime/qt/qt_host_p.h"
 
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
 
-#include "runtime/qt/picture_files.h"
+#include "runtime/qt/picture_files_p.h"
 
 namespace scintara::rt {
 

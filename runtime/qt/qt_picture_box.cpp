@@ -1,4 +1,4 @@
-#include "runtime/qt/qt_picture_box.h"
+#include "runtime/qt/qt_picture_box_p.h"
 
 #include <QImage>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "runtime/qt/qt_window.h"
+#include "runtime/qt/qt_window_p.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "runtime/qt/tiff_damage_watch.h"
+#include "runtime/qt/tiff_damage_watch_p.h"
 
 #include <array>
 #include <cstdarg>
