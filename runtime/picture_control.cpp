@@ -40,7 +40,7 @@ int Pixels(float twips, float ratio) {
 void PictureControl::ResizeImage() {
     const Screen& screen = CurrentHost().GetScreen();
     ++imageVersion_;
-    image_.Reset(Pixels(widthTwips_, screen.twipsPerPixelX), Pixels(heightTwips_, screen.twipsPerPixelY), backColor_);
+    image_.Reset(Pixels(widthTwips_, screen.twipsPerPixelX), Pixels(heightTwips_, screen.twipsPerPixelY), backColour_);
 }
 
 void PictureControl::SetPicture(Picture picture) {
@@ -70,7 +70,7 @@ void PictureControl::SetPicture(Picture picture) {
     }
     const int columns = std::min(picture.width, image_.Width());
     const int rows = std::min(picture.height, image_.Height());
-    const std::uint32_t back = BitmapPixel(backColor_);
+    const std::uint32_t back = BitmapPixel(backColour_);
     for (int y = 0; y < rows; ++y) {
         const std::uint32_t* src = words + static_cast<std::size_t>(y) * picture.width;
         std::uint32_t* dst = image_.Row(y);

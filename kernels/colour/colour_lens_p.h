@@ -3,9 +3,10 @@
 // pixel multiplied by the ring's factor 2 − r/R (a float32), and a channel that overflows 255
 // or is not finite replaced by C's channel. Samples outside the picture are skipped.
 //
-// Two paths give the same bytes: the plain one follows the visit order sample by sample; the
-// precomputed one applies, pixel by pixel, the rings that hit each pixel, from tables that
-// depend only on R and C and hold for any whole-number centre.
+// The paths give the same bytes: the plain one follows the visit order sample by sample; the
+// precomputed ones apply, pixel by pixel, the rings that hit each pixel, from tables that
+// depend only on R (and C) and hold for any whole-number centre: one table lookup per hit, or,
+// with AVX-512, 16 pixels at a time in exact integer arithmetic (colour_lens_layers_p.h).
 #pragma once
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <cstdint>
 
 #include "kernels/colour/colour_modes_p.h"
+#include "kernels/cpu_p.h"
 
 namespace scintara::colour {
 
@@ -62,10 +64,11 @@ double LensCentreY(const ColourCall& call);
 // Sample by sample in visit order; any centre, any L.
 void PaintLensPlain(const ColourCall& call);
 
-// Pixel by pixel from cached tables. Covers whole-number centres with 1 <= R <= kLensTableMaxRadius
-// and returns false, changing nothing, for any other call.
+// Pixel by pixel from cached tables, on `path` (Avx512 paints in layers where the processor has
+// it; the others look up one hit at a time). Covers whole-number centres with
+// 1 <= R <= kLensTableMaxRadius and returns false, changing nothing, for any other call.
 constexpr std::int32_t kLensTableMaxRadius = 480;
-bool PaintLensPrecomputed(const ColourCall& call);
+bool PaintLensPrecomputed(const ColourCall& call, CpuPath path = BestPath());
 
 }  // namespace scintara::colour
 
