@@ -10,6 +10,7 @@
 namespace scintara::bench {
 
 using namespace colour;
+
 namespace {
 
 void BM_LensKernel(benchmark::State& state) {

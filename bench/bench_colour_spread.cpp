@@ -8,6 +8,7 @@
 namespace scintara::bench {
 
 using namespace colour;
+
 namespace {
 
 void BM_ColourSpread(benchmark::State& state, colour::ColourMode mode) {

@@ -12,6 +12,7 @@
 namespace scintara::bench {
 
 using namespace magnifier;
+
 namespace {
 
 constexpr std::int32_t kTenths = 20;

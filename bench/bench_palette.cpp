@@ -16,6 +16,7 @@
 namespace scintara::bench {
 
 using namespace palette;
+
 namespace {
 
 constexpr std::int32_t kLevel = 16;

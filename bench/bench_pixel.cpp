@@ -16,6 +16,7 @@
 namespace scintara::bench {
 
 using namespace pixel;
+
 namespace {
 
 constexpr std::int32_t kTint = 0x204060;

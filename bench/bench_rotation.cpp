@@ -12,6 +12,7 @@
 namespace scintara::bench {
 
 using namespace rotation;
+
 namespace {
 
 constexpr int kAngle = 30;

@@ -16,6 +16,7 @@
 namespace scintara::bench {
 
 using namespace rotation;
+
 namespace {
 
 // A view of one copy of the store's bytes, top-down, as a caller's picture lies.

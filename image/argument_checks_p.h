@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -57,6 +58,19 @@ inline std::int16_t SpeckleCount(std::int32_t mode, std::int16_t level) {
     } catch (const rt::RuntimeError&) {
         Refuse(ImageErrorCode::ValueOutOfRange, "20 x amount speckles outside 16 bits");
     }
+}
+
+// The rotation's Extra for whole `degrees`: degrees + 360, refused when that leaves 32 bits.
+inline std::uint32_t RotateTurn(int degrees) {
+    if (degrees > INT_MAX - 360) Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
+    return static_cast<std::uint32_t>(degrees + 360);
+}
+
+// The magnifier's Extra for a zoom factor (ZoomTenths), refused when it does not fit.
+inline std::uint32_t ZoomExtra(float factor) {
+    const std::optional<std::uint32_t> tenths = ZoomTenths(factor);
+    if (!tenths) Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
+    return *tenths;
 }
 
 // The kernels' layout of a view's pixel format.

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "image/argument_checks_p.h"
-#include "image/noise_seed_p.h"
 #include "image/packed_copy_p.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/call_words_p.h"
@@ -162,19 +161,6 @@ Rect PixelFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::
     }
 }
 
-std::uint32_t RotateTurn(int degrees) {
-    if (degrees > INT_MAX - 360) Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
-    return static_cast<std::uint32_t>(degrees + 360);
-}
-
-std::int32_t ZoomTenths(float factor) {
-    try {
-        return rt::CLng(static_cast<double>(factor) * 10.0);
-    } catch (const rt::RuntimeError&) {
-        Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
-    }
-}
-
 // --- The families ------------------------------------------------------------------------
 
 // A caller's view as the kernels' plane of the canvas rectangle `at`.
@@ -307,7 +293,7 @@ Rect MagnifyFootprint(Canvas canvas, Rect wanted, float factor, bool antiAlias, 
     CheckCanvas(canvas);
     CheckInside(canvas, wanted, "region");
     const Point c = CentreOr(centre, canvas);
-    const auto tenths = static_cast<std::uint32_t>(ZoomTenths(factor));
+    const std::uint32_t tenths = ZoomExtra(factor);
     return FromKernel(canvas, magnifier::MagnifyFootprint(canvas.width, canvas.height, antiAlias, FloatBits(c.x), FloatBits(c.y), tenths,
                                                ToKernel(canvas, wanted)));
 }
@@ -354,7 +340,8 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Pale
 }
 
 void ApplyIncremental(ConstImageView source, ImageView target, const Placement& place, PaletteEffect effect, int amount) {
-    PaletteRegion(source, target, place, effect, amount, effect == PaletteEffect::Noise ? IncrementalNoiseSeed() : kFixedPosX);
+    rt::RandomSource random;
+    PaletteRegion(source, target, place, effect, amount, IncrementalPalPosX(static_cast<std::int32_t>(effect), random));
 }
 
 void Apply(ConstImageView source, ImageView target, const Placement& place, PixelEffect effect, int amount, Rgb colour) {
@@ -418,7 +405,7 @@ void Magnify(ConstImageView source, ImageView target, const Placement& place, fl
     const Rect footprint = MagnifyFootprint(place.canvas, wanted, factor, antiAlias, centre);
     const RegionCall call(source, target, place, footprint);
     const Point c = CentreOr(centre, place.canvas);
-    const auto tenths = static_cast<std::uint32_t>(ZoomTenths(factor));
+    const std::uint32_t tenths = ZoomExtra(factor);
     FromSource(source, target, call, AlphaRule::Moved, [&](const KernelViews& views, bool alphaPass) {
         KernelArgs args;
         args.Tint = alphaPass ? 0 : outside.ColourValue();

@@ -13,6 +13,7 @@
 namespace scintara::testing {
 
 using namespace colour;
+
 namespace {
 
 constexpr std::int32_t kLens = 9;

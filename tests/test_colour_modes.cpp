@@ -12,6 +12,7 @@
 namespace scintara::testing {
 
 using namespace colour;
+
 namespace {
 
 using colour::ColourMode;

@@ -16,6 +16,7 @@
 namespace scintara::testing {
 
 using namespace magnifier;
+
 namespace {
 
 constexpr std::int32_t kTint = Rgb(0xA1, 0xB2, 0xC3);  // written as bytes C3 B2 A1

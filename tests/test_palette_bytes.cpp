@@ -11,6 +11,7 @@
 namespace scintara::testing {
 
 using namespace palette;
+
 namespace {
 
 std::uint8_t Saturate(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }

@@ -10,6 +10,7 @@
 namespace scintara::testing {
 
 using namespace palette;
+
 namespace {
 
 constexpr std::uint32_t kBackColour = 0x00123456;

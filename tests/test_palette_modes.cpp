@@ -9,6 +9,7 @@
 namespace scintara::testing {
 
 using namespace palette;
+
 namespace {
 
 class PalModes : public ::testing::TestWithParam<PalPath> {

@@ -11,6 +11,7 @@
 namespace scintara::testing {
 
 using namespace palette;
+
 namespace {
 
 constexpr std::uint32_t kPalEffectsSeed = 0x40000000;  // the float 2.0

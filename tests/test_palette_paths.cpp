@@ -11,6 +11,7 @@
 namespace scintara::testing {
 
 using namespace palette;
+
 namespace {
 
 // Bytes that sit on or beside the thresholds and limits of the modes, mixed with random ones.

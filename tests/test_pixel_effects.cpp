@@ -11,6 +11,7 @@
 namespace scintara::testing {
 
 using namespace pixel;
+
 namespace {
 
 std::uint32_t Colourful(int x, int y) {

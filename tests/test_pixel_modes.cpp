@@ -11,6 +11,7 @@
 namespace scintara::testing {
 
 using namespace pixel;
+
 namespace {
 
 constexpr Bgrs kMarker{0xAA, 0xBB, 0xCC, 0xDD};

@@ -12,6 +12,7 @@
 namespace scintara::testing {
 
 using namespace pixel;
+
 namespace {
 
 struct ModeLevel {
