@@ -144,19 +144,25 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     if (!smooth && args.Mode != static_cast<std::int32_t>(ZoomMode::NearestZoom)) return 0;
     if (width <= 0 || height <= 0 || views.target.Empty() || views.source.Empty()) return 0;
 
-    const StagedSource source(views.source, views.target);
+    const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
+    const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
+    // A source copied first (in place, or in another layout) is copied where it is read only.
+    const Plane& target = views.target;
+    const ConstPlane& given = views.source;
+    const StagedSource source(given, target,
+                              StagedSource::Copies(given, target)
+                                  ? MagnifyFootprint(width, height, smooth, PosX, PosY, Extra,
+                                                     {target.x, target.Right(), target.y, target.Top()})
+                                  : CanvasRect{given.x, given.Right(), given.y, given.Top()});
     const ConstPlane& from = source.View();
     const Plane& to = views.target;
     const ZoomPicture pic{from, to, to.width, ColourValue::FromWord(args.Tint).ToPixel().bits,
                           {width, to.x - 1, from.x - 1, from.width}, {height, to.y - 1, from.y - 1, from.height},
                           views.fourth};
-    const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
-    const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
     // Each destination row depends on its own source rows alone, so bands of rows split
     // freely; each band plans its columns in a workspace of its own, and a target in another
     // layout is converted band by band.
-    const Plane& target = views.target;
     ReserveStagedChunks(target, views.fourth);
     ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
         const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
