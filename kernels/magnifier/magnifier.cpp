@@ -53,9 +53,8 @@ struct RowBand {
 // One strip of destination columns first..first + count - 1, over the rows of `band`.
 void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
                      std::int32_t count, const RowBand& band, const ZoomRows& rows,
-                     const ZoomWorkspace& workspace) {
-    NearestColumns columns = workspace.Nearest();
-    PlanNearestColumns(g, pic.columns, first, count, columns);
+                     ZoomWorkspace& workspace) {
+    const NearestColumns& columns = workspace.NearestPlan(g, pic.columns, first, count);
     // Rows in the order they lie in memory, so that a top-down target and its source are read
     // and written as one rising stream (the order changes no byte: only the source is read).
     const bool upward = pic.dest.rowStep >= 0;
@@ -111,9 +110,8 @@ private:
 
 void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
                     std::int32_t count, const RowBand& band, const ZoomRows& rows,
-                    const ZoomWorkspace& workspace) {
-    SmoothColumns columns = workspace.Smooth();
-    PlanSmoothColumns(g, pic.columns, first, count, columns);
+                    ZoomWorkspace& workspace) {
+    const SmoothColumns& columns = workspace.SmoothPlan(g, pic.columns, first, count);
     BlendedRowPair pair(pic, columns, rows, workspace);
     auto destAt = [&](std::int32_t y) { return pic.DestRow(y) + 4 * static_cast<std::size_t>(first); };
     for (std::int32_t y = band.first; y <= band.last;) {
@@ -165,7 +163,7 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     // layout is converted band by band.
     ReserveStagedChunks(target, views.fourth);
     ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
-        const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
+        ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
         ForEachStagedChunk(target, target.y + firstRow, target.y + lastRow - 1, views.fourth, [&](const Plane& staged) {
             ZoomPicture chunk = pic;
             chunk.dest = staged;
