@@ -121,7 +121,7 @@ std::vector<Effect> Effects() {
         {"relief", [](ConstImageView s, ImageView t) { image::Apply(s, t, PixelEffect::Relief, 1, {200, 0, 9}); }},
         {"nearest rotation", [](ConstImageView s, ImageView t) { image::Rotate(s, t, 33, false, {9, 8, 7}); }, true},
         {"smooth rotation", [](ConstImageView s, ImageView t) { image::Rotate(s, t, -71, true, {1, 8, 7}); }, true},
-        {"nearest zoom", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 1.7f, false, {}, Point{4, 5}); }, true},
+        {"nearest zoom", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 1.7f, false, {5, 6, 7}, Point{4, 5}); }, true},
         {"smooth zoom", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 0.6f, true, {3, 3, 3}); }, true},
         // Reads a part of the picture only: a source copied first holds just that part.
         {"smooth zoom in", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 2.5f, true, {7, 8, 9}, Point{15.5f, 4}); }, true},
