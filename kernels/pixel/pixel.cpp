@@ -112,6 +112,20 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
     return 0;
 }
 
+void BlurAlphaOn(const PixelPaths& paths, const KernelViews& views, std::int32_t level) {
+    const int w = views.canvasWidth;
+    const int h = views.canvasHeight;
+    if (w < 3 || h < 3 || !IsBlurLevel(level) || views.target.Empty() || views.source.Empty()) return;
+    const StagedSource source(views.source, views.target);
+    PixelJob job;
+    job.width = w;
+    job.height = h;
+    job.source = source.View();
+    job.target = views.target;
+    job.level = level;
+    InRowBands(paths.blurMean, job, BlurRect(w, h, level), FourthByte::Written, kBandPixels);
+}
+
 std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra) {
     if (args == nullptr || args->Pixels == nullptr || args->Width <= 0 || args->Height <= 0) return 0;
     return RunPixelKernel(paths, StoreViews(*args, 2, 3), *args, Extra);
@@ -122,17 +136,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, st
 namespace scintara {
 
 void BlurAlphaOn(const KernelViews& views, std::int32_t level) {
-    const int w = views.canvasWidth;
-    const int h = views.canvasHeight;
-    if (w < 3 || h < 3 || !pixel::IsBlurLevel(level) || views.target.Empty() || views.source.Empty()) return;
-    const StagedSource source(views.source, views.target);
-    pixel::PixelJob job;
-    job.width = w;
-    job.height = h;
-    job.source = source.View();
-    job.target = views.target;
-    job.level = level;
-    pixel::InRowBands(&pixel::BlurMeanPlain, job, pixel::BlurRect(w, h, level), FourthByte::Written, kBandPixels);
+    pixel::BlurAlphaOn(pixel::ActivePixelPaths(KernelViews{}), views, level);
 }
 
 std::uint32_t PixelKernel(const KernelArgs* args, std::uint32_t, std::uint32_t, std::uintptr_t Extra) {
