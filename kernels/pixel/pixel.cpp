@@ -34,6 +34,17 @@ const void* SplitKey(PixelLoop loop, std::int32_t level) {
     return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(loop) + static_cast<std::uint8_t>(level));
 }
 
+// The job of a call over `views` that reads `source` (the views' source as staged).
+PixelJob JobOf(const KernelViews& views, const StagedSource& source, std::int32_t level) {
+    PixelJob job;
+    job.width = views.canvasWidth;
+    job.height = views.canvasHeight;
+    job.source = source.View();
+    job.target = views.target;
+    job.level = level;
+    return job;
+}
+
 void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte fourth,
                 std::size_t minBandPixels = kCheapBandPixels) {
     rect = {std::max(rect.x0, job.target.x), std::min(rect.x1, job.target.Right()), std::max(rect.y0, job.target.y),
@@ -77,12 +88,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
     if (!writes) return 0;
 
     const StagedSource source(views.source, views.target);
-    PixelJob job;
-    job.width = w;
-    job.height = h;
-    job.source = source.View();
-    job.target = views.target;
-    job.level = args.Level;
+    PixelJob job = JobOf(views, source, args.Level);
     job.tint = ColourValue::FromWord(args.Tint).ToPixel();
     switch (mode) {
         case PixelMode::Blur:
@@ -117,13 +123,7 @@ void BlurAlphaOn(const PixelPaths& paths, const KernelViews& views, std::int32_t
     const int h = views.canvasHeight;
     if (w < 3 || h < 3 || !IsBlurLevel(level) || views.target.Empty() || views.source.Empty()) return;
     const StagedSource source(views.source, views.target);
-    PixelJob job;
-    job.width = w;
-    job.height = h;
-    job.source = source.View();
-    job.target = views.target;
-    job.level = level;
-    InRowBands(paths.blurMean, job, BlurRect(w, h, level), FourthByte::Written, kBandPixels);
+    InRowBands(paths.blurMean, JobOf(views, source, level), BlurRect(w, h, level), FourthByte::Written, kBandPixels);
 }
 
 std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra) {
