@@ -9,6 +9,7 @@
 
 #include "image/regions.h"
 #include "kernels/bands_p.h"
+#include "kernels/modes.h"
 #include "kernels/threads.h"
 #include "memcpy_baseline.h"
 
@@ -23,51 +24,70 @@ using image::Rect;
 
 constexpr PictureSize kPicture{4000, 3000};
 constexpr int kTile = 256;
+// The colour the halo and the streaks spread; one pixel in 101 of the picture has it.
+constexpr image::Rgb kMark{0x30, 0x20, 0x10};
 
 struct RegionEffect {
-    const char* name;
+    std::string name;
     std::function<void(ConstImageView, ImageView)> whole;
     std::function<Rect(Canvas, Rect)> footprint;
     std::function<void(ConstImageView, ImageView, const Placement&)> region;
 };
 
+// Every mode of the colour, palette, pixel, rotation and magnifier families.
 std::vector<RegionEffect> Effects() {
+    using image::ColourEffect;
     using image::PaletteEffect;
     using image::PixelEffect;
-    return {
-        // The in-place families' whole call makes the same result as the tiles, in a target of
-        // its own: the source's pixels copied in, then the effect in place.
-        {"invert", [](ConstImageView s, ImageView t) { image::Copy(s, t), image::Apply(t, PaletteEffect::Invert); },
-         [](Canvas c, Rect r) { return image::Footprint(c, r, PaletteEffect::Invert); },
-         [](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, PaletteEffect::Invert); }},
-        {"noise", [](ConstImageView s, ImageView t) { image::Copy(s, t), image::Apply(t, PaletteEffect::Noise, 2); },
-         [](Canvas c, Rect r) { return image::Footprint(c, r, PaletteEffect::Noise); },
-         [](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, PaletteEffect::Noise, 2); }},
-        {"blur", [](ConstImageView s, ImageView t) { image::Apply(s, t, PixelEffect::Blur, 8); },
-         [](Canvas c, Rect r) { return image::Footprint(c, r, PixelEffect::Blur, 8); },
-         [](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, PixelEffect::Blur, 8); }},
-        {"swirl", [](ConstImageView s, ImageView t) { image::Apply(s, t, PixelEffect::Swirl, 2); },
-         [](Canvas c, Rect r) { return image::Footprint(c, r, PixelEffect::Swirl, 2); },
-         [](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, PixelEffect::Swirl, 2); }},
-        {"rotate", [](ConstImageView s, ImageView t) { image::Rotate(s, t, 30); },
-         [](Canvas c, Rect r) { return image::RotateFootprint(c, r, 30); },
-         [](ConstImageView s, ImageView t, const Placement& p) { image::Rotate(s, t, p, 30); }},
-        {"rotate smooth", [](ConstImageView s, ImageView t) { image::Rotate(s, t, 30, true); },
-         [](Canvas c, Rect r) { return image::RotateFootprint(c, r, 30, true); },
-         [](ConstImageView s, ImageView t, const Placement& p) { image::Rotate(s, t, p, 30, true); }},
-        {"zoom", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 2.0f); },
-         [](Canvas c, Rect r) { return image::MagnifyFootprint(c, r, 2.0f); },
-         [](ConstImageView s, ImageView t, const Placement& p) { image::Magnify(s, t, p, 2.0f); }},
-        {"zoom smooth", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 2.0f, true); },
-         [](Canvas c, Rect r) { return image::MagnifyFootprint(c, r, 2.0f, true); },
-         [](ConstImageView s, ImageView t, const Placement& p) { image::Magnify(s, t, p, 2.0f, true); }},
+    std::vector<RegionEffect> all;
+    // The in-place families' whole call makes the same result as the tiles, in a target of its
+    // own: the source's pixels copied in, then the effect in place. The colour family's
+    // colour is one the picture holds, so that the halo and the streaks find pixels to spread.
+    const image::Rgb mark = kMark;
+    for (const ModeInfo& mode : ModesOf(ModeFamily::Colour)) {
+        const auto e = static_cast<ColourEffect>(mode.number);
+        const int amount = e == ColourEffect::Speckle ? 300 : e == ColourEffect::GlowLens ? 40 : 5;
+        all.push_back({std::string(mode.name),
+                       [=](ConstImageView s, ImageView t) { image::Copy(s, t), image::Apply(t, e, mark, amount, {}, 7); },
+                       [=](Canvas c, Rect r) { return image::Footprint(c, r, e, amount); },
+                       [=](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, e, mark, amount, {}, 7); }});
+    }
+    for (const ModeInfo& mode : ModesOf(ModeFamily::Palette)) {
+        const auto e = static_cast<PaletteEffect>(mode.number);
+        all.push_back({std::string(mode.name), [=](ConstImageView s, ImageView t) { image::Copy(s, t), image::Apply(t, e, 2); },
+                       [=](Canvas c, Rect r) { return image::Footprint(c, r, e); },
+                       [=](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, e, 2); }});
+    }
+    const auto pixel = [&](std::string name, PixelEffect e, int amount) {
+        all.push_back({std::move(name), [=](ConstImageView s, ImageView t) { image::Apply(s, t, e, amount); },
+                       [=](Canvas c, Rect r) { return image::Footprint(c, r, e, amount); },
+                       [=](ConstImageView s, ImageView t, const Placement& p) { image::Apply(s, t, p, e, amount); }});
     };
+    for (const int level : {1, 2, 4, 8}) pixel("blur " + std::to_string(level), PixelEffect::Blur, level);
+    pixel("edge_detect", PixelEffect::EdgeDetect, 1);
+    pixel("diagonal_edge", PixelEffect::DiagonalEdge, 1);
+    pixel("row_wave", PixelEffect::RowWave, 5);
+    pixel("relief", PixelEffect::Relief, 1);
+    for (const int level : {1, 2, 4, 8}) pixel("swirl " + std::to_string(level), PixelEffect::Swirl, level);
+    for (const bool smooth : {false, true})
+        all.push_back({smooth ? "rotate smooth" : "rotate", [=](ConstImageView s, ImageView t) { image::Rotate(s, t, 30, smooth); },
+                       [=](Canvas c, Rect r) { return image::RotateFootprint(c, r, 30, smooth); },
+                       [=](ConstImageView s, ImageView t, const Placement& p) { image::Rotate(s, t, p, 30, smooth); }});
+    for (const bool smooth : {false, true})
+        for (const float factor : {2.0f, 0.5f})
+            all.push_back({std::string(smooth ? "zoom smooth " : "zoom ") + (factor > 1 ? "2x" : "0.5x"),
+                           [=](ConstImageView s, ImageView t) { image::Magnify(s, t, factor, smooth); },
+                           [=](Canvas c, Rect r) { return image::MagnifyFootprint(c, r, factor, smooth); },
+                           [=](ConstImageView s, ImageView t, const Placement& p) { image::Magnify(s, t, p, factor, smooth); }});
+    return all;
 }
 
 // A top-down BGRX picture and views of its rectangles.
 struct Picture {
     explicit Picture(PictureSize size) : size(size), bytes(size.Pixels() * 4) {
         for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 1000);
+        for (std::size_t i = 0; i < bytes.size(); i += 4 * 101)
+            bytes[i] = kMark.blue, bytes[i + 1] = kMark.green, bytes[i + 2] = kMark.red;
     }
     ImageView View(const Rect& r) {
         return {bytes.data() + 4 * (static_cast<std::size_t>(r.y) * size.width + r.x), r.width, r.height,
@@ -116,7 +136,7 @@ void RunTiles(const RegionEffect& effect, Picture& source, Picture& target, cons
 void BM_RegionTiles(benchmark::State& state) {
     const RegionEffect effect = Effects()[static_cast<std::size_t>(state.range(0))];
     const bool tiled = state.range(1) != 0;
-    state.SetLabel(std::string(effect.name) + (tiled ? ", 256 x 256 tiles" : ", whole call"));
+    state.SetLabel(effect.name + (tiled ? ", 256 x 256 tiles" : ", whole call"));
     Picture source(kPicture), target(kPicture);
     const Rect all{0, 0, kPicture.width, kPicture.height};
     const std::vector<Rect> tiles = Tiles();

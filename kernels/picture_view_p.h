@@ -60,7 +60,8 @@ struct BasicPlane {
     // cy·Pitch() + cx − FirstIndex() after Lowest(), whichever way its rows run. Gathers index so.
     [[gnu::always_inline]] Byte* Lowest() const { return rowStep < 0 ? Row(Top()) : origin; }
     [[gnu::always_inline]] std::int64_t Pitch() const { return rowStep / 4; }
-    [[gnu::always_inline]] std::int64_t FirstIndex() const { return (rowStep < 0 ? Top() : y) * Pitch() + x; }
+    [[gnu::always_inline]] std::int32_t LowestRow() const { return rowStep < 0 ? Top() : y; }  // canvas row of Lowest()
+    [[gnu::always_inline]] std::int64_t FirstIndex() const { return LowestRow() * Pitch() + x; }
     // Bytes from Lowest() to the end of the plane.
     [[gnu::always_inline]] std::size_t Span() const {
         const std::ptrdiff_t step = rowStep < 0 ? -rowStep : rowStep;

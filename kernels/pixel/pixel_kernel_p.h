@@ -47,6 +47,22 @@ struct SwirlGeometry {
     float twist = 0.0f;
 };
 
+// Where the swirl takes its sources: columns lowX < sx < highX and rows lowY < sy < highY (the
+// canvas's inner pixels, and of those only what the source plane holds), and the word index
+// (sy − lowestRow)·pitch + (sx − firstColumn) of a source pixel from source.Lowest(). The
+// differences come before the product, so the index is exact however far out the plane lies.
+struct SwirlSourceBounds {
+    std::int64_t lowX, highX, lowY, highY;
+    std::int64_t lowestRow, firstColumn, pitch;
+};
+[[gnu::always_inline]] inline SwirlSourceBounds SwirlBoundsOf(const PixelJob& job) {
+    const ConstPlane& s = job.source;
+    const std::int64_t left = std::int64_t{s.x} - 1, right = std::int64_t{s.Right()} + 1;
+    const std::int64_t bottom = std::int64_t{s.y} - 1, top = std::int64_t{s.Top()} + 1;
+    return {left > 1 ? left : 1, right < job.width ? right : job.width, bottom > 1 ? bottom : 1,
+            top < job.height ? top : job.height, s.LowestRow(), s.x, s.Pitch()};
+}
+
 // The per-mode loops of one instruction set. Each writes the bytes its mode writes over the
 // given rectangle, whose neighbourhood the caller has checked to lie inside the picture.
 using PixelLoop = void (*)(const PixelJob&, const PixelRect&);
@@ -59,8 +75,9 @@ struct PixelPaths {
     // Swirl angles: for i = 0..count−1, the float32 cos and sin of twist·√((k0 + i)² + ady²)/m.
     void (*swirlAngles)(const SwirlGeometry&, int ady, int k0, int count, float* cosOut, float* sinOut);
     // Swirl sources of columns x0..x1 of row y, all on one side of cx or at it: the source
-    // pixel's word index from source.Lowest() (PixelJob's Plane::Pitch), or −1 for the tint. The angles of k = |x − cx|
-    // are cosT[k − k0] and sinT[k − k0], from swirlAngles.
+    // pixel's word index from source.Lowest() (SwirlBoundsOf), or −1 for the tint, also where
+    // the source plane does not hold it. The angles of k = |x − cx| are cosT[k − k0] and
+    // sinT[k − k0], from swirlAngles.
     void (*swirlSources)(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
                          const float* cosT, const float* sinT, std::int64_t* sources);
     // Swirl: blue, green and red of columns x0..x1 of row y from their sources.

@@ -96,11 +96,12 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
     const __m256d dy = Set(y - g.cy);
     const __m256d cx = Set(g.cx);
     const __m256d cy = Set(g.cy);
-    const __m256d one = Set(1.0);
-    const __m256d width = Set(job.width);
-    const __m256d height = Set(job.height);
-    const __m256d pitch = Set(static_cast<double>(job.source.Pitch()));
-    const __m256d firstIndex = Set(static_cast<double>(job.source.FirstIndex()));
+    const SwirlSourceBounds b = SwirlBoundsOf(job);
+    const __m256d lowX = Set(static_cast<double>(b.lowX)), highX = Set(static_cast<double>(b.highX));
+    const __m256d lowY = Set(static_cast<double>(b.lowY)), highY = Set(static_cast<double>(b.highY));
+    const __m256d lowestRow = Set(static_cast<double>(b.lowestRow));
+    const __m256d firstColumn = Set(static_cast<double>(b.firstColumn));
+    const __m256d pitch = Set(static_cast<double>(b.pitch));
     // 2^52: for 0 <= v < 2^51 the low bits of v + 2^52 are v as an integer.
     const __m256d magic = Set(0x1p52);
     const __m256i tint = _mm256_set1_epi64x(-1);
@@ -114,10 +115,11 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
         const __m256d sx = _mm256_round_pd(Add(Sub(Mul(dx, c), Mul(dy, s)), cx), rounding);
         const __m256d sy = _mm256_round_pd(Add(Add(Mul(dx, s), Mul(dy, c)), cy), rounding);
         const __m256d inside = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GT_OQ), _mm256_cmp_pd(sx, width, _CMP_LT_OQ)),
-            _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GT_OQ), _mm256_cmp_pd(sy, height, _CMP_LT_OQ)));
-        // sy·pitch + sx − firstIndex, exact in double for inside lanes (0 up to the plane's words).
-        const __m256d index = Sub(Add(Mul(sy, pitch), sx), firstIndex);
+            _mm256_and_pd(_mm256_cmp_pd(sx, lowX, _CMP_GT_OQ), _mm256_cmp_pd(sx, highX, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(sy, lowY, _CMP_GT_OQ), _mm256_cmp_pd(sy, highY, _CMP_LT_OQ)));
+        // (sy − lowestRow)·pitch + (sx − firstColumn), exact in double for inside lanes (0 up
+        // to the plane's words).
+        const __m256d index = Add(Mul(Sub(sy, lowestRow), pitch), Sub(sx, firstColumn));
         const __m256i bits = _mm256_sub_epi64(_mm256_castpd_si256(Add(index, magic)), _mm256_castpd_si256(magic));
         const __m256i lanes = _mm256_blendv_epi8(tint, bits, _mm256_castpd_si256(inside));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sources), lanes);
