@@ -1,8 +1,11 @@
 // Rectangles against the whole call: a 4000 x 3000 picture computed as 256 x 256 tiles, each
 // from a view of the source's footprint of it into a view of the target, the tiles spread over
 // the kernels' pool as a scheduler's workers take chunks; beside the whole call of the same
-// effect. The tiled rows' x_whole is their time over the whole call's.
+// effect and a memcpy of one copy.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -133,27 +136,52 @@ void RunTiles(const RegionEffect& effect, Picture& source, Picture& target, cons
     RunBands(count, std::min(count, kBandsPerThread * ThreadCount()), band, &job);
 }
 
+// One row per effect. Each iteration runs a memcpy of one copy, the whole call and the tiles back
+// to back, so that the three share the machine's load of the moment (it is shared with other
+// builds); the row's time is the tiles', x_whole their time over the whole call's and x_memcpy
+// over the memcpy's, each summed over the iterations.
 void BM_RegionTiles(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     const RegionEffect effect = Effects()[static_cast<std::size_t>(state.range(0))];
-    const bool tiled = state.range(1) != 0;
-    state.SetLabel(effect.name + (tiled ? ", 256 x 256 tiles" : ", whole call"));
+    state.SetLabel(effect.name + ", 256 x 256 tiles");
     Picture source(kPicture), target(kPicture);
+    std::vector<std::uint8_t> copy(source.bytes.size());
     const Rect all{0, 0, kPicture.width, kPicture.height};
     const std::vector<Rect> tiles = Tiles();
-    const double whole = MeanNs([&] { effect.whole(source.View(all), target.View(all)); });
-    const double ns = RunAgainstMemcpy(state, kPicture, [&] {
-        if (tiled)
-            RunTiles(effect, source, target, tiles);
-        else
-            effect.whole(source.View(all), target.View(all));
-    });
-    state.counters["x_whole"] = ns / whole;
+    const auto whole = [&] { effect.whole(source.View(all), target.View(all)); };
+    whole(), RunTiles(effect, source, target, tiles);  // warm: pages touched, plans and angles kept
+    double memcpyNs = 0, wholeNs = 0, tiledNs = 0;
+    const auto since = [](Clock::time_point t0, Clock::time_point t1) {
+        return std::chrono::duration<double, std::nano>(t1 - t0).count();
+    };
+    for (auto _ : state) {
+        const Clock::time_point t0 = Clock::now();
+        std::memcpy(copy.data(), source.bytes.data(), copy.size());
+        benchmark::ClobberMemory();
+        const Clock::time_point t1 = Clock::now();
+        whole();
+        benchmark::ClobberMemory();
+        const Clock::time_point t2 = Clock::now();
+        RunTiles(effect, source, target, tiles);
+        benchmark::ClobberMemory();
+        const Clock::time_point t3 = Clock::now();
+        memcpyNs += since(t0, t1), wholeNs += since(t1, t2), tiledNs += since(t2, t3);
+        state.SetIterationTime(since(t2, t3) * 1e-9);
+    }
+    const double pixels = static_cast<double>(kPicture.Pixels()) * static_cast<double>(state.iterations());
+    state.counters["ns_per_px"] = tiledNs / pixels;
+    state.counters["whole_ns_per_px"] = wholeNs / pixels;
+    state.counters["memcpy_ns_per_px"] = memcpyNs / pixels;
+    state.counters["x_whole"] = tiledNs / wholeNs;
+    state.counters["x_memcpy"] = tiledNs / memcpyNs;
+    state.counters["threads"] = ThreadCount();
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) state.counters["load1"] = load[0];
 }
 
 void RegionRows(benchmark::internal::Benchmark* b) {
-    for (int effect = 0; effect < static_cast<int>(Effects().size()); ++effect)
-        for (int tiled : {0, 1}) b->Args({effect, tiled});
-    b->Unit(benchmark::kMillisecond);
+    for (int effect = 0; effect < static_cast<int>(Effects().size()); ++effect) b->Arg(effect);
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_RegionTiles)->Apply(RegionRows);

@@ -179,13 +179,28 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
 
 // The source indices (0-based canvas coordinates) that destinations first..last read on one
 // axis, or an empty span (low > high).
+//
+// The source coordinate of a destination is a rounded product and sum of it, so it never falls
+// while the destination rises (or never rises, for a negative zoom), and the sources inside the
+// picture are those of one run of destinations. When both ends read a source, every destination
+// between them does, and the two ends hold the lowest and the highest; otherwise each
+// destination is looked at.
 void AxisFootprint(float centre, float inverse, std::int32_t size, bool smooth, std::int64_t first, std::int64_t last,
                    std::int64_t& low, std::int64_t& high) {
     const Axis axis = Axis::Whole(size);
-    low = INT64_MAX, high = INT64_MIN;
-    for (std::int64_t d = first; d <= last; ++d) {
+    const auto indexOf = [&](std::int64_t d) {
         const auto dest = static_cast<std::int32_t>(d - 1);
-        const std::int32_t index = smooth ? SmoothOnAxis(centre, inverse, axis, dest).index : NearestOnAxis(centre, inverse, axis, dest);
+        return smooth ? SmoothOnAxis(centre, inverse, axis, dest).index : NearestOnAxis(centre, inverse, axis, dest);
+    };
+    low = INT64_MAX, high = INT64_MIN;
+    const std::int32_t atFirst = indexOf(first), atLast = indexOf(last);
+    if (atFirst >= 0 && atLast >= 0) {
+        low = std::min(atFirst, atLast);
+        high = std::max(atFirst, atLast) + (smooth ? 1 : 0);
+        return;
+    }
+    for (std::int64_t d = first; d <= last; ++d) {
+        const std::int32_t index = indexOf(d);
         if (index < 0) continue;
         low = std::min<std::int64_t>(low, index);
         high = std::max<std::int64_t>(high, index + (smooth ? 1 : 0));
