@@ -113,7 +113,9 @@ inline KernelViews StoreViews(const KernelArgs& args, int targetCopy, int source
 // canvas, target and source are those of `views`, in any layout. The rotation reads the source
 // whatever copy its Mode names. The pixel, rotation and magnifier families read the source
 // whole before they write: a target that overlaps it is correct (the source is then copied
-// first, in bands on the pool).
+// first, in bands on the pool). The row wave's Extra addresses the table's entry of the
+// target's first row (WaveTable[1] for a target that covers the canvas): a rectangle needs the
+// entries of its own rows alone.
 std::uint32_t PalKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
                           std::uintptr_t Extra);
 std::uint32_t ColorXKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,

@@ -225,5 +225,41 @@ TEST(RotationPathAgreement, VectorTablesGiveThePlainBytes) {
     }
 }
 
+// Rectangles of a canvas narrower than a vector group, away from the canvas's left edge: every
+// table writes the plain table's bytes inside the rectangle and nothing beside it, in a target
+// plane that is a window of a larger buffer.
+TEST(RotationPathAgreement, NarrowRectanglesOfACanvasKeepTheirNeighbours) {
+    constexpr int kW = 60, kH = 40, kLeft = 20, kBottom = 10, kRows = 15;
+    std::vector<std::uint8_t> source(4 * kW * kH);
+    std::mt19937 random(5);
+    for (std::uint8_t& b : source) b = static_cast<std::uint8_t>(random());
+    const auto run = [&](const RotatePaths& paths, int width, int mode, int angle) {
+        std::vector<std::uint8_t> buffer(4 * kW * kH, 0xEE);  // the canvas's rows; the target is a window of them
+        const Plane target(buffer.data() + 4 * ((kBottom - 1) * kW + (kLeft - 1)), 4 * kW, kLeft, kBottom, width, kRows);
+        const KernelViews views{kW, kH, target, ConstPlane(source.data(), 4 * kW, 1, 1, kW, kH)};
+        KernelArgs args{};
+        args.Mode = mode;
+        args.Tint = kTint;
+        RotateWithPaths(views, args, FloatBits(31.5f), FloatBits(17.25f), static_cast<std::uint32_t>(angle + 360), paths);
+        return buffer;
+    };
+    for (const NamedPaths& table : TablesOfThisProcessor())
+        for (int width = 1; width <= 17; ++width)
+            for (const int mode : {0, 1})
+                for (const int angle : {30, 90, -45}) {
+                    const std::vector<std::uint8_t> got = run(*table.paths, width, mode, angle);
+                    ASSERT_EQ(got, run(PlainRotatePaths(), width, mode, angle))
+                        << table.name << " width " << width << " mode " << mode << " angle " << angle;
+                    for (int y = 1; y <= kH; ++y)
+                        for (int x = 1; x <= kW; ++x) {
+                            const bool inside = x >= kLeft && x < kLeft + width && y >= kBottom && y < kBottom + kRows;
+                            if (inside) continue;
+                            const std::uint8_t* p = got.data() + 4 * ((y - 1) * kW + (x - 1));
+                            ASSERT_TRUE(p[0] == 0xEE && p[1] == 0xEE && p[2] == 0xEE && p[3] == 0xEE)
+                                << table.name << " width " << width << " wrote (" << x << ", " << y << ")";
+                        }
+                }
+}
+
 }  // namespace
 }  // namespace scintara::testing

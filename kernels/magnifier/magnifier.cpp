@@ -39,10 +39,10 @@ struct ZoomPicture {
 
     // Source row `index` (0-based in the source plane) and destination canvas row y, each at
     // the plane's first column.
-    const std::uint8_t* SourceRow(std::int32_t index) const { return source.At(source.x, source.y + index); }
-    std::uint8_t* DestRow(std::int32_t y) const { return dest.At(dest.x, y); }
+    const std::uint8_t* SourceRow(std::int32_t index) const { return source.At(source.x, std::int64_t{source.y} + index); }
+    std::uint8_t* DestRow(std::int64_t y) const { return dest.At(dest.x, y); }
     // The destination index of canvas row y on the row axis.
-    std::int32_t DestIndex(std::int32_t y) const { return y - 1 - rows.destOrigin; }
+    std::int32_t DestIndex(std::int64_t y) const { return static_cast<std::int32_t>(y - 1 - rows.destOrigin); }
 };
 
 // Destination rows first..last (1-based from the bottom) that one thread writes.
@@ -56,7 +56,8 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
                      const ZoomWorkspace& workspace) {
     NearestColumns columns = workspace.Nearest();
     PlanNearestColumns(g, pic.columns, first, count, columns);
-    for (std::int32_t y = band.first; y <= band.last; ++y) {
+    for (std::int64_t row = band.first; row <= band.last; ++row) {  // 64 bits: band.last may be 2^31 - 1
+        const auto y = static_cast<std::int32_t>(row);
         std::uint8_t* dest = pic.DestRow(y) + 4 * static_cast<std::size_t>(first);
         const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sourceRow < 0)
@@ -111,8 +112,8 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
     SmoothColumns columns = workspace.Smooth();
     PlanSmoothColumns(g, pic.columns, first, count, columns);
     BlendedRowPair pair(pic, columns, rows, workspace);
-    auto destAt = [&](std::int32_t y) { return pic.DestRow(y) + 4 * static_cast<std::size_t>(first); };
-    for (std::int32_t y = band.first; y <= band.last;) {
+    auto destAt = [&](std::int64_t y) { return pic.DestRow(y) + 4 * static_cast<std::size_t>(first); };
+    for (std::int64_t y = band.first; y <= band.last;) {  // 64 bits: band.last may be 2^31 - 1
         const SmoothSample sample = SmoothOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sample.index < 0) {
             rows.fillTint(destAt(y++), count, pic.tint);
@@ -159,7 +160,7 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
             ZoomPicture chunk = pic;
             chunk.dest = staged;
             const RowBand band{staged.y, staged.Top()};
-            for (std::int32_t first = 0; first < target.width; first += workspace.Columns()) {
+            for (std::int32_t first = 0; first < target.width; first += std::min(workspace.Columns(), target.width - first)) {
                 const std::int32_t count = std::min(workspace.Columns(), target.width - first);
                 if (smooth)
                     ZoomSmoothPass(chunk, g, first, count, band, rows, workspace);

@@ -28,10 +28,11 @@ struct PixelJob {
     Plane target;
     std::int32_t level = 0;
     PixelWord tint;                      // the record's tint, spare byte 0
-    const float* waveTable = nullptr;    // RowWave: H row positions, entries 1..H
+    const float* waveTable = nullptr;    // RowWave: the row positions of rows waveFirstRow and up
+    std::int32_t waveFirstRow = 1;
 
-    [[gnu::always_inline]] const std::uint8_t* SourceAt(int x, int y) const { return source.At(x, y); }
-    [[gnu::always_inline]] std::uint8_t* TargetAt(int x, int y) const { return target.At(x, y); }
+    [[gnu::always_inline]] const std::uint8_t* SourceAt(std::int64_t x, std::int64_t y) const { return source.At(x, y); }
+    [[gnu::always_inline]] std::uint8_t* TargetAt(std::int64_t x, std::int64_t y) const { return target.At(x, y); }
 };
 
 // The written pixels of a mode: columns x0..x1 and rows y0..y1, inclusive.
@@ -136,13 +137,14 @@ void SwirlRect(const PixelJob& job, const PixelPaths& paths);
 CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t level, const CanvasRect& wanted);
 
 // Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
-// bytes in the source and the target.
+// bytes in the source and the target. Counted in 64 bits, as every loop over canvas rows and
+// columns: the rectangle's last row or column may be the canvas's largest number.
 template <class Op>
 void ForEachPixel(const PixelJob& job, const PixelRect& rect, Op op) {
-    for (int y = rect.y0; y <= rect.y1; ++y) {
+    for (std::int64_t y = rect.y0; y <= rect.y1; ++y) {
         const std::uint8_t* s = job.SourceAt(rect.x0, y);
         std::uint8_t* d = job.TargetAt(rect.x0, y);
-        for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) op(s, d);
+        for (std::int64_t x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) op(s, d);
     }
 }
 

@@ -49,13 +49,13 @@ void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x
                        const float* cosT, const float* sinT, std::int64_t* sources) {
     const SwirlSourceBounds b = SwirlBoundsOf(job);
     const double dy = y - g.cy;
-    for (int x = x0; x <= x1; ++x, ++sources) {
-        const int dx = x - g.cx;
-        const int k = (dx < 0 ? -dx : dx) - k0;
+    for (std::int64_t x = x0; x <= x1; ++x, ++sources) {
+        const std::int64_t dx = x - g.cx;
+        const std::int64_t k = (dx < 0 ? -dx : dx) - k0;
         const double c = cosT[k];
         const double s = sinT[k];
-        const double sx = std::nearbyint(dx * c - dy * s + g.cx);
-        const double sy = std::nearbyint(dx * s + dy * c + g.cy);
+        const double sx = std::nearbyint(static_cast<double>(dx) * c - dy * s + g.cx);
+        const double sy = std::nearbyint(static_cast<double>(dx) * s + dy * c + g.cy);
         *sources = -1;
         if (sx > static_cast<double>(b.lowX) && sx < static_cast<double>(b.highX) && sy > static_cast<double>(b.lowY) &&
             sy < static_cast<double>(b.highY))
@@ -66,7 +66,7 @@ void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x
 void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
     std::uint8_t* d = job.TargetAt(x0, y);
     const std::uint8_t* source = job.source.Lowest();
-    for (int x = x0; x <= x1; ++x, ++sources, d += 4) {
+    for (std::int64_t x = x0; x <= x1; ++x, ++sources, d += 4) {
         WriteColour(d, *sources < 0 ? job.tint : PixelWord{LoadPixel(source + 4 * static_cast<std::size_t>(*sources))});
     }
 }

@@ -2,9 +2,8 @@
 //
 // The angle of a pixel depends only on its distances |dx| and |dy| from the centre, the twist
 // and the canvas's size m, not on where the call's rectangle lies. Rectangles of one canvas
-// (tiles over the pool, chunks of a scheduler) therefore share one set of angle tiles: each
-// tile is worked out once and kept while the memory set aside for them allows, the least
-// recently used going first, so a canvas far beyond memory keeps only the tiles in use.
+// (tiles over the pool, chunks of a scheduler) therefore share one set of angle tiles
+// (kernels/kept_tiles_p.h).
 #pragma once
 
 #include <cstddef>

@@ -85,7 +85,7 @@ void SinCos(__m256d theta, __m256d& cosOut, __m256d& sinOut, __m256d& ok) {
 
 // The angles of columns x..x+3, all on one side of cx or at it: |x − cx| rises to the right of
 // the centre and falls to its left. Entry k − k0 holds the angle of |x − cx| = k.
-__m128 AnglesOf(const float* table, int k0, int x, int cx) {
+__m128 AnglesOf(const float* table, int k0, std::int64_t x, int cx) {
     if (x >= cx) return _mm_loadu_ps(table + (x - cx - k0));
     const __m128 v = _mm_loadu_ps(table + (cx - x - 3 - k0));
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
@@ -107,9 +107,9 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
     const __m256i tint = _mm256_set1_epi64x(-1);
     const std::uintptr_t source = reinterpret_cast<std::uintptr_t>(job.source.Lowest());
     const int rounding = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    int x = x0;
+    std::int64_t x = x0;  // 64 bits: one past the last column may be 2^31
     for (; x + 3 <= x1; x += 4, sources += 4) {
-        const __m256d dx = Sub(_mm256_add_pd(Set(x), _mm256_set_pd(3, 2, 1, 0)), cx);
+        const __m256d dx = Sub(_mm256_add_pd(Set(static_cast<double>(x)), _mm256_set_pd(3, 2, 1, 0)), cx);
         const __m256d c = _mm256_cvtps_pd(AnglesOf(cosT, k0, x, g.cx));
         const __m256d s = _mm256_cvtps_pd(AnglesOf(sinT, k0, x, g.cx));
         const __m256d sx = _mm256_round_pd(Add(Sub(Mul(dx, c), Mul(dy, s)), cx), rounding);
@@ -127,7 +127,7 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
         _mm_prefetch(reinterpret_cast<const char*>(source + 4 * static_cast<std::uintptr_t>(sources[0])), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(source + 4 * static_cast<std::uintptr_t>(sources[3])), _MM_HINT_T0);
     }
-    if (x <= x1) SwirlSourcesPlain(job, g, y, x, x1, k0, cosT, sinT, sources);
+    if (x <= x1) SwirlSourcesPlain(job, g, y, static_cast<int>(x), x1, k0, cosT, sinT, sources);
 }
 
 void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
@@ -136,7 +136,7 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
     const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     const int* source = reinterpret_cast<const int*>(job.source.Lowest());
     std::uint8_t* d = job.TargetAt(x0, y);
-    int x = x0;
+    std::int64_t x = x0;
     for (; x + 3 <= x1; x += 4, sources += 4, d += 16) {
         const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sources));
         const __m256i inside = _mm256_cmpgt_epi64(index, none);
@@ -145,7 +145,7 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
         const __m128i pixels = _mm256_mask_i64gather_epi32(tint, source, index, mask, 4);
         avx2::WriteColours(d, pixels);
     }
-    if (x <= x1) SwirlStorePlain(job, y, x, x1, sources);
+    if (x <= x1) SwirlStorePlain(job, y, static_cast<int>(x), x1, sources);
 }
 
 void SwirlAnglesAvx2(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut) {

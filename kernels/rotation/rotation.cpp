@@ -74,7 +74,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     const Plane& target = views.target;
     std::vector<double> colCos(static_cast<std::size_t>(target.width));
     std::vector<double> colSin(colCos.size());
-    for (int x = target.x; x <= target.Right(); ++x) {
+    for (std::int64_t x = target.x; x <= target.Right(); ++x) {
         const double dx = x - static_cast<double>(frame.cx);
         colCos[static_cast<std::size_t>(x - target.x)] = dx * frame.cosT;
         colSin[static_cast<std::size_t>(x - target.x)] = dx * frame.sinT;

@@ -60,13 +60,13 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x,
 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     const NearestRow row{MakeRowTerms(f, y), _mm_set1_epi32(static_cast<int>(f.tint)),
                          reinterpret_cast<const int*>(f.source), f.sourceBytes, AheadOffset(f)};
-    int x = first;
+    std::int64_t x = first;  // 64 bits: one past the last column may be 2^31
     // Sources beyond 32-bit gather indices go through the plain sampler.
     if (f.FitsVectorIndex()) {
-        for (; x + 3 <= last; x += 4) NearestGroup(f, row, x, f.TargetPixel(x, y));
-        if (const int start = OverlapGroupStart(x, last, 4)) {
+        for (; x + 3 <= last; x += 4) NearestGroup(f, row, static_cast<int>(x), f.TargetPixel(x, y));
+        if (const int start = OverlapGroupStart(x, first, last, 4)) {
             NearestGroup(f, row, start, f.TargetPixel(start, y));
-            x = last + 1;
+            x = std::int64_t{last} + 1;
         }
     }
     for (; x <= last; ++x)

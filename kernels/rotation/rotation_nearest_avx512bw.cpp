@@ -58,7 +58,7 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int
 
 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     if (!FitsVectorIndex(f)) {
-        for (int x = first; x <= last; ++x)
+        for (std::int64_t x = first; x <= last; ++x)  // 64 bits: last may be the largest column
             WriteColour(f.TargetPixel(x, y), PixelWord{NearestSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y)))});
         return;
     }
@@ -71,7 +71,8 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
                          reinterpret_cast<const int*>(f.source),
                          f.sourceBytes,
                          AheadOffset(f)};
-    for (int x = first; x <= last; x += 16) NearestGroup(f, row, x, GroupPixels(x, last), f.TargetPixel(x, y));
+    for (std::int64_t x = first; x <= last; x += 16)
+        NearestGroup(f, row, static_cast<int>(x), GroupPixels(static_cast<int>(x), last), f.TargetPixel(x, y));
 }
 
 }  // namespace scintara::rotation_avx512

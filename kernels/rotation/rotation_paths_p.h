@@ -44,7 +44,7 @@ struct RotateFrame {
     [[gnu::always_inline]] const std::uint8_t* SourcePixel(int x, int y) const {
         return source + 4 * (y * pitch + x - firstIndex);
     }
-    [[gnu::always_inline]] std::uint8_t* TargetPixel(int x, int y) const { return target.At(x, y); }
+    [[gnu::always_inline]] std::uint8_t* TargetPixel(std::int64_t x, std::int64_t y) const { return target.At(x, y); }
     [[gnu::always_inline]] std::int64_t SourceIndex(int x, int y) const { return y * pitch + x - firstIndex; }
     // Whether every word index of the source fits a 32-bit gather index.
     [[gnu::always_inline]] bool FitsVectorIndex() const { return sourceBytes / 4 <= 0x7FFFFFFFu; }
@@ -53,8 +53,8 @@ struct RotateFrame {
 // The source position of a target pixel, from the column terms and the row terms
 // ys = (y - cy) * sinT and yc = (y - cy) * cosT:
 // u = (x - cx) cos - (y - cy) sin + cx and v = (x - cx) sin + (y - cy) cos + cy, in double.
-[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, int x, double ys) { return (f.colCos[x - f.colFirst] - ys) + f.cx; }
-[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, int x, double yc) { return (f.colSin[x - f.colFirst] + yc) + f.cy; }
+[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, std::int64_t x, double ys) { return (f.colCos[x - f.colFirst] - ys) + f.cx; }
+[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, std::int64_t x, double yc) { return (f.colSin[x - f.colFirst] + yc) + f.cy; }
 
 // Nearest pixel: the source pixel at (nearest(u), nearest(v)) if it lies in 1..W x 1..H,
 // else the tint. A position that is not a number counts as outside.

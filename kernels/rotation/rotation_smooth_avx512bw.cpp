@@ -131,7 +131,7 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
     // The vector steps need the bound above for their float32 positions and 32-bit indices;
     // other pictures, and those without a 2 x 2 block, go through the per-pixel loop.
     if (f.width < 2 || f.height < 2 || f.width > kMaxVectorSide || f.height > kMaxVectorSide || !FitsVectorIndex(f)) {
-        for (int x = first; x <= last; ++x)
+        for (std::int64_t x = first; x <= last; ++x)  // 64 bits: last may be the largest column
             WriteColour(f.TargetPixel(x, y), PixelWord{SmoothSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y)))});
         return;
     }
@@ -147,7 +147,7 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                         4 * static_cast<std::ptrdiff_t>(f.pitch),
                         f.sourceBytes,
                         AheadOffset(f)};
-    for (int x = first; x <= last; x += 16) SmoothGroup(f, row, x, y, GroupPixels(x, last));
+    for (std::int64_t x = first; x <= last; x += 16) SmoothGroup(f, row, static_cast<int>(x), y, GroupPixels(static_cast<int>(x), last));
 }
 
 }  // namespace scintara::rotation_avx512
