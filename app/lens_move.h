@@ -21,7 +21,7 @@ constexpr std::int16_t kRightHalfAmount = 4; // and in the right half
 
 struct LensMove {
     std::int16_t halfWidth;  // half the picture's width in pixels
-    std::int16_t amount;     // lens strength: the radius is colour::lens::Radius(amount) pixels
+    std::int16_t amount;     // lens strength: the radius is colour::LensRadius(amount) pixels
 };
 
 // halfWidth = (a \ b) \ 2 with a = the control's width in twips and b = the screen's twips

@@ -23,15 +23,15 @@ namespace {
 
 // The help text, with the lens radii the viewer uses.
 std::string Usage() {
-    using scintara::colour::lens::Radius;
+    using scintara::colour::LensRadius;
     using scintara::viewer::kLeftHalfAmount;
     using scintara::viewer::kRightHalfAmount;
     return "Usage: scintara [--help | --version | --studio [FILE]]\n"
            "\n"
            "Opens the window \"Scintara effect\" with the built-in photograph. Move the mouse over the\n"
            "picture: a glow lens follows the pointer, with a radius of " +
-           std::to_string(Radius(kLeftHalfAmount)) + " pixels in the left half of\n" + "the picture and " +
-           std::to_string(Radius(kRightHalfAmount)) +
+           std::to_string(LensRadius(kLeftHalfAmount)) + " pixels in the left half of\n" + "the picture and " +
+           std::to_string(LensRadius(kRightHalfAmount)) +
            " pixels in the right half. Close the window to end the program.\n"
            "\n"
            "--studio [FILE] opens Scintara Studio with FILE (or the built-in photograph): every\n"

@@ -1,10 +1,42 @@
 #include "app/preview_session.h"
 
+#include <algorithm>
+
 #include "engine/alpha_plane_p.h"
 #include "engine/clsASMpic.h"
 #include "engine/operation_call.h"
 
 namespace scintara::studio {
+
+namespace {
+
+std::int64_t Area(image::Rect r) { return r.Empty() ? 0 : std::int64_t{r.width} * r.height; }
+
+image::Rect Intersection(image::Rect a, image::Rect b) {
+    const std::int32_t x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const std::int32_t x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x0 >= x1 || y0 >= y1) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The parts of `visible` outside `shown`: up to four rectangles (the rows above and below what
+// both share, then the columns left and right of it).
+std::vector<image::Rect> NewlyVisible(image::Rect visible, image::Rect shown) {
+    const image::Rect both = Intersection(visible, shown);
+    if (both.Empty()) return {visible};
+    const std::int32_t right = visible.x + visible.width, bottom = visible.y + visible.height;
+    const std::int32_t bothRight = both.x + both.width, bothBottom = both.y + both.height;
+    std::vector<image::Rect> parts = {
+        {visible.x, visible.y, visible.width, both.y - visible.y},
+        {visible.x, bothBottom, visible.width, bottom - bothBottom},
+        {visible.x, both.y, both.x - visible.x, both.height},
+        {bothRight, both.y, right - bothRight, both.height},
+    };
+    std::erase_if(parts, [](image::Rect r) { return r.Empty(); });
+    return parts;
+}
+
+}  // namespace
 
 PreviewSession::PreviewSession(clsASMpic& engine, AlphaPlane* alpha) : engine_(engine), alpha_(alpha) {
     if (engine_.Store().empty()) return;  // unbound: the effects' guard will say so
@@ -17,12 +49,62 @@ PreviewSession::PreviewSession(clsASMpic& engine, AlphaPlane* alpha) : engine_(e
     }
 }
 
-void PreviewSession::Preview(const EffectCall& call) {
-    if (previewed_) {
+void PreviewSession::Preview(const EffectCall& call, std::optional<image::Rect> visible) {
+    if (previewed_ && !part_) {
         engine_.UndoLastDontDraw();
         if (alpha_ != nullptr) alpha_->UndoLastDontDraw();
     }
+    part_.reset();
     previewed_ = true;
+    if (visible && PreviewPart(call, *visible)) return;
+    RunWhole(call);
+}
+
+void PreviewSession::Show(image::Rect visible) {
+    if (!part_) return;
+    const image::Rect picture{0, 0, engine_.Width(), engine_.Height()};
+    visible = Intersection(visible, picture);
+    if (visible.Empty()) return;
+    try {
+        const std::vector<image::Rect> parts = NewlyVisible(visible, part_->shown);
+        std::int64_t read = 0;
+        for (const image::Rect& r : parts) read += Area(ReadFootprint(engine_, part_->region, r));
+        if (Pays(read, part_->region)) {
+            for (const image::Rect& r : parts) DrawRegion(engine_, part_->region, r);
+            part_->shown = visible;
+            return;
+        }
+    } catch (const image::ImageError&) {
+    }
+    const EffectCall call = std::move(part_->call);
+    part_.reset();
+    RunWhole(call);
+}
+
+// A part pays while what it reads is at most half of what the whole call writes (and the whole
+// preview restores and draws): a region call costs about what the whole call costs per pixel,
+// and copying its result to the screen is extra.
+bool PreviewSession::Pays(std::int64_t readPixels, const RegionCall& region) const {
+    return 2 * readPixels <= WholeCallWrites(engine_, region);
+}
+
+bool PreviewSession::PreviewPart(const EffectCall& call, image::Rect visible) {
+    const image::Rect picture{0, 0, engine_.Width(), engine_.Height()};
+    visible = Intersection(visible, picture);
+    if (alpha_ != nullptr || engine_.AutoDraw() == 0 || visible.Empty() || visible == picture) return false;
+    std::optional<RegionCall> region = RegionCallOf(engine_, call);
+    if (!region) return false;
+    try {
+        if (!Pays(Area(ReadFootprint(engine_, *region, visible)), *region)) return false;
+        DrawRegion(engine_, *region, visible);
+    } catch (const image::ImageError&) {
+        return false;  // the whole call says what the engine makes of these values
+    }
+    part_ = Part{call, std::move(*region), visible};
+    return true;
+}
+
+void PreviewSession::RunWhole(const EffectCall& call) {
     const std::vector<std::optional<rt::Value>> arguments = EngineArguments(engine_, call);
     try {
         Invoke(engine_, call.operation, arguments);
@@ -33,6 +115,23 @@ void PreviewSession::Preview(const EffectCall& call) {
         throw;
     }
     if (alpha_ != nullptr) alpha_->Follow(call.operation, arguments);
+    // A turn by 0 degrees ends before the method's frame and draws nothing, while the screen
+    // still shows the last preview: draw the picture from before the effect, which the working
+    // copy holds again, as every other effect's frame does.
+    const std::int16_t autoDraw = engine_.AutoDraw();
+    if (call.operation == Operation::Rotate && rt::CInt(call["Angle"].value_or(0)) == 0 && autoDraw != 0) {
+        if (alpha_ != nullptr) alpha_->AutoDraw(autoDraw);
+        engine_.AutoDraw(autoDraw);
+    }
+}
+
+void PreviewSession::Apply() {
+    if (part_) {
+        const EffectCall call = std::move(part_->call);
+        part_.reset();
+        RunWhole(call);
+    }
+    previewed_ = false;
 }
 
 void PreviewSession::Cancel() {
@@ -40,6 +139,7 @@ void PreviewSession::Cancel() {
         engine_.UndoLast();
         if (alpha_ != nullptr) alpha_->UndoLast();
     }
+    part_.reset();
     previewed_ = false;
 }
 

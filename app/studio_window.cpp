@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QWheelEvent>
 
@@ -31,6 +32,7 @@
 #include "app/parameter_panel.h"
 #include "app/picture_view.h"
 #include "app/preview_session.h"
+#include "app/reduced_picture.h"
 #include "engine/alpha_plane_p.h"
 #include "runtime/dialogs_p.h"
 #include "runtime/errors.h"
@@ -144,6 +146,8 @@ StudioWindow::StudioWindow(const QString& file, std::size_t historyBudget)
     scroll_->setAlignment(Qt::AlignCenter);
     scroll_->setWidget(picture_);
     scroll_->viewport()->installEventFilter(this);
+    connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { QueueShowVisible(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { QueueShowVisible(); });
     qApp->installEventFilter(this);  // the space bar held for panning, wherever the focus is
 
     auto* central = new QWidget;
@@ -236,6 +240,10 @@ void StudioWindow::BuildEditMenu() {
                 if (alpha_) alpha_->DrawNow();
                 engine_->DrawNow();
             });
+            if (session_) {
+                session_->ScreenRedrawn();  // the draw covered a preview of a part
+                ShowVisible();
+            }
         })
         ->setObjectName("drawNow");
     autoDraw_ = menu->addAction("&Auto draw");
@@ -660,7 +668,7 @@ void StudioWindow::ChooseEffect(const EffectCall& call) {
 
 void StudioWindow::Preview(const EffectCall& call) {
     if (!session_) return;
-    Timed(StepName(call), [&] { session_->Preview(call); });
+    Timed(StepName(call), [&] { session_->Preview(call, VisiblePicture()); });
     if (alpha_) picture_->update();  // the alpha followed after the colours were drawn
     ShowCentre();
     if (compare_->isChecked()) SetCompare(true);
@@ -672,9 +680,10 @@ void StudioWindow::ApplyEffect() {
     const QString name = StepName(panel_ != nullptr ? panel_->Call() : EffectCall{});
     // The backup holds the picture from before the session, the working copy its result.
     const bool previewed = session_->Previewed();
-    session_->Apply();
-    if (previewed) RecordStep(name.toStdString(), Planes(3, 2));
-    operationLabel_->setText(name + " applied");
+    // A preview of a part runs the effect whole now; an error then leaves the picture as it was.
+    const bool applied = session_->OfPart() ? Timed(name, [this] { session_->Apply(); }) : (session_->Apply(), true);
+    if (previewed && applied) RecordStep(name.toStdString(), Planes(3, 2));
+    if (applied) operationLabel_->setText(name + " applied");
     ClosePanel();
 }
 
@@ -729,6 +738,46 @@ void StudioWindow::SetCompare(bool on) {
     picture_->SetBefore(std::move(image), width / 2);
 }
 
+image::Rect StudioWindow::VisiblePicture() const {
+    const int width = engine_->Width(), height = engine_->Height();
+    const QRect viewport = scroll_->viewport()->rect();
+    const QRect shown =
+        QRect(picture_->mapFrom(scroll_->viewport(), viewport.topLeft()), viewport.size()).intersected(picture_->rect());
+    if (shown.isEmpty() || width <= 0 || height <= 0) return {};
+    const double zoom = picture_->Zoom();
+    // Zoomed out, the paint averages blocks of `factor` pixels counted from the picture's corner
+    // (so the part takes whole blocks), then scales smoothly, which may blend in the reduced
+    // pixel next to what it shows.
+    const int factor = ReductionFor(zoom);
+    const int margin = zoom < 1 ? factor : 0;
+    auto down = [&](double v) { return std::max(0, (static_cast<int>(std::floor(v)) - margin) / factor * factor); };
+    auto up = [&](double v, int size) {
+        return std::min(size, (static_cast<int>(std::ceil(v)) + margin + factor - 1) / factor * factor);
+    };
+    const int x0 = down(shown.left() / zoom), y0 = down(shown.top() / zoom);
+    const int x1 = up((shown.right() + 1) / zoom, width), y1 = up((shown.bottom() + 1) / zoom, height);
+    if (x0 >= x1 || y0 >= y1) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void StudioWindow::QueueShowVisible() {
+    if (!session_ || !session_->OfPart() || showVisibleQueued_) return;
+    showVisibleQueued_ = true;
+    QTimer::singleShot(0, this, [this] {
+        showVisibleQueued_ = false;
+        ShowVisible();
+    });
+}
+
+void StudioWindow::ShowVisible() {
+    if (!session_ || !session_->OfPart()) return;
+    try {
+        session_->Show(VisiblePicture());
+    } catch (const std::exception& error) {
+        ShowError(StepName(panel_ != nullptr ? panel_->Call() : EffectCall{}) + ": " + error.what());
+    }
+}
+
 // ---- zoom and panning
 
 void StudioWindow::ZoomToFit() {
@@ -737,6 +786,7 @@ void StudioWindow::ZoomToFit() {
     if (width <= 0 || height <= 0) return;
     const QSize view = scroll_->maximumViewportSize();
     picture_->SetZoom(std::min({1.0, static_cast<double>(view.width()) / width, static_cast<double>(view.height()) / height}));
+    QueueShowVisible();
     ShowCentre();
     ShowStatus();
 }
@@ -749,6 +799,7 @@ void StudioWindow::ZoomTo(double zoom) {
     const QPointF now = picture_->ToWidget(at);
     scroll_->horizontalScrollBar()->setValue(static_cast<int>(now.x() - middle.x()));
     scroll_->verticalScrollBar()->setValue(static_cast<int>(now.y() - middle.y()));
+    QueueShowVisible();
     ShowCentre();
     ShowStatus();
 }
@@ -771,6 +822,7 @@ void StudioWindow::ZoomStep(int direction, std::optional<QPoint> anchor) {
     const QPointF now = picture_->ToWidget(picturePoint);
     scroll_->horizontalScrollBar()->setValue(static_cast<int>(std::lround(now.x() - at.x())));
     scroll_->verticalScrollBar()->setValue(static_cast<int>(std::lround(now.y() - at.y())));
+    QueueShowVisible();
     ShowCentre();
     ShowStatus();
 }
@@ -789,6 +841,7 @@ bool StudioWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == scroll_->viewport()) {
         if (type == QEvent::Resize && fitted_) ZoomToFit();
+        if (type == QEvent::Resize) QueueShowVisible();
         if (type == QEvent::Wheel) {
             const auto* wheel = static_cast<QWheelEvent*>(event);
             if (wheel->modifiers() & Qt::ControlModifier) {

@@ -19,6 +19,7 @@
 #include "app/edit_history.h"
 #include "app/effect_call.h"
 #include "engine/clsASMpic.h"
+#include "image/regions.h"
 
 class QAction;
 class QLabel;
@@ -120,6 +121,13 @@ private:
     void LensMove(float x, float y);
 
     void Preview(const EffectCall& call);
+    // The part of the picture the view shows (picture pixels from the top-left), with the
+    // pixels that a zoomed-out paint also reads; empty when none.
+    image::Rect VisiblePicture() const;
+    // Shows what scrolling, zooming or resizing brought into view of a preview of a part;
+    // queued, so that one change of the view computes once.
+    void QueueShowVisible();
+    void ShowVisible();
     void ApplyEffect();
     void CancelEffect();
     void ClosePanel();
@@ -174,6 +182,7 @@ private:
     bool modified_ = false;
     bool fitted_ = true;
     bool spaceHeld_ = false;
+    bool showVisibleQueued_ = false;
     std::optional<QPoint> panFrom_;  // the global pointer position while panning
 };
 

@@ -8,6 +8,9 @@
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {
+
+using namespace colour;
+
 namespace {
 
 void BM_LensKernel(benchmark::State& state) {
@@ -22,7 +25,7 @@ void BM_LensKernelPlainPath(benchmark::State& state) {
     BenchStore store(size);
     const colour::WorkingCopy copy{store.Copy(2), size.width, size.height};
     RunSweep(state, [&](float x, float y) {
-        colour::lens::PaintPlain(colour::WholeCopyCall(copy, kSweepAmount, 0, x, y));
+        colour::PaintLensPlain(colour::WholeCopyCall(copy, kSweepAmount, 0, x, y));
     });
 }
 

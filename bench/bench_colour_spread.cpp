@@ -6,6 +6,9 @@
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {
+
+using namespace colour;
+
 namespace {
 
 void BM_ColourSpread(benchmark::State& state, colour::ColourMode mode) {

@@ -10,6 +10,9 @@
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace magnifier;
+
 namespace {
 
 constexpr std::int32_t kTenths = 20;

@@ -14,6 +14,9 @@
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace palette;
+
 namespace {
 
 constexpr std::int32_t kLevel = 16;

@@ -1,5 +1,6 @@
 // Writing the viewer's photograph (476 x 650): PNG at the default (fast) level and at zlib's
-// usual level 6 beside BMP, encoded in memory and saved to a file (which includes the flush
+// usual level 6 beside BMP, JPEG at the default quality through the writer the format uses
+// (libjpeg-turbo reading the 32-bit rows) and through Qt's writer, which makes the same file, encoded in memory and saved to a file (which includes the flush
 // to disk), the PNG writer on one thread, and an RGBA PNG. Rows report the bytes written; each PNG row also
 // reports x_bmp, its time over the BMP row's of the same kind.
 #include <filesystem>
@@ -87,6 +88,17 @@ void BM_EncodePhotoPngRgba(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["x_bmp"] = ns / bmpEncodeNs;
 }
+// x_qt: the JPEG writer's time over Qt's writer's, measured by the row before it.
+double qtJpegNs = 0;
+void BM_EncodePhotoJpegQtWriter(benchmark::State& state) {
+    const rt::Bitmap image = Photo();
+    const rt::SaveOptions options = Options("jpeg", 0);
+    const rt::PictureFormat& row = rt::WritablePictureFormat("jpeg");
+    std::size_t bytes = 0;
+    qtJpegNs = RunAgainstMemcpy(state, SizeOf(image), [&] { bytes = rt::EncodeWithQtWriter(image, row, options).size(); });
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+void BM_EncodePhotoJpeg(benchmark::State& state) { state.counters["x_qt"] = Encode(state, "jpeg", 0) / qtJpegNs; }
 void BM_SavePhotoBmp(benchmark::State& state) { bmpSaveNs = Save(state, "bmp", 0); }
 void BM_SavePhotoPng(benchmark::State& state) {
     state.counters["x_bmp"] = Save(state, "png", rt::kDefaultPngCompression) / bmpSaveNs;
@@ -97,6 +109,8 @@ BENCHMARK(BM_EncodePhotoPng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePhotoPngLevel6)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePhotoPngOneThread)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EncodePhotoPngRgba)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodePhotoJpegQtWriter)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodePhotoJpeg)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePhotoBmp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SavePhotoPng)->Unit(benchmark::kMicrosecond);
 

@@ -14,6 +14,9 @@
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace pixel;
+
 namespace {
 
 constexpr std::int32_t kTint = 0x204060;

@@ -10,6 +10,9 @@
 #include "opencv_compare.h"
 
 namespace scintara::bench {
+
+using namespace rotation;
+
 namespace {
 
 constexpr int kAngle = 30;

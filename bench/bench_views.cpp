@@ -14,6 +14,9 @@
 #include "kernels/rotation/rotation_paths_p.h"
 
 namespace scintara::bench {
+
+using namespace rotation;
+
 namespace {
 
 // A view of one copy of the store's bytes, top-down, as a caller's picture lies.

@@ -6,7 +6,7 @@
 
 #include "engine/operation_call.h"
 #include "kernels/modes.h"
-#include "kernels/pixel/pixel_alpha_p.h"
+#include "kernels/picture_view_p.h"
 
 namespace scintara {
 

@@ -22,7 +22,7 @@ namespace {
 
 // The last ring the lens visits.
 std::int32_t LastRing(std::int32_t level) {
-    const std::int32_t radius = colour::lens::Radius(level);
+    const std::int32_t radius = colour::LensRadius(level);
     return radius < 1 ? 1 : radius;
 }
 

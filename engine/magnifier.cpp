@@ -1,6 +1,7 @@
 // ASM_Magnify: the magnifier's effect method.
 #include "engine/clsASMpic.h"
-#include "kernels/magnifier/magnifier_p.h"
+#include "kernels/call_words_p.h"
+#include "runtime/errors.h"
 
 namespace scintara {
 
@@ -18,11 +19,11 @@ void clsASMpic::ASM_Magnify(float Factor, std::optional<rt::Value> centerX,
         const rt::Value y = centerY.value_or(rt::Value(static_cast<double>(DefaultCentre(PicHeight))));
         kernelArgs_.Tint = background;
         kernelArgs_.Mode = static_cast<std::int32_t>(AntiAlias != 0 ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
-        const std::int32_t zoomTenths = rt::CLng(static_cast<double>(Factor) * 10.0);
+        const std::optional<std::uint32_t> zoomTenths = ZoomTenths(Factor);
+        if (!zoomTenths) rt::Raise(rt::ErrorNumber::Overflow);  // as the conversion of Factor x 10 raises
         const float posX = rt::CSng(x.ToNumber());
         const float posY = rt::CSng(y.ToNumber());
-        CallKernel(MagnifyCode, FloatBits(posX), FloatBits(posY),
-                   static_cast<std::uint32_t>(zoomTenths));
+        CallKernel(MagnifyCode, FloatBits(posX), FloatBits(posY), *zoomTenths);
     });
 }
 

@@ -1,19 +1,9 @@
 // The palette effects: both methods run PalCode in place on copy 2.
 #include "engine/clsASMpic.h"
-#include "kernels/palette/palette_p.h"
+#include "kernels/call_words_p.h"
 #include "runtime/random_p.h"
 
 namespace scintara {
-
-namespace {
-
-// Puts the shared random source into its fixed state: a draw seeded from -1, then a reseed with 1.
-void ResetRandomSource() {
-    rt::Rnd(-1.0f);
-    rt::Randomize(1.0);
-}
-
-}  // namespace
 
 // OpCode 0-19 selects the effect (any other value changes nothing); Amount is the level.
 // colorX (negative: the control's background) goes to Tint, which no palette mode reads.
@@ -34,12 +24,7 @@ void clsASMpic::ASM_IncrementalPalEffects(const std::int32_t& OpCode, std::int16
         kernelArgs_.Level = Amount;
         kernelArgs_.Tint = ColourOrBackground(-1);
         kernelArgs_.Mode = OpCode;
-        ResetRandomSource();
-        std::uint32_t posX = kFixedPosX;
-        if (OpCode == static_cast<std::int32_t>(PalMode::Noise)) {
-            const float seed = rt::Rnd() * 255.0f;
-            posX = FloatBits(seed);
-        }
+        const std::uint32_t posX = IncrementalPalPosX(OpCode, rt::ProcessRandomSource());
         CallKernel(PalCode, posX, kFixedPosY, kFixedExtra);
     });
 }

@@ -21,7 +21,7 @@ void clsASMpic::ASM_Rotate(std::int16_t Angle, std::int16_t AntiAlias, std::int1
             const rt::Value x = centerX ? *centerX : rt::Value(static_cast<double>(DefaultCentre(PicWidth)));
             const rt::Value y = centerY ? *centerY : rt::Value(static_cast<double>(DefaultCentre(PicHeight)));
             kernelArgs_.Tint = colour;
-            kernelArgs_.Mode = (SourcePic != 0 ? kRotateFromPristine : 0) | (AntiAlias != 0 ? kRotateSmooth : 0);
+            kernelArgs_.Mode = (SourcePic != 0 ? rotation::kRotateFromPristine : 0) | (AntiAlias != 0 ? rotation::kRotateSmooth : 0);
             const std::int16_t extra = rt::Int16Add(Angle, 360);
             const float posY = rt::CSng(y.ToNumber());
             const float posX = rt::CSng(x.ToNumber());

@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -15,7 +16,7 @@
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
 
-namespace scintara::image::argument_checks {
+namespace scintara::image::detail {
 
 [[noreturn]] inline void Refuse(ImageErrorCode code, const std::string& message) { throw ImageError(code, message); }
 
@@ -59,6 +60,19 @@ inline std::int16_t SpeckleCount(std::int32_t mode, std::int16_t level) {
     }
 }
 
+// The rotation's Extra for whole `degrees`: degrees + 360, refused when that leaves 32 bits.
+inline std::uint32_t RotateTurn(int degrees) {
+    if (degrees > INT_MAX - 360) Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
+    return static_cast<std::uint32_t>(degrees + 360);
+}
+
+// The magnifier's Extra for a zoom factor (ZoomTenths), refused when it does not fit.
+inline std::uint32_t ZoomExtra(float factor) {
+    const std::optional<std::uint32_t> tenths = ZoomTenths(factor);
+    if (!tenths) Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
+    return *tenths;
+}
+
 // The kernels' layout of a view's pixel format.
 inline PixelLayout LayoutOf(PixelFormat format) {
     switch (format) {
@@ -72,4 +86,4 @@ inline PixelLayout LayoutOf(PixelFormat format) {
     return PixelLayout::Bgrx;
 }
 
-}  // namespace scintara::image::argument_checks
+}  // namespace scintara::image::detail

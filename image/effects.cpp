@@ -17,7 +17,6 @@
 #include "kernels/call_words_p.h"
 #include "kernels/modes.h"
 #include "kernels/picture_view_p.h"
-#include "kernels/pixel/pixel_alpha_p.h"
 #include "kernels/staged_rows_p.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
@@ -28,7 +27,7 @@ namespace scintara::image {
 
 namespace {
 
-using namespace argument_checks;
+using namespace detail;
 
 void CheckPair(const ConstImageView& source, const ImageView& target) {
     CheckView(source, "source");
@@ -160,13 +159,8 @@ void Apply(ImageView image, PaletteEffect effect, int amount) {
 }
 
 void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
-    // The engine resets its random source to a fixed state before every call and seeds the
-    // noise with the next value x 255.
     rt::RandomSource random;
-    random.Next(-1.0f);
-    random.Reseed(1.0);
-    const float seed = random.Next() * 255.0f;
-    Palette(image, effect, amount, effect == PaletteEffect::Noise ? FloatBits(seed) : kFixedPosX);
+    Palette(image, effect, amount, IncrementalPalPosX(static_cast<std::int32_t>(effect), random));
 }
 
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {
@@ -204,32 +198,25 @@ void Copy(ConstImageView source, ImageView target) {
 
 void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias, Rgb outside,
             std::optional<Point> centre) {
-    if (degrees > INT_MAX - 360)
-        Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
+    const std::uint32_t extra = RotateTurn(degrees);
     const RotateMode mode = antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine;
     FromSource(source, target, AlphaRule::Moved, [&](const KernelViews& views, KernelArgs& args, bool alphaPass) {
         // Uncovered pixels take the outside colour, and no alpha.
         args.Tint = alphaPass ? 0 : outside.ColourValue();
         args.Mode = static_cast<std::int32_t>(mode);
         const Point c = CentreOr(centre, args);
-        const auto extra = static_cast<std::uint32_t>(degrees + 360);
         RotateKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), extra);
     });
 }
 
 void Magnify(ConstImageView source, ImageView target, float factor, bool antiAlias, Rgb outside,
              std::optional<Point> centre) {
-    std::int32_t zoomTenths = 0;
-    try {
-        zoomTenths = rt::CLng(static_cast<double>(factor) * 10.0);
-    } catch (const rt::RuntimeError&) {
-        Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
-    }
+    const std::uint32_t zoomTenths = ZoomExtra(factor);
     FromSource(source, target, AlphaRule::Moved, [&](const KernelViews& views, KernelArgs& args, bool alphaPass) {
         args.Tint = alphaPass ? 0 : outside.ColourValue();
         args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
         const Point c = CentreOr(centre, args);
-        MagnifyKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), static_cast<std::uint32_t>(zoomTenths));
+        MagnifyKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), zoomTenths);
     });
 }
 

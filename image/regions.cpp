@@ -13,17 +13,12 @@
 #include <vector>
 
 #include "image/argument_checks_p.h"
-#include "image/noise_seed_p.h"
 #include "image/packed_copy_p.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/call_words_p.h"
 #include "kernels/canvas_place_p.h"
-#include "kernels/colour/colour_modes_p.h"
-#include "kernels/magnifier/magnifier_p.h"
+#include "kernels/footprints_p.h"
 #include "kernels/picture_view_p.h"
-#include "kernels/pixel/pixel_alpha_p.h"
-#include "kernels/pixel/pixel_kernel_p.h"
-#include "kernels/rotation/rotation_paths_p.h"
 #include "kernels/staged_rows_p.h"
 #include "runtime/conversions.h"
 #include "runtime/errors.h"
@@ -33,7 +28,7 @@ namespace scintara::image {
 
 namespace {
 
-using namespace argument_checks;
+using namespace detail;
 
 void CheckCanvas(Canvas canvas) {
     if (canvas.width < 1 || canvas.height < 1)
@@ -143,7 +138,7 @@ std::pair<std::int64_t, std::int64_t> WaveRows(Canvas canvas, const Rect& wanted
     WaveTableEntries(static_cast<std::int32_t>(k.y0), static_cast<std::int32_t>(entries.size()), canvas.height, amount, entries.data());
     std::int64_t low = INT64_MAX, high = INT64_MIN;
     for (const float entry : entries) {
-        const std::int64_t row = WaveRowOf(entry, canvas.height);
+        const std::int64_t row = pixel::WaveRowOf(entry, canvas.height);
         low = std::min(low, row), high = std::max(high, row);
     }
     return {low, high};
@@ -163,21 +158,8 @@ Rect PixelFootprint(Canvas canvas, const Rect& wanted, PixelEffect effect, std::
             const auto [low, high] = WaveRows(canvas, wanted, level);
             return FromKernel(canvas, {static_cast<std::int64_t>(wanted.x) + 1, static_cast<std::int64_t>(wanted.x) + wanted.width, low, high});
         }
-        case PixelEffect::Swirl: return FromKernel(canvas, SwirlFootprint(canvas.width, canvas.height, level, ToKernel(canvas, wanted)));
+        case PixelEffect::Swirl: return FromKernel(canvas, pixel::SwirlFootprint(canvas.width, canvas.height, level, ToKernel(canvas, wanted)));
         default: return NeighbourhoodFootprint(canvas, wanted, effect, level);
-    }
-}
-
-std::uint32_t RotateTurn(int degrees) {
-    if (degrees > INT_MAX - 360) Refuse(ImageErrorCode::ValueOutOfRange, "angle " + std::to_string(degrees) + " too large");
-    return static_cast<std::uint32_t>(degrees + 360);
-}
-
-std::int32_t ZoomTenths(float factor) {
-    try {
-        return rt::CLng(static_cast<double>(factor) * 10.0);
-    } catch (const rt::RuntimeError&) {
-        Refuse(ImageErrorCode::ValueOutOfRange, "zoom factor out of range");
     }
 }
 
@@ -305,7 +287,7 @@ Rect RotateFootprint(Canvas canvas, Rect wanted, int degrees, bool, std::optiona
     CheckCanvas(canvas);
     CheckInside(canvas, wanted, "region");
     const Point c = CentreOr(centre, canvas);
-    return FromKernel(canvas, RotateFootprint(canvas.width, canvas.height, FloatBits(c.x), FloatBits(c.y),
+    return FromKernel(canvas, rotation::RotateFootprint(canvas.width, canvas.height, FloatBits(c.x), FloatBits(c.y),
                                               RotateTurn(degrees), ToKernel(canvas, wanted)));
 }
 
@@ -313,8 +295,8 @@ Rect MagnifyFootprint(Canvas canvas, Rect wanted, float factor, bool antiAlias, 
     CheckCanvas(canvas);
     CheckInside(canvas, wanted, "region");
     const Point c = CentreOr(centre, canvas);
-    const auto tenths = static_cast<std::uint32_t>(ZoomTenths(factor));
-    return FromKernel(canvas, MagnifyFootprint(canvas.width, canvas.height, antiAlias, FloatBits(c.x), FloatBits(c.y), tenths,
+    const std::uint32_t tenths = ZoomExtra(factor);
+    return FromKernel(canvas, magnifier::MagnifyFootprint(canvas.width, canvas.height, antiAlias, FloatBits(c.x), FloatBits(c.y), tenths,
                                                ToKernel(canvas, wanted)));
 }
 
@@ -360,7 +342,8 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Pale
 }
 
 void ApplyIncremental(ConstImageView source, ImageView target, const Placement& place, PaletteEffect effect, int amount) {
-    PaletteRegion(source, target, place, effect, amount, effect == PaletteEffect::Noise ? IncrementalNoiseSeed() : kFixedPosX);
+    rt::RandomSource random;
+    PaletteRegion(source, target, place, effect, amount, IncrementalPalPosX(static_cast<std::int32_t>(effect), random));
 }
 
 void Apply(ConstImageView source, ImageView target, const Placement& place, PixelEffect effect, int amount, Rgb colour) {
@@ -423,7 +406,7 @@ void Magnify(ConstImageView source, ImageView target, const Placement& place, fl
     const Rect footprint = MagnifyFootprint(place.canvas, wanted, factor, antiAlias, centre);
     const RegionCall call(source, target, place, footprint);
     const Point c = CentreOr(centre, place.canvas);
-    const auto tenths = static_cast<std::uint32_t>(ZoomTenths(factor));
+    const std::uint32_t tenths = ZoomExtra(factor);
     FromSource(source, target, call, AlphaRule::Moved, [&](const KernelViews& views, bool alphaPass) {
         KernelArgs args;
         args.Tint = alphaPass ? 0 : outside.ColourValue();

@@ -104,7 +104,7 @@ void ForgetSplitHistory() {
     histories.byKind.clear();
 }
 
-namespace band_detail {
+namespace detail {
 
 int SizeClassOf(std::size_t pixels) { return static_cast<int>(std::bit_width(pixels)); }
 
@@ -139,7 +139,7 @@ void RecordJob(const SplitKind& kind, bool split, std::size_t pixels, std::chron
     ++history.calls;
 }
 
-}  // namespace band_detail
+}  // namespace detail
 
 int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels) {
     const int threads = ThreadCount();

@@ -74,7 +74,7 @@ bool MeasuredSplit();
 // Forgets every measurement.
 void ForgetSplitHistory();
 
-namespace band_detail {
+namespace detail {
 
 // One kind of work at one size: where its measurements are kept.
 struct SplitKind {
@@ -118,7 +118,7 @@ void Split(int count, std::size_t itemPixels, std::size_t minBandPixels, int per
     if (plan.timed) RecordJob(kind, plan.bands > 1, pixels, std::chrono::steady_clock::now() - start);
 }
 
-}  // namespace band_detail
+}  // namespace detail
 
 // Calls work(first, last) over bands of [0, count) that together cover it once; on the calling
 // thread with (0, count) when the job does not split or one thread is set. `key` names the kind
@@ -127,7 +127,7 @@ void Split(int count, std::size_t itemPixels, std::size_t minBandPixels, int per
 template <class Work>
 void ForEachBand(int count, std::size_t itemPixels, std::size_t minBandPixels, Work&& work,
                  const void* key = nullptr) {
-    band_detail::Split(count, itemPixels, minBandPixels, 1, work, key);
+    detail::Split(count, itemPixels, minBandPixels, 1, work, key);
 }
 
 // ForEachBand with up to kBandsPerThread bands per thread once the job splits: the pool's threads
@@ -137,7 +137,7 @@ void ForEachBand(int count, std::size_t itemPixels, std::size_t minBandPixels, W
 template <class Work>
 void ForEachFineBand(int count, std::size_t itemPixels, std::size_t minBandPixels, Work&& work,
                      const void* key = nullptr) {
-    band_detail::Split(count, itemPixels, minBandPixels, kBandsPerThread, work, key);
+    detail::Split(count, itemPixels, minBandPixels, kBandsPerThread, work, key);
 }
 
 }  // namespace scintara

@@ -4,11 +4,14 @@
 // AutoDraw, the buffer effects with their views and working stores).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "kernels/KernelArgs.h"
+#include "kernels/modes.h"
 
 namespace scintara {
 
@@ -68,5 +71,27 @@ void WaveTableEntries(std::int32_t first, std::int32_t count, std::int32_t heigh
 // into `table` (which must outlive the call), or kFixedExtra.
 std::uintptr_t PixelExtra(std::int32_t mode, std::int32_t width, std::int32_t height, std::int16_t Amount,
                           std::vector<float>& table);
+
+// PosX of an incremental palette call (ASM_IncrementalPalEffects). Each call first resets
+// `random` to one fixed state (Next(-1) seeds it from the bits of -1, then Reseed(1) reseeds
+// it), so that every call gives the same picture; Noise then seeds itself with the next value
+// x 255 as a float32, and the other modes take the fixed word. `random` has the members of the
+// runtime's RandomSource: the engine passes its process-wide source, the buffer API a new one.
+template <class Random>
+std::uint32_t IncrementalPalPosX(std::int32_t mode, Random& random) {
+    random.Next(-1.0f);
+    random.Reseed(1.0);
+    if (mode != static_cast<std::int32_t>(PalMode::Noise)) return kFixedPosX;
+    return FloatBits(random.Next() * 255.0f);
+}
+
+// The magnifier's Extra for a zoom Factor: the factor in tenths, Factor x 10 in double
+// precision rounded to the nearest 32-bit whole number, ties to even (as the runtime's CLng
+// rounds); nothing when that is not a number or does not fit 32 bits.
+inline std::optional<std::uint32_t> ZoomTenths(float factor) {
+    const double tenths = std::nearbyint(static_cast<double>(factor) * 10.0);  // ties to even
+    if (!(tenths >= INT32_MIN && tenths <= INT32_MAX)) return std::nullopt;
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(tenths));
+}
 
 }  // namespace scintara

@@ -102,4 +102,16 @@ std::string OperationsJson(std::string_view group) {
     return json + "\n]}\n";
 }
 
+std::string BufferOrdersJson() {
+    std::string out = "[";
+    for (const OperationInfo& operation : Operations()) {
+        out += out.size() > 1 ? ",[" : "[";
+        std::string indices;
+        for (const ParameterInfo* parameter : ParametersAt(operation, kBufferDoor))
+            indices += (indices.empty() ? "" : ",") + std::to_string(parameter - operation.parameters.data());
+        out += indices + "]";
+    }
+    return out + "]";
+}
+
 }  // namespace scintara

@@ -127,4 +127,12 @@ std::uint32_t RotateKernelOn(const KernelViews& views, const KernelArgs& args, s
 std::uint32_t MagnifyKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra);
 
+// The blur of an alpha plane, which the buffer API mixes alpha by where the pixel family's blur
+// mixes colours: over the pixels the blur of `level` (1, 2, 4 or 8) writes, each channel's
+// rounded mean (ties to even) of the same neighbours the blur sums, from the source into the
+// target of `views` (any layouts). Unlike the blur's own arithmetic, which truncates each
+// neighbour's share, a plane of one value keeps that value: an opaque picture stays opaque.
+// Other levels and pictures under 3 x 3 write nothing.
+void BlurAlphaOn(const KernelViews& views, std::int32_t level);
+
 }  // namespace scintara

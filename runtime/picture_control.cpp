@@ -35,7 +35,7 @@ void PictureControl::ResizeImage() {
     };
     ++imageVersion_;
     image_.Reset(pixels(widthTwips_, screen.twipsPerPixelX),
-                 pixels(heightTwips_, screen.twipsPerPixelY), backColor_);
+                 pixels(heightTwips_, screen.twipsPerPixelY), backColour_);
 }
 
 void PictureControl::SetPicture(Picture picture) {
@@ -53,7 +53,7 @@ void PictureControl::SetPicture(Picture picture) {
     ResizeImage();
     const int columns = std::min(picture.width, image_.Width());
     const int rows = std::min(picture.height, image_.Height());
-    const std::uint32_t back = BitmapPixel(backColor_);
+    const std::uint32_t back = BitmapPixel(backColour_);
     for (int y = 0; y < rows; ++y) {
         const std::uint32_t* src = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
         std::uint32_t* dst = image_.Row(y);

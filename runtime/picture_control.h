@@ -47,8 +47,8 @@ public:
     // repaints it. Equal versions mean an unchanged image.
     std::uint64_t ImageVersion() const { return imageVersion_; }
 
-    std::uint32_t BackColor() const { return backColor_; }
-    void SetBackColor(std::uint32_t colour) { backColor_ = colour; }
+    std::uint32_t BackColor() const { return backColour_; }
+    void SetBackColor(std::uint32_t colour) { backColour_ = colour; }
     bool AutoSize() const { return autoSize_; }
     void SetAutoSize(bool on) { autoSize_ = on; }
     bool Visible() const { return visible_; }
@@ -77,7 +77,7 @@ private:
     float heightTwips_ = 0;
     Bitmap image_;
     DeviceContext context_;
-    std::uint32_t backColor_ = 0x00C0C0C0;
+    std::uint32_t backColour_ = 0x00C0C0C0;
     bool autoSize_ = true;
     bool visible_ = true;
     std::uint64_t imageVersion_ = 0;

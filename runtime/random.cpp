@@ -43,6 +43,7 @@ void RandomSource::ReseedFromClock() {
     state_ = (folded ^ (folded >> 8)) & 0xFFFFFFu;
 }
 
+RandomSource& ProcessRandomSource() { return processSource; }
 float Rnd() { return processSource.Next(); }
 float Rnd(float arg) { return processSource.Next(arg); }
 void Randomize(double seed) { processSource.Reseed(seed); }

@@ -19,6 +19,7 @@ private:
     std::uint32_t state_;
 };
 
+RandomSource& ProcessRandomSource();  // the process-wide source, which the functions below use
 float Rnd();           // the next value of the process-wide source
 float Rnd(float arg);  // as RandomSource::Next(arg), on the process-wide source
 void Randomize();               // reseed the process-wide source from the clock

@@ -14,10 +14,10 @@ def pixels(path):
     fields = struct.unpack(">25I", data[:100])
     header_size, _, pixmap_format, _, width, height = fields[:6]
     byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    red_mask, green_mask, blue_mask, ncolors = fields[14], fields[15], fields[16], fields[19]
+    red_mask, green_mask, blue_mask, ncolours = fields[14], fields[15], fields[16], fields[19]
     if pixmap_format != 2 or bits_per_pixel not in (24, 32):
         sys.exit("screen_colours.py: not a 24- or 32-bit ZPixmap screenshot")
-    start = header_size + 12 * ncolors
+    start = header_size + 12 * ncolours
     step = bits_per_pixel // 8
     order = "little" if byte_order == 0 else "big"
 

@@ -6,10 +6,14 @@
 #include <limits>
 #include <vector>
 
+#include "cpu_paths.h"
 #include "kernels/colour/colour_lens_p.h"
 #include "test_colour_support.h"
 
 namespace scintara::testing {
+
+using namespace colour;
+
 namespace {
 
 constexpr std::int32_t kLens = 9;
@@ -51,25 +55,58 @@ TEST(ColourLens, MatchesSampleBySampleOracle) {
     }
 }
 
-// The precomputed path covers whole-number centres; it must give the plain path's bytes for
-// every radius it serves, wherever the centre lies, edges included.
-TEST(ColourLens, PrecomputedPathGivesThePlainBytes) {
+// The precomputed paths cover whole-number centres; each must give the plain path's bytes for
+// every radius it serves, wherever the centre lies, edges and corners included, on pixels
+// whose channels overflow at different hits.
+TEST(ColourLens, PrecomputedPathsGiveThePlainBytes) {
     constexpr int kWidth = 130, kHeight = 90;
     const std::int32_t levels[] = {1, 2, 4, 5, 20};
-    const float centres[][2] = {{65, 45}, {1, 0}, {130, 90}, {0, 45}, {-30, -20}, {200, 10}, {7, 88}};
-    for (const std::int32_t level : levels) {
-        for (const auto& centre : centres) {
-            SCOPED_TRACE(::testing::Message() << "L " << level << " at " << centre[0] << ", " << centre[1]);
-            TestStore plain(kWidth, kHeight), precomputed(kWidth, kHeight);
-            FillVaried(plain, level);
-            FillVaried(precomputed, level);
-            const colour::ColourCall callPlain{
-                {plain.At(2, 1, 1), kWidth, kHeight}, level, colour::PaintColour(Rgb(3, 5, 7)), centre[0], centre[1]};
-            colour::ColourCall callPrecomputed = callPlain;
-            callPrecomputed.copy.pixels = precomputed.At(2, 1, 1);
-            colour::lens::PaintPlain(callPlain);
-            ASSERT_TRUE(colour::lens::PaintPrecomputed(callPrecomputed));
-            EXPECT_EQ(plain.Bytes(), precomputed.Bytes());
+    const float centres[][2] = {{65, 45}, {1, 0}, {130, 90}, {0, 45}, {-30, -20}, {200, 10}, {7, 88},
+                                {-14, 45}, {-15, 45}, {-16, 45}, {144, 30}, {3, 2}};
+    const std::int32_t tints[] = {Rgb(3, 5, 7), 0, static_cast<std::int32_t>(0xFF20FF10)};
+    for (const CpuPath path : PathsOfThisProcessor()) {
+        for (const std::int32_t level : levels) {
+            for (const auto& centre : centres) {
+                for (const std::int32_t tint : tints) {
+                    SCOPED_TRACE(::testing::Message() << PathName(path) << " L " << level << " at " << centre[0]
+                                                      << ", " << centre[1] << " C " << tint);
+                    TestStore plain(kWidth, kHeight), precomputed(kWidth, kHeight);
+                    FillVaried(plain, level);
+                    FillVaried(precomputed, level);
+                    const colour::ColourCall callPlain = colour::WholeCopyCall(
+                        {plain.At(2, 1, 1), kWidth, kHeight}, level, tint, centre[0], centre[1]);
+                    colour::ColourCall callPrecomputed = callPlain;
+                    callPrecomputed.copy.pixels = precomputed.At(2, 1, 1);
+                    colour::PaintLensPlain(callPlain);
+                    ASSERT_TRUE(colour::PaintLensPrecomputed(callPrecomputed, path));
+                    ASSERT_EQ(plain.Bytes(), precomputed.Bytes());
+                }
+            }
+        }
+    }
+}
+
+// Every ring first hits some pixel, so uniform pictures of every channel value put each
+// product of a ring's factor and a value (ties included) through each path once at least.
+TEST(ColourLens, PrecomputedPathsRoundEveryRingAndValueAsThePlainPath) {
+    constexpr int kSize = 2 * 120 + 3;
+    for (const CpuPath path : PathsOfThisProcessor()) {
+        for (const std::int32_t level : {1, 4, 5}) {
+            SCOPED_TRACE(::testing::Message() << PathName(path) << " L " << level);
+            for (int v = 0; v < 256; ++v) {
+                TestStore plain(kSize, kSize), precomputed(kSize, kSize);
+                const Bgrs colour{static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v),
+                                  static_cast<std::uint8_t>(v * 7), static_cast<std::uint8_t>(v ^ 0xA5)};
+                plain.Fill(2, colour);
+                precomputed.Fill(2, colour);
+                const colour::ColourCall callPlain =
+                    colour::WholeCopyCall({plain.At(2, 1, 1), kSize, kSize}, level, Rgb(1, 2, 3), 121, 122);
+                colour::ColourCall callPrecomputed = callPlain;
+                callPrecomputed.copy.pixels = precomputed.At(2, 1, 1);
+                colour::PaintLensPlain(callPlain);
+                ASSERT_TRUE(colour::PaintLensPrecomputed(callPrecomputed, path));
+                ASSERT_EQ(plain.Bytes(), precomputed.Bytes()) << "value " << v;
+            }
         }
     }
 }
@@ -79,14 +116,14 @@ TEST(ColourLens, PrecomputedPathDeclinesWhatItDoesNotCover) {
     FillVaried(store);
     const std::vector<std::uint8_t> before = store.Bytes();
     auto call = [&](std::int32_t level, float x, float y) {
-        return colour::lens::PaintPrecomputed(
+        return colour::PaintLensPrecomputed(
             {{store.At(2, 1, 1), 20, 20}, level, colour::PaintColour(0), x, y});
     };
     EXPECT_FALSE(call(1, 10.5f, 10));
     EXPECT_FALSE(call(1, 10, 10.25f));
     EXPECT_FALSE(call(0, 10, 10));
     EXPECT_FALSE(call(-1, 10, 10));
-    EXPECT_FALSE(call(colour::lens::kMaxTableRadius / 24 + 1, 10, 10));
+    EXPECT_FALSE(call(colour::kLensTableMaxRadius / 24 + 1, 10, 10));
     EXPECT_FALSE(call(1, std::numeric_limits<float>::quiet_NaN(), 10));
     EXPECT_FALSE(call(1, 1e9f, 10));
     EXPECT_EQ(store.Bytes(), before);

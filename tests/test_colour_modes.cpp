@@ -10,6 +10,9 @@
 #include "test_colour_support.h"
 
 namespace scintara::testing {
+
+using namespace colour;
+
 namespace {
 
 using colour::ColourMode;

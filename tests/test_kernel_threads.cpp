@@ -16,6 +16,11 @@
 #include "tests/thread_counts.h"
 
 namespace scintara::testing {
+
+using namespace magnifier;
+using namespace palette;
+using namespace pixel;
+
 namespace {
 
 // Large enough for the work of a nanosecond per pixel or less to split into three uneven bands.

@@ -15,6 +15,9 @@
 #include "test_magnifier_reference.h"
 
 namespace scintara::testing {
+
+using namespace magnifier;
+
 namespace {
 
 constexpr std::int32_t kTint = Rgb(0xA1, 0xB2, 0xC3);  // written as bytes C3 B2 A1
@@ -213,8 +216,8 @@ TEST(MagnifierKernel, FootprintsAreTheSpanOfTheSourcesRead) {
         std::int64_t low = INT64_MAX, high = INT64_MIN;
         for (std::int64_t d = first; d <= last; ++d) {
             const auto dest = static_cast<std::int32_t>(d);
-            const std::int32_t index = smooth ? zoom::SmoothIndex(centre, inverse, dest, size).index
-                                              : zoom::NearestIndex(centre, inverse, dest, size);
+            const std::int32_t index = smooth ? SmoothIndex(centre, inverse, dest, size).index
+                                              : NearestIndex(centre, inverse, dest, size);
             if (index >= 0) low = std::min<std::int64_t>(low, index + 1), high = std::max<std::int64_t>(high, index + 1 + smooth);
         }
         return std::pair{low, high};
@@ -230,7 +233,7 @@ TEST(MagnifierKernel, FootprintsAreTheSpanOfTheSourcesRead) {
         for (const bool smooth : {false, true}) {
             const CanvasRect read = MagnifyFootprint(w, h, smooth, FloatBits(posX), FloatBits(posY),
                                                      static_cast<std::uint32_t>(tenths), wanted);
-            const zoom::ZoomGeometry g = zoom::MakeGeometry(posX, posY, h, tenths);
+            const ZoomGeometry g = MakeGeometry(posX, posY, h, tenths);
             const auto [xLow, xHigh] = span(g.centreX, g.inverse, w, smooth, wanted.x0, wanted.x1);
             const auto [yLow, yHigh] = span(g.centreY, g.inverse, h, smooth, wanted.y0, wanted.y1);
             const std::string what = "round " + std::to_string(round) + (smooth ? " smooth" : " nearest");

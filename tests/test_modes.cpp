@@ -30,10 +30,10 @@ TEST(ModeNames, SummariesQuoteTheKernelsNumbers) {
         std::string_view name;
         std::string quoted;
     } rows[] = {
-        {ModeFamily::Palette, "crush_blacks", "at most " + std::to_string(kCrushBlackMax)},
-        {ModeFamily::Palette, "crush_whites", "at least " + std::to_string(kCrushWhiteMin)},
-        {ModeFamily::Palette, "two_tone", "threshold of " + std::to_string(kTwoToneThreshold)},
-        {ModeFamily::Colour, "glow_lens", "radius " + std::to_string(colour::lens::kRadiusPerLevel) + " x Amount"},
+        {ModeFamily::Palette, "crush_blacks", "at most " + std::to_string(palette::kCrushBlackMax)},
+        {ModeFamily::Palette, "crush_whites", "at least " + std::to_string(palette::kCrushWhiteMin)},
+        {ModeFamily::Palette, "two_tone", "threshold of " + std::to_string(palette::kTwoToneThreshold)},
+        {ModeFamily::Colour, "glow_lens", "radius " + std::to_string(colour::kLensRadiusPerLevel) + " x Amount"},
     };
     for (const auto& row : rows) {
         const std::optional<ModeInfo> mode = FindMode(row.family, row.name);

@@ -9,6 +9,9 @@
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {
+
+using namespace palette;
+
 namespace {
 
 std::uint8_t Saturate(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }

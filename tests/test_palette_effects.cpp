@@ -8,6 +8,9 @@
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {
+
+using namespace palette;
+
 namespace {
 
 constexpr std::uint32_t kBackColour = 0x00123456;

@@ -7,6 +7,9 @@
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {
+
+using namespace palette;
+
 namespace {
 
 class PalModes : public ::testing::TestWithParam<PalPath> {

@@ -9,6 +9,9 @@
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {
+
+using namespace palette;
+
 namespace {
 
 constexpr std::uint32_t kPalEffectsSeed = 0x40000000;  // the float 2.0
@@ -143,7 +146,7 @@ TEST(PalNoise, DrawByDrawWhenTheLeadIsTooLongToKeep) {
         TestStore store = PatternStore(331, 330);  // the lead from 0x40000000 is longer than 1000
         const auto expected = NoiseOracle(store.Copy(2), 5, kPalEffectsSeed);
         const std::size_t count = static_cast<std::size_t>(store.Width()) * store.Height();
-        scintara::RunNoise(store.At(2, 1, 1), count, PalParams{5, kPalEffectsSeed}, ReplayNoisePlain, maxLead);
+        palette::RunNoise(store.At(2, 1, 1), count, PalParams{5, kPalEffectsSeed}, ReplayNoisePlain, maxLead);
         ASSERT_EQ(store.Copy(2), expected) << "at most " << maxLead << " pixels kept";
     }
 }

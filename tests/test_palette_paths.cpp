@@ -9,6 +9,9 @@
 #include "tests/test_palette_support.h"
 
 namespace scintara::testing {
+
+using namespace palette;
+
 namespace {
 
 // Bytes that sit on or beside the thresholds and limits of the modes, mixed with random ones.

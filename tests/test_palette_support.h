@@ -13,23 +13,23 @@ namespace scintara::testing {
 
 struct PalPath {
     std::string name;
-    const PalTable* table;
+    const palette::PalTable* table;
 };
 inline void PrintTo(const PalPath& path, std::ostream* out) { *out << path.name; }
 
 // Every table this processor can run: the plain one first, then each vector one it supports.
 inline std::vector<PalPath> PalPaths() {
     std::vector<PalPath> paths;
-    for (CpuPath path : PathsOfThisProcessor()) paths.push_back({PathName(path), &PalTableFor(path)});
+    for (CpuPath path : PathsOfThisProcessor()) paths.push_back({PathName(path), &palette::PalTableFor(path)});
     return paths;
 }
 
 // Runs mode over copy 2 of the store through one table, as PalKernel would with PosX = seed.
-inline void RunPal(const PalTable& table, TestStore& store, int mode, int level,
+inline void RunPal(const palette::PalTable& table, TestStore& store, int mode, int level,
                    std::uint32_t seed = kFixedPosX) {
     store.args.Mode = mode;
     store.args.Level = level;
-    RunPalMode(table, store.args, seed);
+    palette::RunPalMode(table, store.args, seed);
 }
 
 }  // namespace scintara::testing

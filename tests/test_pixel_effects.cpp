@@ -11,6 +11,9 @@
 #include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara::testing {
+
+using namespace pixel;
+
 namespace {
 
 std::uint32_t Colourful(int x, int y) {

@@ -9,6 +9,9 @@
 #include "kernels/pixel/pixel_kernel_p.h"
 
 namespace scintara::testing {
+
+using namespace pixel;
+
 namespace {
 
 constexpr Bgrs kMarker{0xAA, 0xBB, 0xCC, 0xDD};

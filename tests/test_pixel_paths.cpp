@@ -10,6 +10,9 @@
 #include "tests/cpu_paths.h"
 
 namespace scintara::testing {
+
+using namespace pixel;
+
 namespace {
 
 struct ModeLevel {

@@ -14,6 +14,9 @@
 #include "tests/test_rotation_oracle.h"
 
 namespace scintara::testing {
+
+using namespace rotation;
+
 namespace {
 
 constexpr Bgrs kTintBytes{0x30, 0x20, 0x10, 0};  // blue, green, red of Rgb(0x10, 0x20, 0x30)

@@ -1,12 +1,15 @@
 // The studio's live preview on the engine's one-level history, on a headless control: a
 // session of several previews then Apply leaves the same three copies as the engine calls for
 // the last values made directly, Cancel and errors bring back the picture from before the
-// effect, and with AutoDraw off the session still starts from the current picture.
+// effect, and with AutoDraw off the session still starts from the current picture. A preview
+// of the part the view shows paints there what the whole preview paints, and Apply then
+// leaves what the whole preview and Apply leave.
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "app/preview_session.h"
+#include "image/regions.h"
 #include "fixtures.h"
 #include "runtime/errors.h"
 
@@ -160,6 +163,175 @@ TEST(StudioPreview, WithAutoDrawOffTheSessionStartsFromTheCurrentPicture) {
     EXPECT_EQ(p.Copy(2), direct.Copy(2));
     session.Cancel();
     EXPECT_EQ(p.Copy(2), current);
+}
+
+// The picture's colour at (x, y) as the engine's colour value 0x00BBGGRR.
+std::int32_t ColourValueAt(int x, int y) {
+    const std::uint32_t rgb = Pattern(x, y);
+    return static_cast<std::int32_t>((rgb & 0xFF) << 16 | (rgb & 0xFF00) | rgb >> 16);
+}
+
+struct LargerPicture : BoundEngine {
+    LargerPicture() : BoundEngine(61, 47, Pattern) { engine.ASM_PalEffects(11); }  // copy 3 differs
+    std::vector<std::uint8_t> All() const { return engine.Store(); }
+    // The persistent image's pixels inside `r`, row by row.
+    std::vector<std::uint32_t> ShownIn(image::Rect r) const {
+        std::vector<std::uint32_t> pixels;
+        for (int y = r.y; y < r.y + r.height; ++y)
+            pixels.insert(pixels.end(), box.Image().Row(y) + r.x, box.Image().Row(y) + r.x + r.width);
+        return pixels;
+    }
+};
+
+TEST(StudioPreview, APartOfThePictureShowsWhatTheWholePreviewShowsThereAndApplyRunsItWhole) {
+    struct Row {
+        const char* name;
+        EffectCall call;
+        bool part;  // whether the first view below is computed alone
+    };
+    auto with = [](Operation operation, std::int32_t mode,
+                   std::initializer_list<std::pair<const char*, std::optional<double>>> values) {
+        EffectCall call = Call(operation, mode);
+        for (const auto& [name, value] : values) call[name] = value;
+        return call;
+    };
+    const double marked = ColourValueAt(20, 12);
+    const std::vector<Row> rows = {
+        {"brighten", with(Operation::PaletteEffects, 6, {{"Amount", 40}}), true},
+        {"noise", with(Operation::PaletteEffects, 10, {{"Amount", 3}}), true},
+        {"incremental noise", with(Operation::IncrementalPaletteEffects, 10, {{"Amount", 3}}), true},
+        {"horizontal lines", with(Operation::ColourEffects, 1, {{"colorX", 0x00FF00}, {"Amount", 3}}), true},
+        {"dot grid", with(Operation::ColourEffects, 3, {{"colorX", 0x0000FF}, {"Amount", 4}}), true},
+        // The halo reads everything left of and below what it shows, most of this picture.
+        {"halo", with(Operation::ColourEffects, 4, {{"colorX", marked}, {"Amount", 3}}), false},
+        {"streak up", with(Operation::ColourEffects, 5, {{"colorX", marked}, {"Amount", 4}}), true},
+        {"glow lens", with(Operation::ColourEffects, 9, {{"Amount", 1}, {"centerX", 20}, {"centerY", 15}}), true},
+        {"blur", with(Operation::PixelEffects, 0, {{"Amount", 8}}), true},
+        {"edges in the background colour", with(Operation::PixelEffects, 1, {{"colorX", std::nullopt}}), true},
+        {"diagonal edge", with(Operation::PixelEffects, 2, {{"colorX", 0x000030}}), true},
+        {"row wave", with(Operation::PixelEffects, 3, {{"Amount", 2}}), true},
+        {"relief", with(Operation::PixelEffects, 4, {}), true},
+        {"swirl", with(Operation::PixelEffects, 5, {{"Amount", 2}}), true},
+        {"smooth turn about a point",
+         with(Operation::Rotate, -1, {{"Angle", 30}, {"AntiAlias", rt::kTrue}, {"centerX", 20}, {"centerY", 15}}), true},
+        {"nearest turn", with(Operation::Rotate, -1, {{"Angle", -100}, {"AntiAlias", rt::kFalse}}), true},
+        {"turn of the original", with(Operation::Rotate, -1, {{"Angle", 90}, {"SourcePic", rt::kTrue}}), true},
+        {"no turn", with(Operation::Rotate, -1, {{"Angle", 0}}), false},
+        {"smooth zoom", with(Operation::Magnify, -1, {{"Factor", 3.5}, {"AntiAlias", rt::kTrue}, {"colorX", 0x112233}}),
+         true},
+        {"nearest zoom out", with(Operation::Magnify, -1, {{"Factor", 0.6}, {"centerX", 10}}), true},
+    };
+    // Views of the picture and where scrolling takes each: inside, along the edges, one row
+    // and one column.
+    const std::vector<std::pair<image::Rect, image::Rect>> views = {
+        {{5, 4, 23, 17}, {12, 9, 23, 17}},
+        {{38, 30, 23, 17}, {30, 30, 23, 17}},
+        {{0, 20, 61, 1}, {0, 0, 61, 3}},
+        {{30, 0, 1, 47}, {29, 0, 3, 47}},
+    };
+    for (const Row& row : rows) {
+        for (std::size_t v = 0; v < views.size(); ++v) {
+            const auto& [first, scrolled] = views[v];
+            SCOPED_TRACE(::testing::Message() << row.name << ", view " << v);
+            LargerPicture whole, part;
+            PreviewSession wholeSession(whole.engine), partSession(part.engine);
+            wholeSession.Preview(row.call);
+            const std::vector<std::uint8_t> before = part.All();
+            partSession.Preview(row.call, first);
+            if (v == 0) EXPECT_EQ(partSession.OfPart(), row.part);
+            if (partSession.OfPart()) EXPECT_EQ(part.All(), before) << "the copies stay as they were";
+            EXPECT_EQ(part.ShownIn(first), whole.ShownIn(first));
+            partSession.Show(scrolled);
+            EXPECT_EQ(part.ShownIn(scrolled), whole.ShownIn(scrolled));
+            wholeSession.Apply();
+            partSession.Apply();
+            EXPECT_EQ(part.All(), whole.All());
+            EXPECT_EQ(part.ShownIn({0, 0, 61, 47}), whole.ShownIn({0, 0, 61, 47}));
+        }
+    }
+}
+
+// The preview stays whole while it cannot be had by a part: the view shows the whole picture,
+// AutoDraw is off, the speckles' places come from the clock, the part would read more than
+// half of what the whole call writes (the picture, or the square a glow lens reaches), or the
+// values are ones the engine refuses (the error then comes from the engine, as
+// before).
+TEST(StudioPreview, APreviewStaysWholeWhereAPartDoesNotPayOrCannotSay) {
+    const image::Rect small{5, 4, 10, 10};
+    {
+        LargerPicture p;
+        PreviewSession session(p.engine);
+        session.Preview(Call(Operation::PaletteEffects, 11), image::Rect{0, 0, 61, 47});
+        EXPECT_FALSE(session.OfPart());
+    }
+    {
+        LargerPicture p;
+        p.engine.AutoDraw(rt::kFalse);
+        PreviewSession session(p.engine);
+        session.Preview(Call(Operation::PaletteEffects, 11), small);
+        EXPECT_FALSE(session.OfPart());
+    }
+    {
+        LargerPicture p;
+        PreviewSession session(p.engine);
+        EffectCall speckles = Call(Operation::ColourEffects, 0);
+        speckles["Amount"] = 2;
+        session.Preview(speckles, small);
+        EXPECT_FALSE(session.OfPart());
+    }
+    {
+        // A lens of radius 24 about (20, 15) writes under 45 x 40 pixels (the picture's corner
+        // clips its square): a 30 x 30 view reads more than half of that, a 20 x 20 one less.
+        LargerPicture p;
+        PreviewSession session(p.engine);
+        EffectCall lens = Call(Operation::ColourEffects, 9);
+        lens["Amount"] = 1;
+        lens["centerX"] = 20;
+        lens["centerY"] = 15;
+        session.Preview(lens, image::Rect{0, 0, 30, 30});
+        EXPECT_FALSE(session.OfPart());
+        session.Preview(lens, image::Rect{0, 0, 20, 20});
+        EXPECT_TRUE(session.OfPart());
+    }
+    {
+        // A small view reads little; scrolling over most of the picture at once runs it whole.
+        LargerPicture p;
+        PreviewSession session(p.engine);
+        session.Preview(Call(Operation::PaletteEffects, 11), small);
+        EXPECT_TRUE(session.OfPart());
+        session.Show({0, 0, 61, 40});
+        EXPECT_FALSE(session.OfPart());
+        LargerPicture direct;
+        direct.engine.ASM_PalEffects(11);
+        EXPECT_EQ(p.All(), direct.All());
+    }
+    {
+        LargerPicture p;
+        PreviewSession session(p.engine);
+        const std::vector<std::uint8_t> before = p.All();
+        EffectCall loud = Call(Operation::PaletteEffects, 6);
+        loud["Amount"] = 40000;
+        EXPECT_THROW(session.Preview(loud, small), rt::RuntimeError);
+        EXPECT_FALSE(session.Previewed());
+        EXPECT_EQ(p.All(), before);
+    }
+}
+
+// ASM_Rotate by 0 degrees returns before its frame and draws nothing; the picture from before
+// the effect, back in the working copy, is what the preview must show.
+TEST(StudioPreview, ATurnByNoDegreesShowsThePictureFromBeforeTheEffect) {
+    for (const std::optional<image::Rect> view : {std::optional<image::Rect>(), std::optional<image::Rect>({5, 4, 23, 17})}) {
+        LargerPicture p;
+        const std::vector<std::uint32_t> before = p.ShownIn({0, 0, 61, 47});
+        PreviewSession session(p.engine);
+        EffectCall turn = Call(Operation::Rotate);
+        turn["Angle"] = 10;
+        session.Preview(turn, view);
+        ASSERT_NE(p.ShownIn({0, 0, 61, 47}), before);
+        turn["Angle"] = 0;
+        session.Preview(turn, view);
+        EXPECT_EQ(p.ShownIn({0, 0, 61, 47}), before) << view.has_value();
+    }
 }
 
 }  // namespace

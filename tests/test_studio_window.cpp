@@ -656,6 +656,64 @@ TEST_F(StudioWindowTest, TheMiddleButtonPansAndTheHistoryMenuGoesToAnyStep) {
     EXPECT_EQ(WorkingCopy(), inverted);
 }
 
+// While the view shows part of the picture, a preview computes only that part: the engine's
+// copies stay as they were, and what the view paints, at every zoom and wherever it is scrolled
+// to (and after Draw now), is what it paints once Apply has run the effect whole, which leaves
+// the direct call's bytes.
+TEST_F(StudioWindowTest, APreviewOfWhatTheViewShowsPaintsAsTheWholeOneAtAnyZoomAndScroll) {
+    TempFolder folder;
+    const std::string path = folder.Write("large.bmp", scintara::testing::EncodePattern(2400, 1800, "bmp"));
+    ASSERT_TRUE(window->OpenFile(QString::fromStdString(path)));
+    window->resize(640, 420);
+    QCoreApplication::processEvents();
+    QWidget* viewport = window->findChild<QScrollArea*>("scroll")->viewport();
+    QScrollBar* across = window->findChild<QScrollArea*>("scroll")->horizontalScrollBar();
+    QScrollBar* down = window->findChild<QScrollArea*>("scroll")->verticalScrollBar();
+    PictureView& view = window->Picture();
+    const auto direct = Direct(rt::LoadPictureFile(path));
+    const std::vector<std::uint8_t> opened = direct->engine.Store();
+    window->ZoomTo(1.0 / 3);  // the first effect starts at the first zoom; the later ones zoom in a session
+    // What the view paints there, without the cross-hair over it.
+    auto paint = [&](QRect r) {
+        QImage image(r.size(), QImage::Format_RGB32);
+        view.render(&image, QPoint(), QRegion(r), QWidget::DrawWindowBackground);
+        return image;
+    };
+    auto copy = [&](int n) {
+        const std::size_t size = Store().size() / 3;
+        return std::vector<std::uint8_t>(Store().begin() + static_cast<std::ptrdiff_t>((n - 1) * size),
+                                         Store().begin() + static_cast<std::ptrdiff_t>(n * size));
+    };
+    for (const char* effect : {"pixel.blur", "pixel.swirl", "palette.invert", "colour.horizontal_lines", "rotation.rotate",
+                               "magnifier.magnify"}) {
+        for (const double zoom : {1.0 / 3, 0.5, 1.0, 3.0}) {
+            SCOPED_TRACE(::testing::Message() << effect << " at " << zoom);
+            Trigger(effect);
+            window->ZoomTo(zoom);
+            std::vector<std::pair<QRect, QImage>> painted;
+            for (const double place : {0.0, 0.5, 1.0}) {
+                across->setValue(static_cast<int>(across->maximum() * place));
+                down->setValue(static_cast<int>(down->maximum() * place));
+                QCoreApplication::processEvents();
+                const QRect shown =
+                    QRect(view.mapFrom(viewport, QPoint(0, 0)), viewport->size()).intersected(view.rect());
+                ASSERT_LT(shown.width() * shown.height() * 2, view.width() * view.height());
+                EXPECT_EQ(WorkingCopy(), copy(3)) << place << ": the preview ran on the copies";
+                painted.emplace_back(shown, paint(shown));
+            }
+            Trigger("drawNow");
+            EXPECT_TRUE(paint(painted.back().first) == painted.back().second) << "Draw now keeps the preview";
+            const EffectCall call = window->Panel()->Call();
+            Click("apply");
+            for (const auto& [shown, image] : painted) EXPECT_TRUE(paint(shown) == image) << shown.x();
+            direct->engine.EditStore() = opened;
+            studio::Run(direct->engine, call);
+            EXPECT_EQ(Store(), direct->engine.Store());
+            Trigger("undo");
+        }
+    }
+}
+
 // Zoomed out far, every picture pixel counts: columns of black and white one pixel wide show
 // as grey, where sampling a few of them would show stripes.
 TEST_F(StudioWindowTest, AFarZoomShowsTheAverageOfThePixels) {

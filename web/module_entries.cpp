@@ -73,21 +73,9 @@ const char* scintara_operations_json() {
     return json.c_str();
 }
 
-// Where each operation's buffer door takes its parameters: for every operation, in the
-// registry's order, the indices into its parameters (as the JSON lists them) in the order of
-// the buffer API's function, those of the engine alone left out: [[0, 1, 2], ...].
+// Where each operation's buffer door takes its parameters (BufferOrdersJson).
 const char* scintara_buffer_orders() {
-    static const std::string json = [] {
-        std::string out = "[";
-        for (const OperationInfo& operation : Operations()) {
-            out += out.size() > 1 ? ",[" : "[";
-            std::string indices;
-            for (const ParameterInfo* parameter : ParametersAt(operation, kBufferDoor))
-                indices += (indices.empty() ? "" : ",") + std::to_string(parameter - operation.parameters.data());
-            out += indices + "]";
-        }
-        return out + "]";
-    }();
+    static const std::string json = BufferOrdersJson();
     return json.c_str();
 }
 

@@ -8,8 +8,6 @@
 
 namespace scintara::colour {
 
-namespace lens {
-
 namespace {
 
 // Rings that can reach the picture. An unrounded sample of ring r lies at distance r from the
@@ -44,12 +42,12 @@ void ScalePixel(std::uint8_t* pixel, float factor, const PaintColour& tint) {
 
 }  // namespace
 
-const SampleAngles& Angles() {
-    static const SampleAngles angles = [] {
+const LensSampleAngles& LensAngles() {
+    static const LensSampleAngles angles = [] {
         const auto rad = static_cast<float>(std::numbers::pi / 180.0);
-        SampleAngles a{};
-        for (int i = 0; i < kAngles; ++i) {
-            const double theta = (kAngles - i) * static_cast<double>(rad);
+        LensSampleAngles a{};
+        for (int i = 0; i < kLensAngles; ++i) {
+            const double theta = (kLensAngles - i) * static_cast<double>(rad);
             a.sin[i] = std::sin(theta);
             a.cos[i] = std::cos(theta);
         }
@@ -58,29 +56,29 @@ const SampleAngles& Angles() {
     return angles;
 }
 
-std::int32_t RingCount(std::int32_t radius) { return radius < 1 ? 1 : radius; }
+std::int32_t LensRingCount(std::int32_t radius) { return radius < 1 ? 1 : radius; }
 
-float RingFactor(std::int32_t r, std::int32_t radius) {
+float LensRingFactor(std::int32_t r, std::int32_t radius) {
     if (radius == 0) return -std::numeric_limits<float>::infinity();
     return static_cast<float>(2.0 - static_cast<double>(r) / radius);
 }
 
-double CentreX(const ColourCall& call) { return call.posX; }
-double CentreY(const ColourCall& call) { return static_cast<double>(call.place.height) - call.posY; }
+double LensCentreX(const ColourCall& call) { return call.posX; }
+double LensCentreY(const ColourCall& call) { return static_cast<double>(call.place.height) - call.posY; }
 
-void PaintPlain(const ColourCall& call) {
-    const double cx = CentreX(call);
-    const double cy = CentreY(call);
+void PaintLensPlain(const ColourCall& call) {
+    const double cx = LensCentreX(call);
+    const double cy = LensCentreY(call);
     if (!std::isfinite(cx) || !std::isfinite(cy)) return;  // every sample would lie outside
-    const std::int32_t radius = Radius(call.level);
-    const RingSpan span = VisibleRings(cx, cy, call, RingCount(radius));
-    const SampleAngles& angles = Angles();
+    const std::int32_t radius = LensRadius(call.level);
+    const RingSpan span = VisibleRings(cx, cy, call, LensRingCount(radius));
+    const LensSampleAngles& angles = LensAngles();
     // Samples are rounded in canvas coordinates and kept where they fall inside the copy.
     const double originX = call.place.target.originX, originY = call.place.target.originY;
     const double width = call.copy.width, height = call.copy.height;
     for (std::int32_t r = span.first; r <= span.last; ++r) {
-        const float factor = RingFactor(r, radius);
-        for (int i = 0; i < kAngles; ++i) {
+        const float factor = LensRingFactor(r, radius);
+        for (int i = 0; i < kLensAngles; ++i) {
             const double x = std::nearbyint(cx + r * angles.sin[i]) - originX;
             const double y = std::nearbyint(cy + r * angles.cos[i]) - originY;
             if (!(x >= 1.0 && x <= width && y >= 1.0 && y <= height)) continue;
@@ -90,10 +88,8 @@ void PaintPlain(const ColourCall& call) {
     }
 }
 
-}  // namespace lens
-
 void GlowLens(const ColourCall& call) {
-    if (!lens::PaintPrecomputed(call)) lens::PaintPlain(call);
+    if (!PaintLensPrecomputed(call)) PaintLensPlain(call);
 }
 
 }  // namespace scintara::colour

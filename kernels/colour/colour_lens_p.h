@@ -3,9 +3,10 @@
 // pixel multiplied by the ring's factor 2 − r/R (a float32), and a channel that overflows 255
 // or is not finite replaced by C's channel. Samples outside the picture are skipped.
 //
-// Two paths give the same bytes: the plain one follows the visit order sample by sample; the
-// precomputed one applies, pixel by pixel, the rings that hit each pixel, from tables that
-// depend only on R and C and hold for any whole-number centre.
+// The paths give the same bytes: the plain one follows the visit order sample by sample; the
+// precomputed ones apply, pixel by pixel, the rings that hit each pixel, from tables that
+// depend only on R (and C) and hold for any whole-number centre: one table lookup per hit, or,
+// with AVX-512, 16 pixels at a time in exact integer arithmetic (colour_lens_layers_p.h).
 #pragma once
 
 #include <array>
@@ -13,30 +14,31 @@
 #include <cstdint>
 
 #include "kernels/colour/colour_modes_p.h"
+#include "kernels/cpu_p.h"
 
-namespace scintara::colour::lens {
+namespace scintara::colour {
 
-constexpr int kAngles = 359;
+constexpr int kLensAngles = 359;
 
 // sin and cos of θ = k·rad (rad = π/180 as a float32) in double precision, indexed in visit
 // order: index i holds k = 359 − i.
-struct SampleAngles {
-    std::array<double, kAngles> sin;
-    std::array<double, kAngles> cos;
+struct LensSampleAngles {
+    std::array<double, kLensAngles> sin;
+    std::array<double, kLensAngles> cos;
 };
-const SampleAngles& Angles();
+const LensSampleAngles& LensAngles();
 
 // R = 24·L in wrapping 32-bit arithmetic.
-inline constexpr std::uint32_t kRadiusPerLevel = 24;
-constexpr std::int32_t Radius(std::int32_t level) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * kRadiusPerLevel);
+inline constexpr std::uint32_t kLensRadiusPerLevel = 24;
+constexpr std::int32_t LensRadius(std::int32_t level) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * kLensRadiusPerLevel);
 }
 
 // The rings to visit: 1..R, or only ring 1 when R is below 1.
-std::int32_t RingCount(std::int32_t radius);
+std::int32_t LensRingCount(std::int32_t radius);
 
 // 2 − r/R in double precision, stored as a float32; R = 0 gives −∞.
-float RingFactor(std::int32_t r, std::int32_t radius);
+float LensRingFactor(std::int32_t r, std::int32_t radius);
 
 // One hit: v·factor rounded into `out`; false when the product is not finite or rounds above
 // 255. Finite factors are positive (1 <= factor < 2 for R >= 1, above 2 for R < 0).
@@ -56,16 +58,17 @@ inline std::uint8_t ScaleChannel(std::uint8_t v, float factor, std::uint8_t c) {
 }
 
 // The centre in canvas coordinates: column PosX and row H − PosY, H being the canvas's height.
-double CentreX(const ColourCall& call);
-double CentreY(const ColourCall& call);
+double LensCentreX(const ColourCall& call);
+double LensCentreY(const ColourCall& call);
 
 // Sample by sample in visit order; any centre, any L.
-void PaintPlain(const ColourCall& call);
+void PaintLensPlain(const ColourCall& call);
 
-// Pixel by pixel from cached tables. Covers whole-number centres with 1 <= R <= kMaxTableRadius
-// and returns false, changing nothing, for any other call.
-constexpr std::int32_t kMaxTableRadius = 480;
-bool PaintPrecomputed(const ColourCall& call);
+// Pixel by pixel from cached tables, on `path` (Avx512 paints in layers where the processor has
+// it; the others look up one hit at a time). Covers whole-number centres with
+// 1 <= R <= kLensTableMaxRadius and returns false, changing nothing, for any other call.
+constexpr std::int32_t kLensTableMaxRadius = 480;
+bool PaintLensPrecomputed(const ColourCall& call, CpuPath path = BestPath());
 
-}  // namespace scintara::colour::lens
+}  // namespace scintara::colour
 

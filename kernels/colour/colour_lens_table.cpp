@@ -11,15 +11,21 @@
 #include <vector>
 
 #include "kernels/colour/colour_lens_p.h"
+#include "kernels/colour/colour_lens_layers_p.h"
+#include "kernels/cpu_p.h"
 
-namespace scintara::colour::lens {
+namespace scintara::colour {
 
 namespace {
 
-// A pixel hit by one sample only, and a pixel hit several times.
+// A pixel hit by one sample, by two, and by more. Rings are ring numbers minus 1.
 struct SingleHit {
     std::int16_t dx;
-    std::uint16_t ring;  // ring number minus 1
+    std::uint16_t ring;
+};
+struct DoubleHit {
+    std::int16_t dx;
+    std::uint16_t first, second;
 };
 struct MultiHit {
     std::int16_t dx;
@@ -27,10 +33,18 @@ struct MultiHit {
     std::uint32_t first;  // its rings are hitRing[first .. first + count), ascending
 };
 
-// The pixels hit in one row dy of the lens, split by how often they are hit.
+// Half-open index ranges into the table's lists.
+struct Span {
+    std::uint32_t first, end;
+};
+
+// The pixels hit in one row dy of the lens, split by how often they are hit. A row's pixels
+// with three hits or more are ordered by their number of hits, so that the loop over one
+// pixel's hits runs the same number of times as the previous pixel's, which the processor
+// predicts; the order of pixels does not matter, as hits on different pixels never interact.
 struct LensRow {
     std::int16_t dy, minDx, maxDx;
-    std::uint32_t firstSingle, endSingle, firstMulti, endMulti;
+    Span singles, doubles, multis;
 };
 
 // Everything about a lens of radius R that does not depend on its centre.
@@ -38,6 +52,7 @@ struct LensTable {
     std::int32_t radius = 0;
     std::vector<LensRow> rows;
     std::vector<SingleHit> singles;
+    std::vector<DoubleHit> doubles;
     std::vector<MultiHit> multis;
     std::vector<std::uint16_t> hitRing;
     // The smallest distance of an unrounded offset from a half-integer.
@@ -52,11 +67,11 @@ struct Hit {
 
 // Every sample's rounded offset and ring, ordered by row, then column, then visit.
 std::vector<Hit> SampleOffsets(std::int32_t radius, double& tieMargin) {
-    const SampleAngles& angles = Angles();
+    const LensSampleAngles& angles = LensAngles();
     std::vector<Hit> hits;
-    hits.reserve(static_cast<std::size_t>(radius) * kAngles);
+    hits.reserve(static_cast<std::size_t>(radius) * kLensAngles);
     for (std::int32_t r = 1; r <= radius; ++r) {
-        for (int i = 0; i < kAngles; ++i) {
+        for (int i = 0; i < kLensAngles; ++i) {
             const double ox = r * angles.sin[i], oy = r * angles.cos[i];
             const double rx = std::nearbyint(ox), ry = std::nearbyint(oy);
             tieMargin = std::min({tieMargin, 0.5 - std::fabs(ox - rx), 0.5 - std::fabs(oy - ry)});
@@ -70,33 +85,82 @@ std::vector<Hit> SampleOffsets(std::int32_t radius, double& tieMargin) {
     return hits;
 }
 
+std::uint32_t Size32(std::size_t n) { return static_cast<std::uint32_t>(n); }
+
 std::unique_ptr<LensTable> BuildTable(std::int32_t radius) {
     auto table = std::make_unique<LensTable>();
     table->radius = radius;
     const std::vector<Hit> hits = SampleOffsets(radius, table->tieMargin);
-    for (std::size_t h = 0; h < hits.size();) {
-        std::size_t end = h + 1;
-        while (end < hits.size() && hits[end].SamePixel(hits[h])) ++end;
-        if (table->rows.empty() || table->rows.back().dy != hits[h].dy) {
-            const auto singles = static_cast<std::uint32_t>(table->singles.size());
-            const auto multis = static_cast<std::uint32_t>(table->multis.size());
-            table->rows.push_back({hits[h].dy, hits[h].dx, hits[h].dx, singles, singles, multis, multis});
+    for (std::size_t rowStart = 0; rowStart < hits.size();) {
+        const std::int16_t dy = hits[rowStart].dy;
+        std::size_t rowEnd = rowStart;
+        while (rowEnd < hits.size() && hits[rowEnd].dy == dy) ++rowEnd;
+        LensRow row{dy, hits[rowStart].dx, hits[rowEnd - 1].dx, {}, {}, {}};
+        row.singles.first = Size32(table->singles.size());
+        row.doubles.first = Size32(table->doubles.size());
+        row.multis.first = Size32(table->multis.size());
+        for (std::size_t h = rowStart; h < rowEnd;) {
+            std::size_t end = h + 1;
+            while (end < rowEnd && hits[end].SamePixel(hits[h])) ++end;
+            if (end - h == 1) {
+                table->singles.push_back({hits[h].dx, hits[h].ring});
+            } else if (end - h == 2) {
+                table->doubles.push_back({hits[h].dx, hits[h].ring, hits[h + 1].ring});
+            } else {
+                table->multis.push_back({hits[h].dx, static_cast<std::uint16_t>(end - h),
+                                         Size32(table->hitRing.size())});
+                for (std::size_t k = h; k < end; ++k) table->hitRing.push_back(hits[k].ring);
+            }
+            h = end;
         }
-        LensRow& row = table->rows.back();
-        row.maxDx = hits[h].dx;
-        if (end - h == 1) {
-            table->singles.push_back({hits[h].dx, hits[h].ring});
-            row.endSingle = static_cast<std::uint32_t>(table->singles.size());
-        } else {
-            table->multis.push_back({hits[h].dx, static_cast<std::uint16_t>(end - h),
-                                     static_cast<std::uint32_t>(table->hitRing.size())});
-            for (std::size_t k = h; k < end; ++k) table->hitRing.push_back(hits[k].ring);
-            row.endMulti = static_cast<std::uint32_t>(table->multis.size());
-        }
-        h = end;
+        row.singles.end = Size32(table->singles.size());
+        row.doubles.end = Size32(table->doubles.size());
+        row.multis.end = Size32(table->multis.size());
+        std::stable_sort(table->multis.begin() + row.multis.first, table->multis.end(),
+                         [](const MultiHit& a, const MultiHit& b) { return a.count < b.count; });
+        table->rows.push_back(row);
+        rowStart = rowEnd;
     }
-
     return table;
+}
+
+// The layers of a lens: every row's columns, 16 at a time from its leftmost hit, with the
+// rings of each column as SampleOffsets orders them (ascending).
+std::unique_ptr<LensLayers> BuildLensLayers(std::int32_t radius) {
+    auto built = std::make_unique<LensLayers>();
+    built->radius = radius;
+    double unusedMargin = 0.5;
+    const std::vector<Hit> hits = SampleOffsets(radius, unusedMargin);
+    std::vector<std::uint32_t> ringMultiplier(static_cast<std::size_t>(radius));
+    for (std::int32_t r = 1; r <= radius; ++r)
+        ringMultiplier[static_cast<std::size_t>(r - 1)] =
+            static_cast<std::uint32_t>(static_cast<double>(LensRingFactor(r, radius)) * kLensUnitMultiplier);
+    for (std::size_t rowStart = 0; rowStart < hits.size();) {
+        const std::int16_t dy = hits[rowStart].dy;
+        std::size_t rowEnd = rowStart;
+        while (rowEnd < hits.size() && hits[rowEnd].dy == dy) ++rowEnd;
+        const int minDx = hits[rowStart].dx, maxDx = hits[rowEnd - 1].dx;
+        // The rings of each column of the row, from minDx on.
+        std::vector<std::vector<std::uint16_t>> columns(static_cast<std::size_t>(maxDx - minDx + 1));
+        for (std::size_t h = rowStart; h < rowEnd; ++h)
+            columns[static_cast<std::size_t>(hits[h].dx - minDx)].push_back(hits[h].ring);
+        for (std::size_t c0 = 0; c0 < columns.size(); c0 += kLensChunkPixels) {
+            const std::size_t c1 = std::min(columns.size(), c0 + kLensChunkPixels);
+            std::size_t layers = 0;
+            for (std::size_t c = c0; c < c1; ++c) layers = std::max(layers, columns[c].size());
+            if (layers == 0) continue;
+            built->chunks.push_back({dy, static_cast<std::int16_t>(minDx + static_cast<int>(c0)),
+                                     static_cast<std::uint16_t>(c1 - c0), static_cast<std::uint16_t>(layers),
+                                     Size32(built->multipliers.size())});
+            for (std::size_t k = 0; k < layers; ++k)
+                for (std::size_t c = c0; c < c0 + kLensChunkPixels; ++c)
+                    built->multipliers.push_back(c < c1 && k < columns[c].size()
+                                                     ? ringMultiplier[columns[c][k]]
+                                                     : kLensUnitMultiplier);
+        }
+        rowStart = rowEnd;
+    }
+    return built;
 }
 
 // The step tables of one lens and one C: for channel ch, steps[ch][(r − 1)·256 + v] is v after
@@ -123,7 +187,7 @@ std::unique_ptr<TintedSteps> BuildSteps(std::int32_t radius, const PaintColour& 
         }
         std::vector<std::uint8_t>& table = built->tables.emplace_back(static_cast<std::size_t>(radius) * 256);
         for (std::int32_t r = 1; r <= radius; ++r) {
-            const float factor = RingFactor(r, radius);
+            const float factor = LensRingFactor(r, radius);
             for (int v = 0; v < 256; ++v)
                 table[static_cast<std::size_t>(r - 1) * 256 + v] =
                     ScaleChannel(static_cast<std::uint8_t>(v), factor, channels[ch]);
@@ -160,58 +224,95 @@ const TintedSteps& CachedSteps(std::int32_t radius, const PaintColour& tint) {
                   [&] { return BuildSteps(radius, tint); });
 }
 
+}  // namespace
+
+const LensLayers& CachedLensLayers(std::int32_t radius) {
+    thread_local std::array<std::unique_ptr<LensLayers>, 4> slots;
+    thread_local std::size_t next = 0;
+    return Cached(slots, next, [&](const LensLayers& l) { return l.radius == radius; },
+                  [&] { return BuildLensLayers(radius); });
+}
+
+namespace {
+
 bool IsWholeCoordinate(double v) { return std::fabs(v) <= 0x1p22 && v == std::floor(v); }
 
-// The step tables in registers: a pixel's bytes are loaded and stored as one word, so stores
-// to it cannot force the table pointers to be read again.
+// The step tables of one call, held in registers.
 struct Steps {
     const std::uint8_t* blue;
     const std::uint8_t* green;
     const std::uint8_t* red;
 };
 
-// Applies the rings rings[0 .. count) to one pixel.
-void HitPixel(std::uint8_t* pixel, Steps steps, const std::uint16_t* rings, std::uint32_t count) {
+// A pixel's three channels, read and written as one word so that the stores cannot force
+// anything else to be read again.
+struct Channels {
     std::uint32_t word;
-    std::memcpy(&word, pixel, 4);
-    unsigned blue = word & 0xFF, green = (word >> 8) & 0xFF, red = (word >> 16) & 0xFF;
-    for (std::uint32_t h = 0; h < count; ++h) {
-        const std::size_t ring = std::size_t{rings[h]} << 8;
-        blue = steps.blue[ring + blue];
-        green = steps.green[ring + green];
-        red = steps.red[ring + red];
-    }
-    word = (word & 0xFF000000u) | red << 16 | green << 8 | blue;
-    std::memcpy(pixel, &word, 4);
-}
+    unsigned blue, green, red;
 
-// One row of the lens, whose column 1 is at `pixels`; `rowCentre` is the index of the centre's
-// column in that row. With Checked, pixels whose column lies outside 1..W are skipped.
+    explicit Channels(const std::uint8_t* pixel) {
+        std::memcpy(&word, pixel, 4);
+        blue = word & 0xFF;
+        green = (word >> 8) & 0xFF;
+        red = (word >> 16) & 0xFF;
+    }
+    void Hit(const Steps& steps, std::uint16_t ring) {
+        const std::size_t at = std::size_t{ring} << 8;
+        blue = steps.blue[at + blue];
+        green = steps.green[at + green];
+        red = steps.red[at + red];
+    }
+    void Store(std::uint8_t* pixel) const {
+        const std::uint32_t out = (word & 0xFF000000u) | red << 16 | green << 8 | blue;
+        std::memcpy(pixel, &out, 4);
+    }
+};
+
+// One row of the lens, whose first pixel is at `rowStart`; `centre` is the index of the centre's
+// column in that row (which may lie outside it). With Checked, pixels whose dx lies outside
+// [lowDx, highDx] (the row's columns) are skipped.
 template <bool Checked>
-void PaintRow(const LensTable& table, const LensRow& row, std::uint8_t* pixels,
-              std::int64_t rowCentre, std::int64_t cx, std::int32_t width, Steps steps) {
-    auto inside = [&](std::int16_t dx) { return !Checked || (cx + dx >= 1 && cx + dx <= width); };
+void PaintRow(const LensTable& table, const LensRow& row, std::uint8_t* rowStart, std::int64_t centre,
+              std::int64_t lowDx, std::int64_t highDx, Steps steps) {
+    auto at = [&](std::int16_t dx) { return rowStart + 4 * (centre + dx); };
+    auto inside = [&](std::int16_t dx) { return !Checked || (dx >= lowDx && dx <= highDx); };
+
     const SingleHit* singles = table.singles.data();
-    for (std::uint32_t i = row.firstSingle; i < row.endSingle; ++i) {
-        if (!inside(singles[i].dx)) continue;
-        HitPixel(pixels + 4 * (rowCentre + singles[i].dx), steps, &singles[i].ring, 1);
+    for (std::uint32_t i = row.singles.first, end = row.singles.end; i < end; ++i) {
+        const SingleHit hit = singles[i];
+        if (!inside(hit.dx)) continue;
+        Channels pixel(at(hit.dx));
+        pixel.Hit(steps, hit.ring);
+        pixel.Store(at(hit.dx));
+    }
+    const DoubleHit* doubles = table.doubles.data();
+    for (std::uint32_t i = row.doubles.first, end = row.doubles.end; i < end; ++i) {
+        const DoubleHit hit = doubles[i];
+        if (!inside(hit.dx)) continue;
+        Channels pixel(at(hit.dx));
+        pixel.Hit(steps, hit.first);
+        pixel.Hit(steps, hit.second);
+        pixel.Store(at(hit.dx));
     }
     const MultiHit* multis = table.multis.data();
     const std::uint16_t* rings = table.hitRing.data();
-    for (std::uint32_t i = row.firstMulti; i < row.endMulti; ++i) {
-        if (!inside(multis[i].dx)) continue;
-        HitPixel(pixels + 4 * (rowCentre + multis[i].dx), steps, rings + multis[i].first,
-                 multis[i].count);
+    for (std::uint32_t i = row.multis.first, end = row.multis.end; i < end; ++i) {
+        const MultiHit hit = multis[i];
+        if (!inside(hit.dx)) continue;
+        Channels pixel(at(hit.dx));
+        for (std::uint32_t h = hit.first, last = hit.first + hit.count; h < last; ++h)
+            pixel.Hit(steps, rings[h]);
+        pixel.Store(at(hit.dx));
     }
 }
 
 }  // namespace
 
-bool PaintPrecomputed(const ColourCall& call) {
-    const std::int32_t radius = Radius(call.level);
-    if (radius < 1 || radius > kMaxTableRadius) return false;
-    const double cx = CentreX(call);
-    const double cy = CentreY(call);
+bool PaintLensPrecomputed(const ColourCall& call, CpuPath path) {
+    const std::int32_t radius = LensRadius(call.level);
+    if (radius < 1 || radius > kLensTableMaxRadius) return false;
+    const double cx = LensCentreX(call);
+    const double cy = LensCentreY(call);
     if (!IsWholeCoordinate(cx) || !IsWholeCoordinate(cy)) return false;
     const LensTable& table = CachedTable(radius);
     // Adding the centre rounds by at most half an ulp of the sum; while that is below the tie
@@ -224,18 +325,22 @@ bool PaintPrecomputed(const ColourCall& call) {
     const auto centreX = static_cast<std::int64_t>(cx) - call.place.target.originX;
     const auto centreY = static_cast<std::int64_t>(cy) - call.place.target.originY;
     const WorkingCopy& copy = call.copy;
+    if (path == CpuPath::Avx512 && HasPath(CpuPath::Avx512)) {
+        avx512::PaintLensLayers(CachedLensLayers(radius), copy, centreX, centreY, call.tint);
+        return true;
+    }
     const TintedSteps& tinted = CachedSteps(radius, call.tint);
     const Steps steps{tinted.steps[0], tinted.steps[1], tinted.steps[2]};
+    const std::int64_t lowDx = 1 - centreX, highDx = copy.width - centreX;
     for (const LensRow& row : table.rows) {
         const std::int64_t y = centreY + row.dy;
         if (y < 1 || y > copy.height) continue;
-        const std::int64_t rowCentre = centreX - 1;
-        if (centreX + row.minDx >= 1 && centreX + row.maxDx <= copy.width)
-            PaintRow<false>(table, row, copy.At(1, y), rowCentre, centreX, copy.width, steps);
+        if (row.minDx >= lowDx && row.maxDx <= highDx)
+            PaintRow<false>(table, row, copy.At(1, y), centreX - 1, lowDx, highDx, steps);
         else
-            PaintRow<true>(table, row, copy.At(1, y), rowCentre, centreX, copy.width, steps);
+            PaintRow<true>(table, row, copy.At(1, y), centreX - 1, lowDx, highDx, steps);
     }
     return true;
 }
 
-}  // namespace scintara::colour::lens
+}  // namespace scintara::colour

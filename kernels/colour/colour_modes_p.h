@@ -9,6 +9,7 @@
 #include "kernels/call_words_p.h"
 #include "kernels/canvas_place_p.h"
 #include "kernels/colour_value_p.h"
+#include "kernels/footprints_p.h"
 #include "kernels/modes.h"
 
 namespace scintara::colour {
@@ -63,10 +64,6 @@ struct ColourCall {
     std::int64_t CanvasX(std::int64_t x) const { return x + place.target.originX; }
     std::int64_t CanvasY(std::int64_t y) const { return y + place.target.originY; }
 };
-
-// n of Halo and the streaks from L: (L + 2) as an unsigned 32-bit number, halved; 5 becomes 4.
-// L below −2 gives a size near 2^31, which no picture holds.
-std::int64_t NeighbourhoodSize(std::int32_t level);
 
 // The call as the kernel makes it: the copy is the whole canvas.
 ColourCall WholeCopyCall(WorkingCopy copy, std::int32_t level, std::int32_t tint, float posX, float posY);

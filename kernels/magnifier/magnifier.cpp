@@ -21,11 +21,10 @@
 #include "kernels/magnifier/magnifier_workspace_p.h"
 #include "kernels/staged_rows_p.h"
 
-namespace scintara {
+namespace scintara::magnifier {
 
 namespace {
 
-using namespace zoom;
 
 // The two planes the kernel touches (in the kernels' layout) and where they lie on the canvas's
 // axes: positions are worked out in canvas coordinates and addressed in the planes, so a target
@@ -235,21 +234,25 @@ CanvasRect MagnifyFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight,
     return {x0 + 1, x1 + 1, y0 + 1, y1 + 1};
 }
 
+std::uint32_t MagnifyKernelOn(CpuPath path, const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
+                              std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory) {
+    return RunMagnify(views, args, PosX, PosY, Extra, RowsFor(path), memory);
+}
+
+}  // namespace scintara::magnifier
+
+namespace scintara {
+
 std::uint32_t MagnifyKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
                             std::uintptr_t Extra) {
-    static const ZoomRows& fastest = RowsFor(BestPath());
-    return RunMagnify(*args, PosX, PosY, Extra, fastest, ZoomMemory::Heap);
+    static const magnifier::ZoomRows& fastest = magnifier::RowsFor(BestPath());
+    return magnifier::RunMagnify(*args, PosX, PosY, Extra, fastest, magnifier::ZoomMemory::Heap);
 }
 
 std::uint32_t MagnifyKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra) {
-    static const ZoomRows& fastest = RowsFor(BestPath());
-    return RunMagnify(views, args, PosX, PosY, Extra, fastest, ZoomMemory::Heap);
-}
-
-std::uint32_t MagnifyKernelOn(CpuPath path, const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
-                              std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory) {
-    return RunMagnify(views, args, PosX, PosY, Extra, RowsFor(path), memory);
+    static const magnifier::ZoomRows& fastest = magnifier::RowsFor(BestPath());
+    return magnifier::RunMagnify(views, args, PosX, PosY, Extra, fastest, magnifier::ZoomMemory::Heap);
 }
 
 }  // namespace scintara

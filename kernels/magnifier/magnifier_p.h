@@ -7,10 +7,11 @@
 #include "kernels/KernelArgs.h"
 #include "kernels/canvas_place_p.h"
 #include "kernels/cpu_p.h"
+#include "kernels/footprints_p.h"
 #include "kernels/modes.h"
 #include "kernels/picture_view_p.h"
 
-namespace scintara {
+namespace scintara::magnifier {
 
 // Where the kernel's working memory comes from: whole-width passes from the heap, or strips of
 // a few hundred columns on the stack (what it falls back to when the heap has none to give).
@@ -25,9 +26,4 @@ std::uint32_t MagnifyKernelOn(CpuPath path, const KernelArgs* args, std::uint32_
 std::uint32_t MagnifyKernelOn(CpuPath path, const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra, ZoomMemory memory = ZoomMemory::Heap);
 
-// The canvas rectangle (1-based, inclusive, from the bottom left) of every source pixel that
-// target pixels x0..x1 of rows y0..y1 read; x0 > x1 when they read none.
-CanvasRect MagnifyFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, bool smooth, std::uint32_t PosX,
-                            std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
-
-}  // namespace scintara
+}  // namespace scintara::magnifier

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 
@@ -86,4 +86,4 @@ void PlanSmoothColumns(const ZoomGeometry& geometry, const Axis& axis, std::int3
     }
 }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 // Columns per window of the nearest plan (one 8-lane vector of pixels).
 inline constexpr int kGroupColumns = 8;
@@ -76,4 +76,4 @@ struct SmoothColumns {
 void PlanSmoothColumns(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
                        std::int32_t count, SmoothColumns& out);
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

@@ -7,14 +7,14 @@
 
 #include "kernels/colour_value_avx2_p.h"
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 
 void FillTint(std::uint8_t* dest, std::int32_t count, std::uint32_t tint) {
     const __m256i colour = _mm256_set1_epi32(static_cast<int>(tint));
     std::int32_t i = 0;
-    for (; i + 8 <= count; i += 8) avx2::WriteColours(dest + 4 * i, colour);
+    for (; i + 8 <= count; i += 8) scintara::avx2::WriteColours(dest + 4 * i, colour);
     for (; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{tint});
 }
 
@@ -38,7 +38,7 @@ void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow,
             pixels = _mm256_mask_i32gather_epi32(colour, reinterpret_cast<const int*>(sourceRow),
                                                  index, inside, 4);
         }
-        avx2::WriteColours(dest + 4 * g * kGroupColumns, pixels);
+        scintara::avx2::WriteColours(dest + 4 * g * kGroupColumns, pixels);
     }
     for (std::int32_t i = groups * kGroupColumns; i < columns.count; ++i)
         NearestPixel(columns, i, sourceRow, dest, tint);
@@ -90,7 +90,7 @@ void BlendRows(const SmoothColumns& columns, const double* lower, const double* 
                 lanes[k] = _mm256_cvtpd_epi32(_mm256_add_pd(low[k], _mm256_mul_pd(step[k], w)));
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[1]),
                                                    _mm_packs_epi32(lanes[2], lanes[3]));
-            avx2::WriteColours(targets[t].dest + 4 * i, _mm_blendv_epi8(bytes, colour, outside));
+            scintara::avx2::WriteColours(targets[t].dest + 4 * i, _mm_blendv_epi8(bytes, colour, outside));
         }
     }
     for (; i < columns.count; ++i)
@@ -106,12 +106,12 @@ void OverrideZoomRowsAvx2(ZoomRows& rows) {
     rows.blendRows = BlendRows;
 }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier
 
 #else
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 void OverrideZoomRowsAvx2(ZoomRows&) {}
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier
 
 #endif

@@ -10,7 +10,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 
@@ -104,12 +104,12 @@ void OverrideZoomRowsAvx512Bw(ZoomRows& rows) {
     rows.blendRows = BlendRows;
 }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier
 
 #else
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 void OverrideZoomRowsAvx512Bw(ZoomRows&) {}
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier
 
 #endif

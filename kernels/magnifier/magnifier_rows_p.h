@@ -12,7 +12,7 @@
 #include "kernels/cpu_p.h"
 #include "kernels/magnifier/magnifier_plan_p.h"
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 // A destination row of the smooth mode and the float32 weight of its upper source row, widened.
 struct BlendTarget {
@@ -68,4 +68,4 @@ void OverrideZoomRowsAvx2(ZoomRows& rows);
 // Sets the smooth mode's blends to AVX-512 routines; call only where HasAvx512Bw().
 void OverrideZoomRowsAvx512Bw(ZoomRows& rows);
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

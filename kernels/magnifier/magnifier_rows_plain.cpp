@@ -2,7 +2,7 @@
 #include "kernels/dispatch_p.h"
 #include "kernels/magnifier/magnifier_rows_p.h"
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 
@@ -46,4 +46,4 @@ constexpr ZoomRows kPlainRows = EveryEntry<ZoomRows>(FillTint, NearestRow, Blend
 
 const ZoomRows& PlainZoomRows() { return kPlainRows; }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <new>
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 namespace {
 constexpr std::size_t kAlign = 32;
@@ -36,4 +36,4 @@ void ZoomWorkspace::Carve(std::byte* memory, bool smooth) {
     window_ = reinterpret_cast<std::int32_t*>(memory + (sizeof(double) + sizeof(std::int32_t)) * n);
 }
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

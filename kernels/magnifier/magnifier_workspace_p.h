@@ -8,7 +8,7 @@
 
 #include "kernels/magnifier/magnifier_plan_p.h"
 
-namespace scintara::zoom {
+namespace scintara::magnifier {
 
 // A pass covers the whole width, up to kMaxPassColumns, from the heap, so that every
 // destination row is written in one run. Where that memory cannot be had, a block of
@@ -50,4 +50,4 @@ private:
     alignas(32) std::byte stack_[WorkspaceBytes(kStackPassColumns, true)];
 };
 
-}  // namespace scintara::zoom
+}  // namespace scintara::magnifier

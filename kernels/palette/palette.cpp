@@ -9,7 +9,7 @@
 #include "kernels/dispatch_p.h"
 #include "kernels/staged_rows_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 constexpr std::size_t kLineBytes = 64;  // a cache line
@@ -148,18 +148,22 @@ void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t pos
     RunPalMode(table, StoreViews(args, 2), args, posX);
 }
 
+}  // namespace scintara::palette
+
+namespace scintara {
+
 // PalCode. Reads Width, Height, Pixels, Level and Mode, and PosX as the noise seed; changes
 // only copy 2. Its result is always 0.
 std::uint32_t PalKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t, std::uintptr_t) {
-    static const PalTable& best = PalTableFor(BestPath());
-    RunPalMode(best, *args, PosX);
+    static const palette::PalTable& best = palette::PalTableFor(BestPath());
+    palette::RunPalMode(best, *args, PosX);
     return 0;
 }
 
 std::uint32_t PalKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t,
                           std::uintptr_t) {
-    static const PalTable& best = PalTableFor(BestPath());
-    RunPalMode(best, views, args, PosX);
+    static const palette::PalTable& best = palette::PalTableFor(BestPath());
+    palette::RunPalMode(best, views, args, PosX);
     return 0;
 }
 

@@ -7,7 +7,7 @@
 
 #include "kernels/palette/palette_noise_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 
@@ -197,12 +197,12 @@ void OverridePalAvx2(PalModeFn* modes) {
     set(PalMode::TwoTone, &ToneMode<PalMode::TwoTone, TwoTone>);
 }
 
-}  // namespace scintara
+}  // namespace scintara::palette
 
 #else
 
-namespace scintara {
+namespace scintara::palette {
 void OverridePalAvx2(PalModeFn*) {}
-}  // namespace scintara
+}  // namespace scintara::palette
 
 #endif

@@ -11,7 +11,7 @@
 // -Wmaybe-uninitialized reports wherever they are inlined; every lane is written before use.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 
@@ -112,12 +112,12 @@ void OverridePalAvx512(PalModeFn* modes) {
     set(PalMode::TwoTone, &ToneMode<PalMode::TwoTone, TwoTone>);
 }
 
-}  // namespace scintara
+}  // namespace scintara::palette
 
 #else
 
-namespace scintara {
+namespace scintara::palette {
 void OverridePalAvx512(PalModeFn*) {}
-}  // namespace scintara
+}  // namespace scintara::palette
 
 #endif

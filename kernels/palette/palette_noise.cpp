@@ -11,7 +11,7 @@
 #include "kernels/bands_p.h"
 #include "kernels/staged_rows_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 
@@ -292,4 +292,4 @@ void PalNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params) 
     RunNoise(pixels, count, params, ReplayNoisePlain);
 }
 
-}  // namespace scintara
+}  // namespace scintara::palette

@@ -6,7 +6,7 @@
 
 #include "kernels/palette/palette_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 // Adds the lane offsets of one period to each run of `period` pixels in turn: blue, green, red
 // and spare of pixel q move by offsets[4 * (q % period) + 0..3] (-255..255; spare 0), clamped
@@ -39,4 +39,4 @@ void RunNoiseOn(const KernelViews& views, const PalParams& params, NoiseReplayFn
 // the spare byte is kept.
 void PalNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params);
 
-}  // namespace scintara
+}  // namespace scintara::palette

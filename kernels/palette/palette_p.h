@@ -16,7 +16,7 @@
 #include "kernels/modes.h"
 #include "kernels/picture_view_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 // The modes are PalMode (kernels/modes.h); palette_plain.cpp checks that it has one routine for
 // each, in number order.
@@ -68,4 +68,4 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
 // The same over copy 2 of the record's store.
 void RunPalMode(const PalTable& table, const KernelArgs& args, std::uint32_t posX);
 
-}  // namespace scintara
+}  // namespace scintara::palette

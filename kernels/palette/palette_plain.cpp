@@ -5,7 +5,7 @@
 #include "kernels/palette/palette_p.h"
 #include "kernels/palette/palette_noise_p.h"
 
-namespace scintara {
+namespace scintara::palette {
 
 namespace {
 
@@ -121,4 +121,4 @@ const PalTable& PalPlainTable() { return kPlainTable; }
 
 PalModeFn PalPlainMode(PalMode mode) { return kPlainTable[static_cast<std::size_t>(mode)]; }
 
-}  // namespace scintara
+}  // namespace scintara::palette

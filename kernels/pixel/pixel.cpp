@@ -4,11 +4,10 @@
 #include <numbers>
 
 #include "kernels/bands_p.h"
-#include "kernels/pixel/pixel_alpha_p.h"
 #include "kernels/pixel/pixel_kernel_p.h"
 #include "kernels/staged_rows_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -113,32 +112,36 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
     return 0;
 }
 
-void BlurAlphaOn(const KernelViews& views, std::int32_t level) {
-    const int w = views.canvasWidth;
-    const int h = views.canvasHeight;
-    if (w < 3 || h < 3 || !IsBlurLevel(level) || views.target.Empty() || views.source.Empty()) return;
-    const StagedSource source(views.source, views.target);
-    PixelJob job;
-    job.width = w;
-    job.height = h;
-    job.source = source.View();
-    job.target = views.target;
-    job.level = level;
-    InRowBands(&BlurMeanPlain, job, BlurRect(w, h, level), FourthByte::Written, kBandPixels);
-}
-
 std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra) {
     if (args == nullptr || args->Pixels == nullptr || args->Width <= 0 || args->Height <= 0) return 0;
     return RunPixelKernel(paths, StoreViews(*args, 2, 3), *args, Extra);
 }
 
+}  // namespace scintara::pixel
+
+namespace scintara {
+
+void BlurAlphaOn(const KernelViews& views, std::int32_t level) {
+    const int w = views.canvasWidth;
+    const int h = views.canvasHeight;
+    if (w < 3 || h < 3 || !pixel::IsBlurLevel(level) || views.target.Empty() || views.source.Empty()) return;
+    const StagedSource source(views.source, views.target);
+    pixel::PixelJob job;
+    job.width = w;
+    job.height = h;
+    job.source = source.View();
+    job.target = views.target;
+    job.level = level;
+    pixel::InRowBands(&pixel::BlurMeanPlain, job, pixel::BlurRect(w, h, level), FourthByte::Written, kBandPixels);
+}
+
 std::uint32_t PixelKernel(const KernelArgs* args, std::uint32_t, std::uint32_t, std::uintptr_t Extra) {
-    return RunPixelKernel(ActivePixelPaths(args), args, Extra);
+    return pixel::RunPixelKernel(pixel::ActivePixelPaths(args), args, Extra);
 }
 
 std::uint32_t PixelKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t, std::uint32_t,
                             std::uintptr_t Extra) {
-    return RunPixelKernel(ActivePixelPaths(views), views, args, Extra);
+    return pixel::RunPixelKernel(pixel::ActivePixelPaths(views), views, args, Extra);
 }
 
 }  // namespace scintara

@@ -4,7 +4,7 @@
 
 #include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 // Blur and row wave (pixel_words_avx2.cpp). With Streamed stores the blur writes with
 // non-temporal stores where copy 2 is 4-byte aligned, and with cached stores elsewhere.
@@ -14,4 +14,4 @@ void OverridePixelChannelsAvx2(PixelPaths& paths);
 // The swirl's angles, sources and stores (pixel_swirl_avx2.cpp).
 void OverridePixelSwirlAvx2(PixelPaths& paths);
 
-}  // namespace scintara
+}  // namespace scintara::pixel

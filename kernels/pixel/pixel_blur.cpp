@@ -4,7 +4,7 @@
 
 #include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 void BlurPlain(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t row = job.source.rowStep;
@@ -59,4 +59,4 @@ void BlurMeanPlain(const PixelJob& job, const PixelRect& rect) {
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

@@ -10,7 +10,7 @@
 
 #include "kernels/pixel/pixel_steps_avx2_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -40,7 +40,7 @@ __m256i Tint16(PixelWord tint) {
 }
 
 // Packs to bytes with the clamp to 0..255 and puts blue, green and red over the target's words.
-__m256i Channels(const std::uint8_t* d, Halves v) { return avx2::WithColours(Load8(d), _mm256_packus_epi16(v.lo, v.hi)); }
+__m256i Channels(const std::uint8_t* d, Halves v) { return scintara::avx2::WithColours(Load8(d), _mm256_packus_epi16(v.lo, v.hi)); }
 
 void EdgeDetectAvx2(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t row = job.source.rowStep;
@@ -102,12 +102,12 @@ void OverridePixelChannelsAvx2(PixelPaths& paths) {
     paths.relief = &ReliefAvx2;
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel
 
 #else
 
-namespace scintara {
+namespace scintara::pixel {
 void OverridePixelChannelsAvx2(PixelPaths&) {}
-}  // namespace scintara
+}  // namespace scintara::pixel
 
 #endif

@@ -13,10 +13,11 @@
 #include "kernels/canvas_place_p.h"
 #include "kernels/colour_value_p.h"
 #include "kernels/cpu_p.h"
+#include "kernels/footprints_p.h"
 #include "kernels/modes.h"
 #include "kernels/picture_view_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 // One call's pictures. Pixel (x, y) is canvas column x and row y, 1-based with y counted from
 // the bottom row; both planes are in the kernels' layout (blue, green, red, spare), the source
@@ -118,8 +119,6 @@ void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect);
 void RowWavePlain(const PixelJob& job, const PixelRect& rect);
 // The source row of row y in RowWave: nearest(WaveTable[y]), kept within 1..H.
 int WaveSourceRow(const PixelJob& job, int y);
-// The source row of a wave table entry in a picture `height` rows high: nearest(entry) within 1..H.
-int WaveRowOf(float entry, int height);
 void ReliefPlain(const PixelJob& job, const PixelRect& rect);
 void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut);
 // The plain swirl angle of one distance (adx, ady) from the centre.
@@ -132,9 +131,6 @@ void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int6
 // centre with its size; sources the source plane does not hold are taken as outside (callers
 // give a plane that holds SwirlFootprint). Whole-canvas targets take SwirlPixels instead.
 void SwirlRect(const PixelJob& job, const PixelPaths& paths);
-// The canvas rectangle of the pixels the swirl reads for target pixels x0..x1 of rows y0..y1
-// (each target pixel's source worked out); empty when it reads none.
-CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t level, const CanvasRect& wanted);
 
 // Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
 // bytes in the source and the target. Counted in 64 bits, as every loop over canvas rows and
@@ -156,4 +152,4 @@ void ForEachPixel(const PixelJob& job, const PixelRect& rect, Op op) {
 }
 [[gnu::always_inline]] inline void StorePixel(std::uint8_t* p, std::uint32_t v) { std::memcpy(p, &v, 4); }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

@@ -5,7 +5,7 @@
 #include "kernels/pixel/pixel_kernel_p.h"
 #include "kernels/staged_rows_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -53,4 +53,4 @@ const PixelPaths& ActivePixelPaths(const KernelArgs* args) {
     return ActivePixelPaths(StoreViews(*args, 2, 3));
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

@@ -2,7 +2,7 @@
 // plus 50; each of blue, green and red is settled by itself and the spare byte is kept.
 #include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 void ReliefPlain(const PixelJob& job, const PixelRect& rect) {
     const std::ptrdiff_t row = job.source.rowStep;
@@ -20,4 +20,4 @@ void ReliefPlain(const PixelJob& job, const PixelRect& rect) {
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

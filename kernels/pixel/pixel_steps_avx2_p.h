@@ -17,7 +17,7 @@
 #include "kernels/colour_value_avx2_p.h"
 #include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara::avx2 {
+namespace scintara::pixel::avx2 {
 
 inline __m256i Load8(const std::uint8_t* p) { return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)); }
 
@@ -70,4 +70,4 @@ void ForEachStep(const PixelJob& job, const PixelRect& rect, PixelLoop plain, St
     ForEachStep<Stream>(job, rect, plain, [](int y) { return y; }, step);
 }
 
-}  // namespace scintara::avx2
+}  // namespace scintara::pixel::avx2

@@ -18,7 +18,7 @@
 #include "kernels/pixel/pixel_kernel_p.h"
 #include "kernels/pixel/pixel_swirl_angles_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -333,4 +333,4 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

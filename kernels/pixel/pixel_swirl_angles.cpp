@@ -4,7 +4,7 @@
 #include "kernels/kept_tiles_p.h"
 #include "kernels/pixel/pixel_swirl_angles_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::shared_ptr<const SwirlAngleTile> SwirlAngles(const SwirlGeometry& g, SwirlA
     });
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

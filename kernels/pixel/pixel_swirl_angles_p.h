@@ -12,7 +12,7 @@
 
 #include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 // Distances per side of an angle tile.
 inline constexpr int kSwirlAngleTile = 64;
@@ -33,4 +33,4 @@ std::shared_ptr<const SwirlAngleTile> SwirlAngles(const SwirlGeometry& g, SwirlA
 // The bytes the kept tiles may take together.
 inline constexpr std::size_t kSwirlAngleBytes = std::size_t{32} << 20;
 
-}  // namespace scintara
+}  // namespace scintara::pixel

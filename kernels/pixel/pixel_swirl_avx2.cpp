@@ -18,7 +18,7 @@
 
 // Built for AVX2 without FMA, so every product and sum is rounded as in the plain loop.
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -143,7 +143,7 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
         const __m128i mask = _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(inside, lowHalves));
         // Lanes outside keep the tint and read nothing.
         const __m128i pixels = _mm256_mask_i64gather_epi32(tint, source, index, mask, 4);
-        avx2::WriteColours(d, pixels);
+        scintara::avx2::WriteColours(d, pixels);
     }
     if (x <= x1) SwirlStorePlain(job, y, static_cast<int>(x), x1, sources);
 }
@@ -181,12 +181,12 @@ void OverridePixelSwirlAvx2(PixelPaths& paths) {
     paths.swirlStore = &SwirlStoreAvx2;
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel
 
 #else
 
-namespace scintara {
+namespace scintara::pixel {
 void OverridePixelSwirlAvx2(PixelPaths&) {}
-}  // namespace scintara
+}  // namespace scintara::pixel
 
 #endif

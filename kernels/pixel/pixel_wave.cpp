@@ -4,7 +4,7 @@
 
 #include "kernels/pixel/pixel_kernel_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 int WaveRowOf(float entry, int height) {
     // The table is clamped to 1..H when it is built; clamping again keeps any table safe.
@@ -24,4 +24,4 @@ void RowWavePlain(const PixelJob& job, const PixelRect& rect) {
     }
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel

@@ -8,7 +8,7 @@
 
 #include "kernels/pixel/pixel_steps_avx2_p.h"
 
-namespace scintara {
+namespace scintara::pixel {
 
 namespace {
 
@@ -65,7 +65,7 @@ void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
 void RowWaveAvx2(const PixelJob& job, const PixelRect& rect) {
     avx2::ForEachStep<false>(
         job, rect, &RowWavePlain, [&job](int y) { return WaveSourceRow(job, y); },
-        [&](const std::uint8_t* s, std::uint8_t* d) { return avx2::WithColours(Load8(d), Load8(s)); });
+        [&](const std::uint8_t* s, std::uint8_t* d) { return scintara::avx2::WithColours(Load8(d), Load8(s)); });
 }
 
 }  // namespace
@@ -75,12 +75,12 @@ void OverridePixelWordsAvx2(PixelPaths& paths, PixelStores stores) {
     paths.rowWave = &RowWaveAvx2;
 }
 
-}  // namespace scintara
+}  // namespace scintara::pixel
 
 #else
 
-namespace scintara {
+namespace scintara::pixel {
 void OverridePixelWordsAvx2(PixelPaths&, PixelStores) {}
-}  // namespace scintara
+}  // namespace scintara::pixel
 
 #endif

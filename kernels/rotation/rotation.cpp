@@ -11,7 +11,7 @@
 #include "kernels/rotation/rotation_paths_p.h"
 #include "kernels/staged_rows_p.h"
 
-namespace scintara {
+namespace scintara::rotation {
 
 namespace {
 
@@ -46,7 +46,7 @@ void SetTurn(RotateFrame& frame, std::uint32_t PosX, std::uint32_t PosY, std::ui
     frame.cosT = static_cast<float>(std::cos(theta));
     frame.sinT = static_cast<float>(std::sin(theta));
     frame.cx = BitsFloat(PosX);
-    frame.cy = sampling::ToFloat32(height - static_cast<double>(BitsFloat(PosY)));
+    frame.cy = ToFloat32(height - static_cast<double>(BitsFloat(PosY)));
 }
 
 std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
@@ -127,20 +127,24 @@ RotatePaths MakeRotatePaths(CpuPath path) {
 
 const RotatePaths& RotatePathsFor(CpuPath path) { return CachedTable<RotatePaths, &MakeRotatePaths>(path); }
 
+}  // namespace scintara::rotation
+
+namespace scintara {
+
 // Modes 0-3 (RotateMode). Reads Width, Height, Pixels, Tint and Mode; PosX and PosY are the
 // centre in control pixels (float32 bits, y from the top), Extra is Angle + 360 in its low
 // 32 bits. Writes the colour bytes of every pixel of copy 2; positions outside the source take
 // the tint. Any centre, angle and size of at least 1 x 1 stays inside the copies.
 std::uint32_t RotateKernel(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
                            std::uintptr_t Extra) {
-    static const RotatePaths& best = RotatePathsFor(BestPath());
-    return RotateWithPaths(args, PosX, PosY, Extra, best);
+    static const rotation::RotatePaths& best = rotation::RotatePathsFor(BestPath());
+    return rotation::RotateWithPaths(args, PosX, PosY, Extra, best);
 }
 
 std::uint32_t RotateKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
                              std::uint32_t PosY, std::uintptr_t Extra) {
-    static const RotatePaths& best = RotatePathsFor(BestPath());
-    return RotateWithPaths(views, args, PosX, PosY, Extra, best);
+    static const rotation::RotatePaths& best = rotation::RotatePathsFor(BestPath());
+    return rotation::RotateWithPaths(views, args, PosX, PosY, Extra, best);
 }
 
 }  // namespace scintara

@@ -6,9 +6,9 @@
 #if SCINTARA_X86
 #include "kernels/rotation/rotation_avx2_p.h"
 
-namespace scintara {
+namespace scintara::rotation {
 
-namespace rotation_avx2 {
+namespace avx2 {
 
 namespace {
 
@@ -52,7 +52,7 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x,
     const __m128i index = PixelIndex(f, sx, sy);
     PrefetchAhead(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
                   _mm_cvtsi128_si32(index), row.ahead);
-    avx2::WriteColours(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4));
+    scintara::avx2::WriteColours(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4));
 }
 
 }  // namespace
@@ -74,16 +74,16 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
                     PixelWord{NearestSample(f, SourceU(f, x, row.terms.Ys()), SourceV(f, x, row.terms.Yc()))});
 }
 
-}  // namespace rotation_avx2
+}  // namespace avx2
 
-void OverrideRotationAvx2(RotatePaths& paths) { paths.nearest = &rotation_avx2::NearestSpan; }
+void OverrideRotationAvx2(RotatePaths& paths) { paths.nearest = &avx2::NearestSpan; }
 
-}  // namespace scintara
+}  // namespace scintara::rotation
 
 #else
 
-namespace scintara {
+namespace scintara::rotation {
 void OverrideRotationAvx2(RotatePaths&) {}
-}  // namespace scintara
+}  // namespace scintara::rotation
 
 #endif

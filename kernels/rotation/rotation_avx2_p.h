@@ -12,7 +12,7 @@
 #include "kernels/colour_value_avx2_p.h"
 #include "kernels/rotation/rotation_paths_p.h"
 
-namespace scintara::rotation_avx2 {
+namespace scintara::rotation::avx2 {
 
 constexpr int kRoundNearest = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
 
@@ -70,4 +70,4 @@ constexpr int OverlapGroupStart(std::int64_t x, int first, int last, int group) 
 void NearestSpan(const RotateFrame& f, int y, int first, int last);
 void SmoothSpan(const RotateFrame& f, int y, int first, int last);
 
-}  // namespace scintara::rotation_avx2
+}  // namespace scintara::rotation::avx2

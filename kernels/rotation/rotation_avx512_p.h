@@ -14,10 +14,10 @@
 
 #include "kernels/rotation/rotation_avx2_p.h"
 
-namespace scintara::rotation_avx512 {
+namespace scintara::rotation::avx512 {
 
-using rotation_avx2::AheadOffset;
-using rotation_avx2::PrefetchAhead;
+using avx2::AheadOffset;
+using avx2::PrefetchAhead;
 
 // True when every pixel index of the source fits a 32-bit gather index.
 inline bool FitsVectorIndex(const RotateFrame& f) { return f.FitsVectorIndex(); }
@@ -77,4 +77,4 @@ inline void WriteColours16(std::uint8_t* pixels, int count, __m512i colours) {
     _mm512_mask_storeu_epi8(pixels, colourBytes, colours);
 }
 
-}  // namespace scintara::rotation_avx512
+}  // namespace scintara::rotation::avx512

@@ -9,7 +9,7 @@
 
 #include "kernels/rotation/rotation_avx512_p.h"
 
-namespace scintara::rotation_avx512 {
+namespace scintara::rotation::avx512 {
 
 namespace {
 
@@ -29,8 +29,8 @@ struct NearestRow {
 inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, int x, __mmask8 lanes, __m256i& index) {
     __m512d u, v;
     Positions8(f, row.terms, x, lanes, u, v);
-    const __m512d sx = _mm512_roundscale_pd(u, rotation_avx2::kRoundNearest);
-    const __m512d sy = _mm512_roundscale_pd(v, rotation_avx2::kRoundNearest);
+    const __m512d sx = _mm512_roundscale_pd(u, avx2::kRoundNearest);
+    const __m512d sy = _mm512_roundscale_pd(v, avx2::kRoundNearest);
     const __m512d one = _mm512_set1_pd(1.0);
     __mmask8 inside = _mm512_mask_cmp_pd_mask(lanes, sx, one, _CMP_GE_OQ);
     inside = _mm512_mask_cmp_pd_mask(inside, sx, row.widthLimit, _CMP_LE_OQ);
@@ -75,16 +75,16 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
         NearestGroup(f, row, static_cast<int>(x), GroupPixels(static_cast<int>(x), last), f.TargetPixel(x, y));
 }
 
-}  // namespace scintara::rotation_avx512
+}  // namespace scintara::rotation::avx512
 
-namespace scintara {
-void OverrideRotationNearestAvx512Bw(RotatePaths& paths) { paths.nearest = &rotation_avx512::NearestSpan; }
-}  // namespace scintara
+namespace scintara::rotation {
+void OverrideRotationNearestAvx512Bw(RotatePaths& paths) { paths.nearest = &avx512::NearestSpan; }
+}  // namespace scintara::rotation
 
 #else
 
-namespace scintara {
+namespace scintara::rotation {
 void OverrideRotationNearestAvx512Bw(RotatePaths&) {}
-}  // namespace scintara
+}  // namespace scintara::rotation
 
 #endif

@@ -9,11 +9,12 @@
 #include "kernels/canvas_place_p.h"
 #include "kernels/colour_value_p.h"
 #include "kernels/cpu_p.h"
+#include "kernels/footprints_p.h"
 #include "kernels/modes.h"
 #include "kernels/picture_view_p.h"
 #include "kernels/rotation/rotation_sampling_p.h"
 
-namespace scintara {
+namespace scintara::rotation {
 
 // The two bits of a RotateMode (kernels/modes.h).
 inline constexpr std::int32_t kRotateSmooth = 1;        // bilinear sampling
@@ -59,8 +60,8 @@ struct RotateFrame {
 // Nearest pixel: the source pixel at (nearest(u), nearest(v)) if it lies in 1..W x 1..H,
 // else the tint. A position that is not a number counts as outside.
 [[gnu::always_inline]] inline std::uint32_t NearestSample(const RotateFrame& f, double u, double v) {
-    const double sx = sampling::Nearest(u);
-    const double sy = sampling::Nearest(v);
+    const double sx = Nearest(u);
+    const double sy = Nearest(v);
     if (!(sx >= 1 && sx <= f.width && sy >= 1 && sy <= f.height)) return f.tint;
     std::uint32_t word;
     std::memcpy(&word, f.SourcePixel(static_cast<int>(sx), static_cast<int>(sy)), 4);
@@ -70,15 +71,15 @@ struct RotateFrame {
 // Bilinear: u and v stored as float32; the base pixel (nearest(u - 0.5), nearest(v - 0.5))
 // must lie in 1..W-1 x 1..H-1 so that its right and upper neighbours exist, else the tint.
 [[gnu::always_inline]] inline std::uint32_t SmoothSample(const RotateFrame& f, double u, double v) {
-    const float uf = sampling::ToFloat32(u);
-    const float vf = sampling::ToFloat32(v);
-    const double ix = sampling::Nearest(static_cast<double>(uf) - 0.5);
-    const double iy = sampling::Nearest(static_cast<double>(vf) - 0.5);
+    const float uf = ToFloat32(u);
+    const float vf = ToFloat32(v);
+    const double ix = Nearest(static_cast<double>(uf) - 0.5);
+    const double iy = Nearest(static_cast<double>(vf) - 0.5);
     if (!(ix >= 1 && ix < f.width && iy >= 1 && iy < f.height)) return f.tint;
     const float fx = static_cast<float>(uf - ix);
     const float fy = static_cast<float>(vf - iy);
     const std::uint8_t* low = f.SourcePixel(static_cast<int>(ix), static_cast<int>(iy));
-    return sampling::BlendPixel(low, low + 4 * f.pitch, fx, fy);
+    return BlendPixel(low, low + 4 * f.pitch, fx, fy);
 }
 
 // Writes the target pixels x = first..last (inclusive) of row y.
@@ -105,11 +106,6 @@ const RotatePaths& RotatePathsFor(CpuPath path);
 // The turn of a call: cos and sin of Extra degrees as float32, the centre (PosX, height − PosY).
 void SetTurn(RotateFrame& frame, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra, std::int32_t height);
 
-// A canvas rectangle that holds every source pixel that target pixels x0..x1 of rows y0..y1
-// read, clipped to the canvas; empty when they read none.
-CanvasRect RotateFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::uint32_t PosX,
-                           std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
-
 // RotateKernel with a chosen path (RotateKernel itself uses the best path).
 std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::uint32_t PosY,
                               std::uintptr_t Extra, const RotatePaths& paths);
@@ -117,4 +113,4 @@ std::uint32_t RotateWithPaths(const KernelArgs* args, std::uint32_t PosX, std::u
 std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,
                               std::uint32_t PosY, std::uintptr_t Extra, const RotatePaths& paths);
 
-}  // namespace scintara
+}  // namespace scintara::rotation

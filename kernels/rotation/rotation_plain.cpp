@@ -3,7 +3,7 @@
 #include "kernels/dispatch_p.h"
 #include "kernels/rotation/rotation_paths_p.h"
 
-namespace scintara {
+namespace scintara::rotation {
 
 namespace {
 
@@ -23,4 +23,4 @@ constexpr RotatePaths kPlain = EveryEntry<RotatePaths>(&PlainSpan<NearestSample>
 
 const RotatePaths& PlainRotatePaths() { return kPlain; }
 
-}  // namespace scintara
+}  // namespace scintara::rotation

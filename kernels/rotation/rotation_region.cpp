@@ -4,7 +4,7 @@
 
 #include "kernels/rotation/rotation_paths_p.h"
 
-namespace scintara {
+namespace scintara::rotation {
 
 CanvasRect RotateFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::uint32_t PosX,
                            std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted) {
@@ -34,4 +34,4 @@ CanvasRect RotateFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, 
     return read;
 }
 
-}  // namespace scintara
+}  // namespace scintara::rotation

@@ -8,7 +8,7 @@
 
 #include "kernels/channel_p.h"
 
-namespace scintara::sampling {
+namespace scintara::rotation {
 
 // Round to the nearest integer, ties to even (the default floating-point rounding mode).
 [[gnu::always_inline]] inline double Nearest(double value) { return std::nearbyint(value); }
@@ -40,4 +40,4 @@ namespace scintara::sampling {
     return colour;
 }
 
-}  // namespace scintara::sampling
+}  // namespace scintara::rotation

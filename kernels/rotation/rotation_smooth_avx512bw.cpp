@@ -15,12 +15,12 @@
 
 #include "kernels/rotation/rotation_avx512_p.h"
 
-namespace scintara::rotation_avx512 {
+namespace scintara::rotation::avx512 {
 
 namespace {
 
-using rotation_avx2::kMaxVectorSide;
-using rotation_avx2::kTieMargin;
+using avx2::kMaxVectorSide;
+using avx2::kTieMargin;
 
 // Everything a step needs, fixed for one row.
 struct SmoothRow {
@@ -78,7 +78,7 @@ inline __m512i BlendChannel(const __m512i corners[4], int c, __m512 fx, __m512 f
     const __m512 a = _mm512_fmadd_ps(_mm512_sub_ps(p10, p00), fx, p00);
     const __m512 b = _mm512_fmadd_ps(_mm512_sub_ps(p11, p01), fx, p01);
     const __m512 r = _mm512_fmadd_ps(_mm512_sub_ps(b, a), fy, a);
-    const __m512 rounded = _mm512_roundscale_ps(r, rotation_avx2::kRoundNearest);
+    const __m512 rounded = _mm512_roundscale_ps(r, avx2::kRoundNearest);
     const __m512 distance = _mm512_abs_ps(_mm512_sub_ps(r, rounded));
     nearTie |= _mm512_cmp_ps_mask(distance, _mm512_set1_ps(0.5f - kTieMargin), _CMP_NLE_UQ);
     return _mm512_cvtps_epi32(rounded);
@@ -92,8 +92,8 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int c
     FloatPositions(f, row, x, lanes, uf, vf);
     const __m512 half = _mm512_set1_ps(0.5f);
     const __m512 one = _mm512_set1_ps(1.0f);
-    const __m512 ix = _mm512_roundscale_ps(_mm512_sub_ps(uf, half), rotation_avx2::kRoundNearest);
-    const __m512 iy = _mm512_roundscale_ps(_mm512_sub_ps(vf, half), rotation_avx2::kRoundNearest);
+    const __m512 ix = _mm512_roundscale_ps(_mm512_sub_ps(uf, half), avx2::kRoundNearest);
+    const __m512 iy = _mm512_roundscale_ps(_mm512_sub_ps(vf, half), avx2::kRoundNearest);
     __mmask16 inside = _mm512_mask_cmp_ps_mask(lanes, ix, one, _CMP_GE_OQ);
     inside = _mm512_mask_cmp_ps_mask(inside, ix, row.widthLimit, _CMP_LE_OQ);
     inside = _mm512_mask_cmp_ps_mask(inside, iy, one, _CMP_GE_OQ);
@@ -150,16 +150,16 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
     for (std::int64_t x = first; x <= last; x += 16) SmoothGroup(f, row, static_cast<int>(x), y, GroupPixels(static_cast<int>(x), last));
 }
 
-}  // namespace scintara::rotation_avx512
+}  // namespace scintara::rotation::avx512
 
-namespace scintara {
-void OverrideRotationSmoothAvx512Bw(RotatePaths& paths) { paths.smooth = &rotation_avx512::SmoothSpan; }
-}  // namespace scintara
+namespace scintara::rotation {
+void OverrideRotationSmoothAvx512Bw(RotatePaths& paths) { paths.smooth = &avx512::SmoothSpan; }
+}  // namespace scintara::rotation
 
 #else
 
-namespace scintara {
+namespace scintara::rotation {
 void OverrideRotationSmoothAvx512Bw(RotatePaths&) {}
-}  // namespace scintara
+}  // namespace scintara::rotation
 
 #endif

@@ -22,7 +22,7 @@
 #if SCINTARA_X86
 #include "kernels/rotation/rotation_avx2_p.h"
 
-namespace scintara::rotation_avx2 {
+namespace scintara::rotation::avx2 {
 
 namespace {
 
@@ -100,7 +100,7 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y) {
         _mm256_and_ps(_mm256_cmp_ps(iy, one, _CMP_GE_OQ), _mm256_cmp_ps(iy, row.heightLimit, _CMP_LE_OQ)));
     const int insideBits = _mm256_movemask_ps(inside);
     if (insideBits == 0) {
-        avx2::WriteColours(out, row.tint);
+        scintara::avx2::WriteColours(out, row.tint);
         return;
     }
     // Lanes outside blend the bottom-left block with fractions 0 and are then given the tint.
@@ -122,7 +122,7 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y) {
     // Per half: pixels k, k + 1 from r0 r1 and k + 2, k + 3 from r2 r3, so the bytes come out
     // in pixel order 0..3 | 4..7.
     const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
-    avx2::WriteColours(out, _mm256_blendv_epi8(row.tint, bytes, _mm256_castps_si256(inside)));
+    scintara::avx2::WriteColours(out, _mm256_blendv_epi8(row.tint, bytes, _mm256_castps_si256(inside)));
     const int nearTie = ((tie[0] & 1) | (tie[1] & 1) << 1 | (tie[2] & 1) << 2 | (tie[3] & 1) << 3 |
                          (tie[0] & 2) << 3 | (tie[1] & 2) << 4 | (tie[2] & 2) << 5 | (tie[3] & 2) << 6) &
                         insideBits;
@@ -162,16 +162,16 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                     PixelWord{SmoothSample(f, SourceU(f, x, dy * f.sinT), SourceV(f, x, dy * f.cosT))});
 }
 
-}  // namespace scintara::rotation_avx2
+}  // namespace scintara::rotation::avx2
 
-namespace scintara {
-void OverrideRotationSmoothFmaAvx2(RotatePaths& paths) { paths.smooth = &rotation_avx2::SmoothSpan; }
-}  // namespace scintara
+namespace scintara::rotation {
+void OverrideRotationSmoothFmaAvx2(RotatePaths& paths) { paths.smooth = &avx2::SmoothSpan; }
+}  // namespace scintara::rotation
 
 #else
 
-namespace scintara {
+namespace scintara::rotation {
 void OverrideRotationSmoothFmaAvx2(RotatePaths&) {}
-}  // namespace scintara
+}  // namespace scintara::rotation
 
 #endif

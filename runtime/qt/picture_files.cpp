@@ -85,6 +85,10 @@ std::string EncodePicture(const Bitmap& image, const PictureFormat& format, cons
         own.alpha = options.alpha && format.KeepsAlpha();
         return format.encode(image, own);
     }
+    return EncodeWithQtWriter(image, format, options);
+}
+
+std::string EncodeWithQtWriter(const Bitmap& image, const PictureFormat& format, const SaveOptions& options) {
     const bool alpha = options.alpha && format.KeepsAlpha();
     const QImage view(reinterpret_cast<const uchar*>(image.Data()), image.Width(), image.Height(),
                       image.Width() * 4, alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);

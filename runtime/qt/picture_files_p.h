@@ -40,6 +40,8 @@ const PictureFormat& WritablePictureFormat(std::string_view nameOrExtension);
 // procedure call for a quality outside 0..100 or a PNG level outside 0..9, Path/File access
 // error when the codec fails.
 std::string EncodePicture(const Bitmap& image, const PictureFormat& format, const SaveOptions& options = {});
+// The same through the Qt codec's writer of the format (format.qtName), whatever its encoder.
+std::string EncodeWithQtWriter(const Bitmap& image, const PictureFormat& format, const SaveOptions& options);
 
 // Writes an image in options.format, else the format of the path's extension; a path without
 // a writable format's extension is an error naming the writable formats. The file is written

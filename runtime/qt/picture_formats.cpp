@@ -9,6 +9,8 @@
 #include "runtime/qt/metafile_p.h"
 #include "runtime/qt/picture_completeness_p.h"
 #include "runtime/qt/picture_decoders_p.h"
+#include "runtime/qt/jpeg_encoder_p.h"
+#include "runtime/qt/picture_files_p.h"
 #include "runtime/qt/png_encoder_p.h"
 
 namespace scintara::rt {
@@ -44,7 +46,12 @@ constexpr PictureFormat kPictureFormats[] = {
     {"gif", "GIF", "image/gif", "gif", [](ByteView b) { return StartsWith(b, "GIF87a") || StartsWith(b, "GIF89a"); },
      Whole<GifComplete>, DecodeWithQt, "gif", false},
     {"jpeg", "JPEG", "image/jpeg", "jpg jpeg jpe jfif", [](ByteView b) { return StartsWith(b, "\xFF\xD8\xFF"); },
-     Whole<JpegComplete>, DecodeJpeg, "jpeg", true},
+     Whole<JpegComplete>, DecodeJpeg, "jpeg", true,
+     [](const Bitmap& image, const SaveOptions& options) {
+         std::optional<std::string> bytes = EncodeJpegDirectly(image.Data(), image.Width(), image.Height(),
+                                                               static_cast<std::size_t>(image.Width()), options.quality);
+         return bytes ? *std::move(bytes) : EncodeWithQtWriter(image, *FindPictureFormat("jpeg"), options);
+     }},
     {"png", "PNG", "image/png", "png", [](ByteView b) { return StartsWith(b, "\x89PNG\r\n\x1A\n"); },
      Whole<PngComplete>, DecodeWithQt, "png", true,
      [](const Bitmap& image, const SaveOptions& options) {

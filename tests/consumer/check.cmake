@@ -24,8 +24,9 @@ file(GLOB_RECURSE installed_kernel_headers RELATIVE ${prefix}/include/scintara/k
 if(NOT installed_kernel_headers STREQUAL "KernelArgs.h;modes.h;operations.h;threads.h")
   message(FATAL_ERROR "installed kernel headers: ${installed_kernel_headers}")
 endif()
-if(EXISTS ${prefix}/include/scintara/engine/lens_bound_p.h)
-  message(FATAL_ERROR "an internal engine header is installed")
+file(GLOB_RECURSE installed_private_headers ${prefix}/include/*_p.h)
+if(installed_private_headers)
+  message(FATAL_ERROR "private headers are installed: ${installed_private_headers}")
 endif()
 # Installed headers include one another as <scintara/...>, so include/ is all a consumer searches.
 file(GLOB_RECURSE installed_headers ${prefix}/include/*.h)

@@ -1,0 +1,48 @@
+// What a call that computes one rectangle of an effect must be given: for a target rectangle of
+// the canvas, the source rectangle that each moving family reads, and the sizes the spreading
+// and waving modes reach by. The buffer API's region calls read these to cut their source; each
+// is the family's own rule, declared here so that no caller needs a family's internal headers.
+#pragma once
+
+#include <cstdint>
+
+#include "kernels/canvas_place_p.h"
+
+namespace scintara::colour {
+
+// n of Halo and the streaks from L: (L + 2) as an unsigned 32-bit number, halved; 5 becomes 4.
+// L below −2 gives a size near 2^31, which no picture holds.
+std::int64_t NeighbourhoodSize(std::int32_t level);
+
+}  // namespace scintara::colour
+
+namespace scintara::pixel {
+
+// The source row of a row-wave table entry in a picture `height` rows high: nearest(entry)
+// within 1..H.
+int WaveRowOf(float entry, int height);
+
+// The canvas rectangle of the pixels the swirl reads for target pixels x0..x1 of rows y0..y1
+// (each target pixel's source worked out); empty when it reads none.
+CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::int32_t level,
+                          const CanvasRect& wanted);
+
+}  // namespace scintara::pixel
+
+namespace scintara::rotation {
+
+// A canvas rectangle that holds every source pixel that target pixels x0..x1 of rows y0..y1
+// read, clipped to the canvas; empty when they read none.
+CanvasRect RotateFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, std::uint32_t PosX,
+                           std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
+
+}  // namespace scintara::rotation
+
+namespace scintara::magnifier {
+
+// The canvas rectangle (1-based, inclusive, from the bottom left) of every source pixel that
+// target pixels x0..x1 of rows y0..y1 read; x0 > x1 when they read none.
+CanvasRect MagnifyFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, bool smooth, std::uint32_t PosX,
+                            std::uint32_t PosY, std::uintptr_t Extra, const CanvasRect& wanted);
+
+}  // namespace scintara::magnifier
