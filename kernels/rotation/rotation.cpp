@@ -62,6 +62,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     frame.source = source.View().Lowest();
     frame.pitch = source.View().Pitch();
     frame.firstIndex = source.View().FirstIndex();
+    frame.lowestRow = source.View().LowestRow();
     frame.sourceBytes = source.View().Span();
     frame.sourceX = source.View().x;
     frame.sourceY = source.View().y;

@@ -18,12 +18,14 @@ inline __m256d InRange(__m256d value, double limit) {
                          _mm256_cmp_pd(value, _mm256_set1_pd(limit), _CMP_LE_OQ));
 }
 
-// y * pitch + x - firstIndex for four lanes that hold whole numbers in range, formed in double
-// (exact: the result lies in 0..2^31 - 1 for lanes inside, which FitsVectorIndex checks).
+// (y - lowestRow) * pitch + (x - sourceX) for four lanes that hold whole numbers in range,
+// formed in double (exact: the differences come first, and the result lies in 0..2^31 - 1 for
+// lanes inside, which FitsVectorIndex checks, wherever in the canvas the source plane lies).
 inline __m128i PixelIndex(const RotateFrame& f, __m256d x, __m256d y) {
     const __m256d pitch = _mm256_set1_pd(static_cast<double>(f.pitch));
-    const __m256d index = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(y, pitch), x), _mm256_set1_pd(static_cast<double>(f.firstIndex)));
-    return _mm256_cvtpd_epi32(index);
+    const __m256d rows = _mm256_sub_pd(y, _mm256_set1_pd(f.lowestRow));
+    const __m256d columns = _mm256_sub_pd(x, _mm256_set1_pd(f.sourceX));
+    return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(rows, pitch), columns));
 }
 
 // The 64-bit lane masks of `inside` as 32-bit lane masks.

@@ -16,7 +16,7 @@ namespace {
 struct NearestRow {
     RowTerms512 terms;
     __m512d widthLimit, heightLimit;  // W and H, the largest source column and row
-    __m512d rowStep, indexBias;       // index = sy * pitch + sx - firstIndex
+    __m512d rowStep, lowestRow, firstColumn;  // index = (sy - lowestRow) * pitch + (sx - firstColumn)
     __m512i tint;
     const int* source;
     std::size_t copyBytes;
@@ -25,7 +25,8 @@ struct NearestRow {
 
 // The lanes among `lanes` whose nearest source pixel lies in 1..W x 1..H (a lane that is not a
 // number fails), and in `index` the pixel index of those lanes; other lanes' indices are junk.
-// The index is formed in double: exact, as the picture has fewer than 2^31 pixels.
+// The index is formed in double: exact, as the differences come first and the source plane
+// has fewer than 2^31 pixels.
 inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, int x, __mmask8 lanes, __m256i& index) {
     __m512d u, v;
     Positions8(f, row.terms, x, lanes, u, v);
@@ -36,7 +37,8 @@ inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, int x,
     inside = _mm512_mask_cmp_pd_mask(inside, sx, row.widthLimit, _CMP_LE_OQ);
     inside = _mm512_mask_cmp_pd_mask(inside, sy, one, _CMP_GE_OQ);
     inside = _mm512_mask_cmp_pd_mask(inside, sy, row.heightLimit, _CMP_LE_OQ);
-    index = _mm512_cvtpd_epi32(_mm512_sub_pd(_mm512_add_pd(_mm512_mul_pd(sy, row.rowStep), sx), row.indexBias));
+    index = _mm512_cvtpd_epi32(_mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(sy, row.lowestRow), row.rowStep),
+                                             _mm512_sub_pd(sx, row.firstColumn)));
     return inside;
 }
 
@@ -66,7 +68,8 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
                          _mm512_set1_pd(f.width),
                          _mm512_set1_pd(f.height),
                          _mm512_set1_pd(static_cast<double>(f.pitch)),
-                         _mm512_set1_pd(static_cast<double>(f.firstIndex)),
+                         _mm512_set1_pd(f.lowestRow),
+                         _mm512_set1_pd(f.sourceX),
                          _mm512_set1_epi32(static_cast<int>(f.tint)),
                          reinterpret_cast<const int*>(f.source),
                          f.sourceBytes,
