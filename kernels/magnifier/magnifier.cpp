@@ -155,7 +155,7 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     ReserveStagedChunks(target, FourthByte::Kept);
     ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
         const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
-        ForEachStagedChunk(target, target.y + firstRow, target.y + lastRow - 1, FourthByte::Kept, [&](const Plane& staged) {
+        ForEachStagedChunk(target, target.y + firstRow, target.y + (lastRow - 1), FourthByte::Kept, [&](const Plane& staged) {
             ZoomPicture chunk = pic;
             chunk.dest = staged;
             const RowBand band{staged.y, staged.Top()};

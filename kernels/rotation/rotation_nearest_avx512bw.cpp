@@ -27,7 +27,7 @@ struct NearestRow {
 // number fails), and in `index` the pixel index of those lanes; other lanes' indices are junk.
 // The index is formed in double: exact, as the differences come first and the source plane
 // has fewer than 2^31 pixels.
-inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, int x, __mmask8 lanes, __m256i& index) {
+inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, std::int64_t x, __mmask8 lanes, __m256i& index) {
     __m512d u, v;
     Positions8(f, row.terms, x, lanes, u, v);
     const __m512d sx = _mm512_roundscale_pd(u, avx2::kRoundNearest);
@@ -47,7 +47,8 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int
     const __mmask16 lanes = FirstLanes(count);
     __m256i low, high;
     const __mmask8 insideLow = NearestIndex(f, row, x, static_cast<__mmask8>(lanes), low);
-    const __mmask8 insideHigh = NearestIndex(f, row, x + 8, static_cast<__mmask8>(lanes >> 8), high);
+    // The upper half's first column may lie past the largest column number when its lanes are off.
+    const __mmask8 insideHigh = NearestIndex(f, row, std::int64_t{x} + 8, static_cast<__mmask8>(lanes >> 8), high);
     const __mmask16 inside = static_cast<__mmask16>(insideLow | insideHigh << 8);
     // Lanes outside are masked off, so the gather never reads at their indices.
     const __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);

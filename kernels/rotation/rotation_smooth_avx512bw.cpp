@@ -45,7 +45,7 @@ inline void FloatPositions(const RotateFrame& f, const SmoothRow& row, int x, __
                            __m512& vf) {
     __m512d u0, v0, u1, v1;
     Positions8(f, row.terms, x, static_cast<__mmask8>(lanes), u0, v0);
-    Positions8(f, row.terms, x + 8, static_cast<__mmask8>(lanes >> 8), u1, v1);
+    Positions8(f, row.terms, std::int64_t{x} + 8, static_cast<__mmask8>(lanes >> 8), u1, v1);  // past 2^31 - 1 only with its lanes off
     uf = Join(_mm512_cvtpd_ps(u0), _mm512_cvtpd_ps(u1));
     vf = Join(_mm512_cvtpd_ps(v0), _mm512_cvtpd_ps(v1));
 }
