@@ -36,6 +36,18 @@ std::vector<image::Rect> NewlyVisible(image::Rect visible, image::Rect shown) {
     return parts;
 }
 
+// The call as the alpha carried beside the engine repeats it: what no source pixel covers
+// becomes transparent, alpha 0.
+EffectCall OnAlpha(EffectCall call) {
+    call.values.resize(std::max(call.values.size(), EnginePositions(call.Info())));
+    std::size_t position = 0;
+    for (const ParameterInfo* parameter : ParametersAt(call.Info(), kEngineDoor)) {
+        if (parameter->kind == ParameterKind::Colour) call.values[position] = 0.0;
+        position += parameter->kind == ParameterKind::Point ? 2 : 1;
+    }
+    return call;
+}
+
 }  // namespace
 
 PreviewSession::PreviewSession(clsASMpic& engine, AlphaPlane* alpha) : engine_(engine), alpha_(alpha) {
@@ -70,7 +82,7 @@ void PreviewSession::Show(image::Rect visible) {
         std::int64_t read = 0;
         for (const image::Rect& r : parts) read += Area(ReadFootprint(engine_, part_->region, r));
         if (Pays(read, part_->region)) {
-            for (const image::Rect& r : parts) DrawRegion(engine_, part_->region, r);
+            for (const image::Rect& r : parts) DrawPart(*part_, r);
             part_->shown = visible;
             return;
         }
@@ -91,17 +103,32 @@ bool PreviewSession::Pays(std::int64_t readPixels, const RegionCall& region) con
 bool PreviewSession::PreviewPart(const EffectCall& call, image::Rect visible) {
     const image::Rect picture{0, 0, engine_.Width(), engine_.Height()};
     visible = Intersection(visible, picture);
-    if (alpha_ != nullptr || engine_.AutoDraw() == 0 || visible.Empty() || visible == picture) return false;
+    if (engine_.AutoDraw() == 0 || visible.Empty() || visible == picture) return false;
     std::optional<RegionCall> region = RegionCallOf(engine_, call);
     if (!region) return false;
+    Part part{call, std::move(*region), std::nullopt, visible};
+    if (alpha_ != nullptr && MovesAlpha(call.operation, call.Mode())) {
+        if (call.operation == Operation::PixelEffects && call.Mode() == static_cast<std::int32_t>(PixelMode::Blur))
+            return false;
+        part.alphaRegion = RegionCallOf(alpha_->Engine(), OnAlpha(call));
+        if (!part.alphaRegion) return false;
+    }
     try {
-        if (!Pays(Area(ReadFootprint(engine_, *region, visible)), *region)) return false;
-        DrawRegion(engine_, *region, visible);
+        if (!Pays(Area(ReadFootprint(engine_, part.region, visible)), part.region)) return false;
+        DrawPart(part, visible);
     } catch (const image::ImageError&) {
         return false;  // the whole call says what the engine makes of these values
     }
-    part_ = Part{call, std::move(*region), visible};
+    part_ = std::move(part);
     return true;
+}
+
+void PreviewSession::DrawPart(const Part& part, image::Rect r) {
+    if (part.alphaRegion)
+        DrawRegion(alpha_->Engine(), *part.alphaRegion, r);
+    else if (alpha_ != nullptr)
+        DrawWorkingRegion(alpha_->Engine(), r);  // an earlier preview may have moved it on screen
+    DrawRegion(engine_, part.region, r);
 }
 
 void PreviewSession::RunWhole(const EffectCall& call) {

@@ -9,7 +9,8 @@
 // copies, so what is applied is exactly what a whole preview leaves. A preview stays whole
 // when its part would read more than half of what the whole call writes (WholeCallWrites),
 // when the engine's result cannot be had by a region (RegionCallOf), while AutoDraw is off
-// (nothing is shown), or when alpha is carried.
+// (nothing is shown), and for the blur of a picture whose alpha is carried (the alpha's blur
+// has a rule of its own).
 #pragma once
 
 #include <cstdint>
@@ -72,8 +73,13 @@ private:
     struct Part {
         EffectCall call;
         RegionCall region;
+        // For alpha carried beside the engine: the same call on it, when the effect moves
+        // pixels; nothing when it keeps alpha as it is.
+        std::optional<RegionCall> alphaRegion;
         image::Rect shown;
     };
+    // Draws the rectangle `r` of a part: the alpha first, as drawing the colours repaints the view.
+    void DrawPart(const Part& part, image::Rect r);
     std::optional<Part> part_;
 };
 

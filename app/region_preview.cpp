@@ -151,42 +151,58 @@ std::int64_t WholeCallWrites(const clsASMpic& engine, const RegionCall& call) {
     return lens.Empty() ? 0 : std::int64_t{lens.Width()} * lens.Height();
 }
 
-void DrawRegion(clsASMpic& engine, const RegionCall& call, image::Rect wanted) {
-    if (wanted.Empty()) return;
-    const int height = engine.Height();
-    const std::vector<std::uint8_t>& store = engine.Store();
-    const std::size_t copyBytes = store.size() / 3, row = 4 * static_cast<std::size_t>(engine.Width());
-    image::Rect read = ReadFootprint(engine, call, wanted);
-    if (read.Empty()) read = {wanted.x, wanted.y, 1, 1};  // reads nothing: any view will do
-    const std::uint8_t* source = store.data() + static_cast<std::size_t>(call.sourceCopy - 1) * copyBytes;
-    const std::uint8_t* working = store.data() + copyBytes;
+namespace {
 
-    // The rectangle starts as the working copy has it (the pixels an effect does not write keep
-    // it), bottom-up as in the store.
-    const auto width = static_cast<std::size_t>(wanted.width);
+// The rectangle `wanted` of the working copy, bottom-up as in the store.
+std::vector<std::uint32_t> WorkingRows(const clsASMpic& engine, image::Rect wanted) {
+    const std::size_t row = 4 * static_cast<std::size_t>(engine.Width()), width = static_cast<std::size_t>(wanted.width);
     std::vector<std::uint32_t> pixels(width * static_cast<std::size_t>(wanted.height));
-    const std::uint8_t* from = BottomRowOf(working, row, height, wanted);
+    const std::uint8_t* from = BottomRowOf(engine.Store().data() + engine.Store().size() / 3, row, engine.Height(), wanted);
     for (std::size_t y = 0; y < static_cast<std::size_t>(wanted.height); ++y)
         std::memcpy(pixels.data() + y * width, from + y * row, width * 4);
+    return pixels;
+}
 
-    const image::Placement place{{engine.Width(), height}, wanted.x, wanted.y, read.x, read.y};
-    image::Apply(image::ConstImageView(BottomRowOf(source, row, height, read), read.width, read.height, row,
-                                       image::PixelFormat::Bgrx, image::RowOrder::BottomUp),
-                 image::ImageView(pixels.data(), wanted.width, wanted.height, width * 4, image::PixelFormat::Bgrx,
-                                  image::RowOrder::BottomUp),
-                 place, call.operation, call.arguments);
-
-    // As a draw: image rows from the top take the rectangle's rows from its bottom, opaque.
+// Writes `pixels` (the rectangle `wanted`, bottom-up) into the bound control's image as a draw
+// does: image rows from the top take the rectangle's rows from its bottom, opaque. Then
+// refreshes that part of the screen.
+void Draw(clsASMpic& engine, const std::vector<std::uint32_t>& pixels, image::Rect wanted) {
     rt::PictureControl& control = *engine.PictureBox();
     rt::Bitmap& image = control.Image();
     const int columns = std::min(wanted.width, image.Width() - wanted.x);
     const int rows = std::min(wanted.height, image.Height() - wanted.y);
     if (columns <= 0 || rows <= 0) return;
+    const auto width = static_cast<std::size_t>(wanted.width);
     rt::CopyOpaqueRows({image.Row(wanted.y) + wanted.x, image.Width(),
                         pixels.data() + (static_cast<std::size_t>(wanted.height) - 1) * width,
                         -static_cast<std::ptrdiff_t>(width), static_cast<std::size_t>(columns),
                         static_cast<std::size_t>(rows)});
     control.RefreshArea(wanted.x, wanted.y, columns, rows);
+}
+
+}  // namespace
+
+void DrawRegion(clsASMpic& engine, const RegionCall& call, image::Rect wanted) {
+    if (wanted.Empty()) return;
+    const int height = engine.Height();
+    const std::vector<std::uint8_t>& store = engine.Store();
+    const std::size_t row = 4 * static_cast<std::size_t>(engine.Width());
+    image::Rect read = ReadFootprint(engine, call, wanted);
+    if (read.Empty()) read = {wanted.x, wanted.y, 1, 1};  // reads nothing: any view will do
+    const std::uint8_t* source = store.data() + static_cast<std::size_t>(call.sourceCopy - 1) * (store.size() / 3);
+    // The rectangle starts as the working copy has it: the pixels an effect does not write keep it.
+    std::vector<std::uint32_t> pixels = WorkingRows(engine, wanted);
+    const image::Placement place{{engine.Width(), height}, wanted.x, wanted.y, read.x, read.y};
+    image::Apply(image::ConstImageView(BottomRowOf(source, row, height, read), read.width, read.height, row,
+                                       image::PixelFormat::Bgrx, image::RowOrder::BottomUp),
+                 image::ImageView(pixels.data(), wanted.width, wanted.height, 4 * static_cast<std::size_t>(wanted.width),
+                                  image::PixelFormat::Bgrx, image::RowOrder::BottomUp),
+                 place, call.operation, call.arguments);
+    Draw(engine, pixels, wanted);
+}
+
+void DrawWorkingRegion(clsASMpic& engine, image::Rect wanted) {
+    if (!wanted.Empty()) Draw(engine, WorkingRows(engine, wanted), wanted);
 }
 
 }  // namespace scintara::studio

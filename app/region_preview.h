@@ -46,5 +46,7 @@ std::int64_t WholeCallWrites(const clsASMpic& engine, const RegionCall& call);
 // refreshes that part of the screen. The engine's copies stay as they are. Throws ImageError as
 // the buffer call does; nothing is shown then.
 void DrawRegion(clsASMpic& engine, const RegionCall& call, image::Rect wanted);
+// Draws the rectangle `wanted` of the working copy onto the bound control, as a draw of it does.
+void DrawWorkingRegion(clsASMpic& engine, image::Rect wanted);
 
 }  // namespace scintara::studio

@@ -75,7 +75,7 @@ const rt::PictureFormat& OutputFormat(const Options& o, const std::string& outpu
 }
 
 rt::Picture ReadInput(const std::string& input, const Options& o) {
-    const rt::LoadOptions options{.autoOrient = o.autoOrient, .maxPixels = o.maxPixels};
+    const rt::LoadOptions options{.autoOrient = o.autoOrient, .maxPixels = o.maxPixels, .forStore = true};
     if (!IsStandardStream(input)) return rt::LoadPictureFileWith(input, options);
     return rt::LoadPictureBytes(ReadStandardInput(), options);
 }

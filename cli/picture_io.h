@@ -23,8 +23,8 @@ const rt::PictureFormat& OutputFormat(const Options& o, const std::string& outpu
 // JPEG), without the "scintara-fx: warning: " prefix.
 std::vector<std::string> OutputWarnings(const Options& o, const rt::PictureFormat& format);
 
-// Reads INPUT ("-" or "FORMAT:-": all of standard input, its format sniffed from the bytes). Raises the
-// runtime's load errors.
+// Reads INPUT ("-" or "FORMAT:-": all of standard input, its format sniffed from the bytes), for
+// the engine's store (rt::LoadOptions::forStore). Raises the runtime's load errors.
 rt::Picture ReadInput(const std::string& input, const Options& o);
 
 // Writes `image` to OUTPUT ("-" or "FORMAT:-": standard output) in `format`, with `alpha` its

@@ -50,8 +50,9 @@ int Usage(const std::string& message) {
 }
 
 bool HasTransparency(const rt::Picture& picture) {
-    return picture.hasAlpha && std::any_of(picture.pixels.begin(), picture.pixels.end(),
-                                           [](std::uint32_t pixel) { return pixel < 0xFF000000u; });
+    const std::uint32_t* words = picture.Words();
+    return picture.hasAlpha &&
+           std::any_of(words, words + picture.Count(), [](std::uint32_t pixel) { return pixel < 0xFF000000u; });
 }
 
 void PrintWarnings(const Options& o, const std::vector<std::string>& warnings) {
@@ -191,7 +192,8 @@ int RunFile(const Options& o, const std::vector<Statement>& statements, const st
         if (status == kSuccess) status = dumped;
     }
     if (status != kSuccess || format == nullptr) return status;
-    return Attempt("write", output, [&] { WriteOutput(bench.Shown(), output, *format, o, bench.CarriesAlpha()); });
+    const bool alpha = bench.CarriesAlpha();
+    return Attempt("write", output, [&] { WriteOutput(bench.Finish(), output, *format, o, alpha); });
 }
 
 // "--output-dir would write OUTPUT over its INPUT NAME" for the first output path that is

@@ -17,26 +17,30 @@ Workbench::Workbench(const Options& o, Progress* progress)
     host_.savePicture = rt::SavePictureFile;
     control_.SetBackColor(o.backColour);
     control_.SetAutoSize(true);
+    // The control shows the copy drawn last without a picture's worth of pixels of its own.
+    control_.SetDefersDraws(true);
 }
 
 void Workbench::Bind(rt::Picture picture, bool keepAlpha) {
     if (!keepAlpha || !picture.hasAlpha) {
         control_.SetPicture(std::move(picture));
-        engine_.PictureBox(control_);
+        engine_->PictureBox(control_);
         return;
     }
-    std::vector<std::uint8_t> alpha(picture.pixels.size());
+    std::vector<std::uint8_t> alpha(picture.Count());
+    std::uint32_t* words = picture.Words();
     for (std::size_t i = 0; i < alpha.size(); ++i) {
-        alpha[i] = static_cast<std::uint8_t>(picture.pixels[i] >> 24);
-        picture.pixels[i] |= 0xFF000000u;
+        alpha[i] = static_cast<std::uint8_t>(words[i] >> 24);
+        words[i] |= 0xFF000000u;
     }
     const int width = picture.width, height = picture.height;
     control_.SetPicture(std::move(picture));
-    engine_.PictureBox(control_);
+    engine_->PictureBox(control_);
     alpha_.emplace(control_, width, height, alpha);
 }
 
-const rt::Bitmap& Workbench::Shown() const {
+const rt::Bitmap& Workbench::Finish() {
+    engine_.reset();
     if (!alpha_) return control_.Image();
     rt::Bitmap& shown = shownWithAlpha_;
     shown = control_.Image();
@@ -64,7 +68,7 @@ void Follow(AlphaPlane& alpha, const StatementSpec& entry, const Statement& st, 
 }  // namespace
 
 int Workbench::Run(const std::vector<Statement>& statements) {
-    Session session{engine_, control_};
+    Session session{*engine_, control_};
     for (std::size_t i = 0; i < statements.size(); ++i) {
         if (progress_ != nullptr) progress_->Update(i);
         try {

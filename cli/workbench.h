@@ -31,10 +31,12 @@ public:
     // number and text); the exit status.
     int Run(const std::vector<Statement>& statements);
 
-    const std::vector<std::uint8_t>& Store() const { return engine_.Store(); }
-    // What the control shows; with an alpha carried, its fourth bytes are that alpha (a copy
-    // made then, kept until the next call; without one, the control's own image).
-    const rt::Bitmap& Shown() const;
+    const std::vector<std::uint8_t>& Store() const { return engine_->Store(); }
+    // Ends the engine, as its destruction does (the control takes over the store's memory
+    // for the copy it shows), and returns what the control shows; with an alpha carried, its
+    // fourth bytes are that alpha (a copy made then; without one, the control's own image).
+    // Nothing may run after it.
+    const rt::Bitmap& Finish();
     bool CarriesAlpha() const { return alpha_.has_value(); }
 
 private:
@@ -42,7 +44,7 @@ private:
     rt::ScopedHost scope_{host_};
     rt::HeadlessWindow window_;
     rt::HeadlessPictureBox control_;
-    clsASMpic engine_;
+    std::optional<clsASMpic> engine_{std::in_place};
     std::optional<AlphaPlane> alpha_;
     mutable rt::Bitmap shownWithAlpha_;
     Progress* progress_;

@@ -52,11 +52,14 @@ clsASMpic::clsASMpic()
       autoDraw_(rt::kTrue) {}
 
 clsASMpic::~clsASMpic() {
+    // A control that shows a copy takes the store's memory over rather than a copy of it.
+    if (ViewerShowsStore()) viewer_->KeepShownBlock(std::move(PixelStore));
     PixelStore = {};
     pictureBox_ = nullptr;
 }
 
 void clsASMpic::PictureBox(rt::PictureControl& PicBox) {
+    if (viewer_ != &PicBox) LetGoOfShownRows();
     differences_.Forget();
     try {
         pictureBox_ = &PicBox;
@@ -119,21 +122,41 @@ void clsASMpic::GETDIBS(rt::HBITMAP bitmap) {
 
         // A fresh, zeroed store of three copies; like every store of this engine it must be
         // addressable with 32-bit sizes.
+        LetGoOfShownRows();
         PixelStore = {};
         if (PicWidth <= 0 || PicHeight <= 0) rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
         const auto pixels = static_cast<std::uint64_t>(PicWidth) * static_cast<std::uint64_t>(PicHeight);
         if (pixels > rt::kMaxPicturePixels) rt::Raise(rt::ErrorNumber::OutOfMemory);
         const auto bytes = static_cast<long long>(pixels * rt::kStoreBytesPerPixel);
-        try {
-            PixelStore.assign(static_cast<std::size_t>(bytes), 0);
-        } catch (const std::bad_alloc&) {
-            rt::Raise(rt::ErrorNumber::OutOfMemory);
+        // A bitmap of exactly the store's picture that holds its pixels in a block of the
+        // store's size (a picture loaded for the store) hands the block over: the capture
+        // then fills all of copy 1 from the block's last third, and the copies 2 and 3 that
+        // the capture seeds next replace the rest, so no byte differs from a zeroed store's.
+        const bool whole = description.bmWidth == PicWidth && description.bmHeight == PicHeight;
+        std::vector<std::uint8_t> block = whole ? bitmap->TakeBlock(static_cast<std::size_t>(bytes))
+                                                : std::vector<std::uint8_t>{};
+        const bool handedOver = !block.empty();
+        if (handedOver) {
+            PixelStore = std::move(block);
+        } else {
+            try {
+                PixelStore.assign(static_cast<std::size_t>(bytes), 0);
+            } catch (const std::bad_alloc&) {
+                rt::Raise(rt::ErrorNumber::OutOfMemory);
+            }
         }
         // The bitmap's rows land at its own width; never let them run past copy 1.
         const long long lines = description.bmHeight < PicHeight ? description.bmHeight : PicHeight;
         if (4LL * description.bmWidth * lines > bytes / 3) rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
         rt::GetDIBits(memory, bitmap, 0, static_cast<std::uint32_t>(PicHeight), PixelStore.data(),
                       &BitmapInfo, 1);
+        if (handedOver) {
+            // The bitmap's pixels are copy 1 now, with the fourth byte set; it shows that copy
+            // before the seeding of copy 3 overwrites where they were.
+            bitmap->Show(PixelStore.data());
+            viewer_ = pictureBox_;
+            equalToImage_ = 1u << 1;
+        }
         rt::SelectObject(memory, replaced);
         rt::DeleteDC(memory);
     } catch (const rt::RuntimeError&) {
@@ -160,6 +183,9 @@ void clsASMpic::CopyStore(int to, int from) {
     const std::uint8_t* source = CopyAddress(from);
     if (static_cast<std::size_t>(CopySize) > PixelStore.size() / 3)
         rt::Raise(rt::ErrorNumber::SubscriptOutOfRange);
+    const bool fromShown = (equalToImage_ >> from & 1) != 0;
+    BeforeWriting(to);
+    if (fromShown) equalToImage_ |= 1u << to;
     if (!Tracking()) {
         std::memcpy(target, source, static_cast<std::size_t>(CopySize));
         return;
@@ -167,6 +193,26 @@ void clsASMpic::CopyStore(int to, int from) {
     const auto a = static_cast<Surface>(to), b = static_cast<Surface>(from);
     CopyRows(target, source, PicWidth, differences_.Between(a, b));
     differences_.MadeEqual(a, b);
+}
+
+bool clsASMpic::ViewerShowsStore() const {
+    if (viewer_ == nullptr || PixelStore.empty()) return false;
+    const std::uint8_t* rows = viewer_->ShownRows();
+    return rows >= PixelStore.data() && rows < PixelStore.data() + PixelStore.size();
+}
+
+void clsASMpic::BeforeWriting(int n) {
+    equalToImage_ &= ~(1u << n);
+    if (!ViewerShowsStore() || viewer_->ShownRows() != CopyAddress(n)) return;
+    for (int other = 1; other <= 3; ++other)
+        if ((equalToImage_ >> other & 1) != 0) return viewer_->ShowEqualRows(CopyAddress(other));
+    viewer_->KeepShownRows();
+}
+
+void clsASMpic::LetGoOfShownRows() {
+    if (ViewerShowsStore()) viewer_->KeepShownRows();
+    viewer_ = nullptr;
+    equalToImage_ = 0;
 }
 
 std::int32_t clsASMpic::ColourOrBackground(std::int32_t colorX) const {

@@ -84,6 +84,7 @@ public:
     // copy as changed everywhere.
     std::vector<std::uint8_t>& EditStore() {
         differences_.WroteEverywhere();
+        LetGoOfShownRows();
         return PixelStore;
     }
     // On (the default), history steps and draws move only the pixels in which the copies and
@@ -105,6 +106,14 @@ private:
     // Copy `to` := copy `from`: one block copy of CopySize bytes, or only the rows of the
     // rectangle in which the two may differ. A missing store is an error.
     void CopyStore(int to, int from);
+    // A control that defers draws shows a store copy without pixels of its own (viewer_).
+    // Before copy n changes, it is moved to another copy that holds the same pixels, or keeps
+    // them itself when none does.
+    void BeforeWriting(int n);
+    // Before the store is freed or changed anywhere: the control keeps the pixels it shows.
+    void LetGoOfShownRows();
+    // Whether viewer_ shows rows of the store.
+    bool ViewerShowsStore() const;
     // Whether copies and draws follow differences_: tracking on, and a store of three copies
     // of the picture's size that differences_ describes.
     bool Tracking() const;
@@ -126,8 +135,10 @@ private:
     }
     // The call gate: enters a kernel with the record and the three call words. The kernel may
     // write any copy anywhere.
+    // Every kernel writes copy 2 alone.
     void CallKernel(KernelEntry entry, std::uint32_t PosX, std::uint32_t PosY, std::uintptr_t Extra) {
         differences_.WroteEverywhere();
+        BeforeWriting(2);
         entry(&kernelArgs_, PosX, PosY, Extra);
     }
     // The call gate for a kernel that writes copy 2 only inside `area`, in the record's geometry.
@@ -137,6 +148,7 @@ private:
             differences_.Wrote(Surface::Working, area);
         else
             differences_.WroteEverywhere();
+        BeforeWriting(2);
         entry(&kernelArgs_, PosX, PosY, Extra);
     }
 
@@ -155,6 +167,10 @@ private:
     // The control and its image version right after the last draw.
     const rt::PictureControl* drawnControl_ = nullptr;
     std::uint64_t drawnImageVersion_ = 0;
+    // The control whose image may show a store copy (it must outlive the engine or be rebound),
+    // and the copies (bit n for copy n) known to hold what its image shows.
+    rt::PictureControl* viewer_ = nullptr;
+    unsigned equalToImage_ = 0;
 };
 
 }  // namespace scintara

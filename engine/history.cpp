@@ -1,4 +1,6 @@
 // Drawing, auto-draw and the one-level edit history.
+#include <utility>
+
 #include "engine/clsASMpic.h"
 #include "runtime/errors.h"
 #include "runtime/host.h"
@@ -17,8 +19,11 @@ void clsASMpic::BlitCopy(std::int32_t n) {
 
     const StoreRect whole{0, 0, PicWidth, PicHeight};
     StoreRect area = whole;
+    // A control that defers draws shows the whole copy without copying it: no smaller area
+    // is cheaper.
+    const bool defers = std::as_const(*pictureBox_).Image().DefersDraws();
     const bool tracking = Tracking();
-    if (tracking) {
+    if (tracking && !defers) {
         if (!ImageAsDrawn()) differences_.Wrote(Surface::Screen, whole);
         area = differences_.Between(Surface::Screen, static_cast<Surface>(n));
         // Nothing differs: draw the top-left pixel again, which changes no byte, so that a
@@ -31,12 +36,16 @@ void clsASMpic::BlitCopy(std::int32_t n) {
     rt::HDC context = pictureBox_->hDC();
     if (rt::StretchDIBits(context, area.x0, top, area.Width(), area.Height(), area.x0, area.y0,
                           area.Width(), area.Height(), bits, &BitmapInfo, 1, rt::SRCCOPY) == 0) {
+        LetGoOfShownRows();
         PixelStore = {};
         differences_.Forget();
         rt::CurrentHost().ShowMessage("Blit Error", rt::MessageIcon::Error, "clsASM");
         rt::CurrentHost().EndNow();
     }
     if (tracking) differences_.MadeEqual(Surface::Screen, static_cast<Surface>(n));
+    // The image now holds copy n: the copies known to hold it stay so when n was one of them.
+    if ((equalToImage_ >> n & 1) == 0) equalToImage_ = 1u << n;
+    if (pictureBox_->ShownRows() == bits) viewer_ = pictureBox_;
     drawnControl_ = pictureBox_;
     drawnImageVersion_ = pictureBox_->ImageVersion();
     if (area == whole)

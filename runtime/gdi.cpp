@@ -80,6 +80,13 @@ int StretchDIBits(HDC context, int xDest, int yDest, int destWidth, int destHeig
         return 0;
     // The source lies inside the bits; the destination is clipped to the bitmap.
     Bitmap& target = *context->selected;
+    // A bitmap that defers draws shows a whole source of its own size rather than copying it.
+    if (target.DefersDraws() && xDest == 0 && yDest == 0 && xSrc == 0 && ySrc == 0 &&
+        srcWidth == h.biWidth && srcHeight == h.biHeight && srcWidth == target.Width() &&
+        srcHeight == target.Height()) {
+        target.Show(static_cast<const std::uint8_t*>(bits));
+        return srcHeight;
+    }
     const int columns = std::min(srcWidth, target.Width() - xDest);
     const int rows = std::min(srcHeight, target.Height() - yDest);
     if (columns <= 0 || rows <= 0) return 0;

@@ -69,7 +69,9 @@ int GetDeviceCaps(HDC context, int index);
 int GetDIBits(HDC context, HBITMAP bitmap, std::uint32_t start, std::uint32_t lines, void* bits,
               BITMAPINFO* info, std::uint32_t usage);
 // Draws a 32-bit bottom-up source into the context's bitmap at 1:1 (no scaling is supported),
-// clipped to the bitmap. Returns the lines drawn, 0 on failure.
+// clipped to the bitmap; a bitmap that defers draws (Bitmap::DefersDraws) shows a whole
+// source of its own size instead (Bitmap::Show), which the caller then keeps unchanged.
+// Returns the lines drawn, 0 on failure.
 int StretchDIBits(HDC context, int xDest, int yDest, int destWidth, int destHeight, int xSrc,
                   int ySrc, int srcWidth, int srcHeight, const void* bits, const BITMAPINFO* info,
                   std::uint32_t usage, std::uint32_t rop);

@@ -26,6 +26,11 @@ struct Picture {
     std::vector<std::uint32_t> pixels;
     // The file it came from has an alpha channel (its pixels may still all be opaque).
     bool hasAlpha = false;
+    // A picture loaded for the store (LoadOptions::forStore) keeps its words here instead of in
+    // `pixels`: in the last third of a block as large as the engine's store for its size, which
+    // the control and then the engine take over, so that showing and capturing it need no
+    // second picture's worth of memory.
+    std::vector<std::uint8_t> storeBlock;
 
     Picture() = default;
     // A picture of width x height pixels; raises Invalid picture unless `pixels` holds exactly
@@ -36,11 +41,23 @@ struct Picture {
     }
 
     bool Empty() const { return width <= 0 || height <= 0; }
-    // True when the pixels are as many as the size says.
-    bool SizeMatches() const {
-        const std::size_t count = Empty() ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-        return pixels.size() == count;
+    std::size_t Count() const {
+        return Empty() ? 0 : static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     }
+    // True when the pixels are as many as the size says (in `pixels`, or a store block that
+    // holds them and nothing in `pixels`).
+    bool SizeMatches() const {
+        if (storeBlock.empty()) return pixels.size() == Count();
+        return pixels.empty() && storeBlock.size() == Count() * kStoreBytesPerPixel;
+    }
+    // The words, wherever they are kept.
+    std::uint32_t* Words() {
+        if (storeBlock.empty()) return pixels.data();
+        return reinterpret_cast<std::uint32_t*>(storeBlock.data() + StoreBlockOffset(Count()));
+    }
+    const std::uint32_t* Words() const { return const_cast<Picture*>(this)->Words(); }
+    // Where in a store block of `count` pixels the picture's words begin: its last third.
+    static constexpr std::size_t StoreBlockOffset(std::size_t count) { return 8 * count; }
 };
 
 }  // namespace scintara::rt

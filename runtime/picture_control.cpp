@@ -27,15 +27,20 @@ void PictureControl::Resize(float widthTwips, float heightTwips) {
     OnResized();
 }
 
+namespace {
+
+// The control's size in pixels along one side.
+int Pixels(float twips, float ratio) {
+    const double px = std::nearbyint(static_cast<double>(twips) / ratio);
+    return std::isfinite(px) ? static_cast<int>(std::clamp(px, 0.0, 1e6)) : 0;
+}
+
+}  // namespace
+
 void PictureControl::ResizeImage() {
     const Screen& screen = CurrentHost().GetScreen();
-    const auto pixels = [](float twips, float ratio) {
-        const double px = std::nearbyint(static_cast<double>(twips) / ratio);
-        return std::isfinite(px) ? static_cast<int>(std::clamp(px, 0.0, 1e6)) : 0;
-    };
     ++imageVersion_;
-    image_.Reset(pixels(widthTwips_, screen.twipsPerPixelX),
-                 pixels(heightTwips_, screen.twipsPerPixelY), backColour_);
+    image_.Reset(Pixels(widthTwips_, screen.twipsPerPixelX), Pixels(heightTwips_, screen.twipsPerPixelY), backColour_);
 }
 
 void PictureControl::SetPicture(Picture picture) {
@@ -50,20 +55,33 @@ void PictureControl::SetPicture(Picture picture) {
         widthTwips_ = static_cast<float>(picture.width) * screen.twipsPerPixelX;
         heightTwips_ = static_cast<float>(picture.height) * screen.twipsPerPixelY;
     }
-    ResizeImage();
+    // A picture in a store block that fills the image becomes the image where it lies, its
+    // transparent pixels painted over the background in place.
+    const Screen& screen = CurrentHost().GetScreen();
+    const bool adopt = !picture.storeBlock.empty() && Pixels(widthTwips_, screen.twipsPerPixelX) == picture.width &&
+                       Pixels(heightTwips_, screen.twipsPerPixelY) == picture.height;
+    const std::uint32_t* words = picture.Words();
+    if (adopt) {
+        ++imageVersion_;
+        image_.Adopt(std::move(picture.storeBlock), Picture::StoreBlockOffset(picture.Count()), picture.width,
+                     picture.height);
+    } else {
+        ResizeImage();
+    }
     const int columns = std::min(picture.width, image_.Width());
     const int rows = std::min(picture.height, image_.Height());
     const std::uint32_t back = BitmapPixel(backColour_);
     for (int y = 0; y < rows; ++y) {
-        const std::uint32_t* src = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+        const std::uint32_t* src = words + static_cast<std::size_t>(y) * picture.width;
         std::uint32_t* dst = image_.Row(y);
-        // Most rows are opaque throughout: they are one copy.
+        // Most rows are opaque throughout: they are one copy (none in place).
         std::uint32_t alphas = 0xFF000000u;
         for (int x = 0; x < columns; ++x) alphas &= src[x];
-        if (alphas == 0xFF000000u)
-            std::copy(src, src + columns, dst);
-        else
+        if (alphas == 0xFF000000u) {
+            if (dst != src) std::copy(src, src + columns, dst);
+        } else {
             for (int x = 0; x < columns; ++x) dst[x] = OverBackground(src[x], back);
+        }
     }
     if (autoSize_) OnResized();
 }

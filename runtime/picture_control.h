@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "runtime/bitmap.h"
 #include "runtime/gdi.h"
@@ -35,6 +37,8 @@ public:
     // (0, 0), after which the picture's pixels are let go; with AutoSize the control first takes
     // the picture's size. An empty picture clears the stored picture and leaves size and image
     // as they are. Pixels that are not width x height raise Invalid picture and change nothing.
+    // A picture in a store block (Picture::storeBlock) that fills the image exactly is painted
+    // where it lies: the image takes the block over.
     void SetPicture(Picture picture);
 
     // The persistent image: drawing goes here, and the screen is painted from it.
@@ -46,6 +50,17 @@ public:
     // not keep what they return across other callers' draws), and when a picture or a size
     // repaints it. Equal versions mean an unchanged image.
     std::uint64_t ImageVersion() const { return imageVersion_; }
+
+    // A control that defers draws keeps no pixels of its own for a whole draw of a store copy:
+    // its image shows the copy's rows (Bitmap::Show) until the one who drew them, the engine,
+    // moves it to other rows that hold the same pixels or has it keep them. None of these
+    // changes what the image holds, so none changes ImageVersion.
+    void SetDefersDraws(bool on) { image_.SetDefersDraws(on); }
+    const std::uint8_t* ShownRows() const { return image_.Shown(); }
+    void ShowEqualRows(const std::uint8_t* rows) { image_.Show(rows); }
+    void KeepShownRows() { image_.Realise(); }
+    // Takes over the block that holds the rows shown (the engine's store, when it ends).
+    void KeepShownBlock(std::vector<std::uint8_t> block) { image_.KeepBlock(std::move(block)); }
 
     std::uint32_t BackColor() const { return backColour_; }
     void SetBackColor(std::uint32_t colour) { backColour_ = colour; }

@@ -1,8 +1,11 @@
 // Copies and draws that follow where the copies differ: long random sequences of engine calls,
 // run in step on an engine with dirty tracking and on one without, must leave the same three
-// copies and the same control image after every call.
+// copies and the same control image after every call. A third engine runs them on a control
+// that defers draws, bound to a picture in a store block: its image shows store copies without
+// pixels of its own, and must still show exactly what the others' images hold.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -27,10 +30,37 @@ rt::Picture Photo(int width, int height, std::uint32_t salt) {
     return rt::Picture{width, height, std::move(pixels)};
 }
 
+// The same picture with its words in a block the store can take over.
+rt::Picture InStoreBlock(rt::Picture picture) {
+    const std::size_t count = picture.Count();
+    std::vector<std::uint8_t> block(count * rt::kStoreBytesPerPixel);
+    std::memcpy(block.data() + rt::Picture::StoreBlockOffset(count), picture.pixels.data(), 4 * count);
+    picture.pixels = {};
+    picture.storeBlock = std::move(block);
+    return picture;
+}
+
+// What a control's image holds, read without making shown rows its own.
+std::vector<std::uint32_t> ImageWords(const rt::PictureControl& box) {
+    const rt::Bitmap& image = box.Image();
+    const auto width = static_cast<std::size_t>(image.Width()), height = static_cast<std::size_t>(image.Height());
+    std::vector<std::uint32_t> words(width * height);
+    if (const std::uint8_t* rows = box.ShownRows()) {
+        const auto* bottomUp = reinterpret_cast<const std::uint32_t*>(rows);
+        for (std::size_t y = 0; y < height; ++y)
+            for (std::size_t x = 0; x < width; ++x)
+                words[y * width + x] = bottomUp[(height - 1 - y) * width + x] | 0xFF000000u;
+    } else {
+        std::copy(image.Data(), image.Data() + width * height, words.begin());
+    }
+    return words;
+}
+
 // One engine with its own window and control on the shared host.
 struct Side {
-    explicit Side(bool tracking) : box(window) {
-        box.SetPicture(Photo(kWidth, kHeight, 7));
+    explicit Side(bool tracking, bool defers = false) : box(window) {
+        box.SetDefersDraws(defers);
+        box.SetPicture(defers ? InStoreBlock(Photo(kWidth, kHeight, 7)) : Photo(kWidth, kHeight, 7));
         engine.SetDirtyTracking(tracking);
         engine.PictureBox(box);
     }
@@ -53,9 +83,9 @@ protected:
 
     // Runs `call` on both sides and checks that both raised the same error or none.
     void Both(const std::string& what, const std::function<void(Side&)>& call) {
-        int errors[2] = {0, 0};
-        Side* sides[2] = {&tracked, &whole};
-        for (int i = 0; i < 2; ++i) {
+        int errors[3] = {0, 0, 0};
+        Side* sides[3] = {&tracked, &whole, &deferred};
+        for (int i = 0; i < 3; ++i) {
             try {
                 call(*sides[i]);
             } catch (const rt::RuntimeError& e) {
@@ -63,18 +93,21 @@ protected:
             }
         }
         ASSERT_EQ(errors[0], errors[1]) << what;
+        ASSERT_EQ(errors[2], errors[1]) << what;
         ExpectSame(what);
     }
 
     void ExpectSame(const std::string& what) {
-        ASSERT_TRUE(tracked.engine.Store() == whole.engine.Store()) << "copies after " << what;
-        const rt::Bitmap& a = std::as_const(tracked.box).Image();
-        const rt::Bitmap& b = std::as_const(whole.box).Image();
-        ASSERT_EQ(a.Width(), b.Width()) << what;
-        ASSERT_EQ(a.Height(), b.Height()) << what;
-        ASSERT_TRUE(std::equal(a.Data(), a.Data() + static_cast<std::size_t>(a.Width()) * a.Height(), b.Data()))
-            << "image after " << what;
-        ASSERT_EQ(tracked.box.refreshes, whole.box.refreshes) << what;
+        for (const Side* side : {&tracked, &deferred}) {
+            const char* name = side == &tracked ? "tracked" : "deferred";
+            ASSERT_TRUE(side->engine.Store() == whole.engine.Store()) << name << " copies after " << what;
+            const rt::Bitmap& a = side->box.Image();
+            const rt::Bitmap& b = whole.box.Image();
+            ASSERT_EQ(a.Width(), b.Width()) << what;
+            ASSERT_EQ(a.Height(), b.Height()) << what;
+            ASSERT_TRUE(ImageWords(side->box) == ImageWords(whole.box)) << name << " image after " << what;
+            ASSERT_EQ(side->box.refreshes, whole.box.refreshes) << what;
+        }
     }
 
     // The viewer's mouse-move handler at (x, y).
@@ -191,6 +224,7 @@ protected:
     rt::ScopedDialogs dialogScope;
     Side tracked{true};
     Side whole{false};
+    Side deferred{true, true};
 };
 
 TEST_F(DirtyRegions, RandomSequencesGiveTheWholeCopyBytes) {

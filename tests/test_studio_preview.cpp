@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string_view>
 
 #include "app/preview_session.h"
+#include "engine/alpha_plane_p.h"
 #include "image/regions.h"
 #include "fixtures.h"
 #include "runtime/errors.h"
@@ -183,6 +186,35 @@ struct LargerPicture : BoundEngine {
     }
 };
 
+// A session on LargerPicture, with alpha carried beside it or without.
+struct Previewed {
+    explicit Previewed(bool withAlpha)
+        : alpha(withAlpha ? std::make_unique<AlphaPlane>(picture.box, 61, 47, Alphas()) : nullptr),
+          session(picture.engine, alpha.get()) {}
+    static std::vector<std::uint8_t> Alphas() {
+        std::vector<std::uint8_t> alphas(61 * 47);
+        for (std::size_t i = 0; i < alphas.size(); ++i) alphas[i] = static_cast<std::uint8_t>(i * 37 % 251);
+        return alphas;
+    }
+    // Both engines' stores, one after the other.
+    std::vector<std::uint8_t> All() const {
+        std::vector<std::uint8_t> all = picture.All();
+        if (alpha) all.insert(all.end(), alpha->Engine().Store().begin(), alpha->Engine().Store().end());
+        return all;
+    }
+    // The colours shown in `r`, then the alpha.
+    std::vector<std::uint32_t> ShownIn(image::Rect r) const {
+        std::vector<std::uint32_t> shown = picture.ShownIn(r);
+        for (int y = r.y; alpha && y < r.y + r.height; ++y)
+            shown.insert(shown.end(), alpha->Control().Image().Row(y) + r.x, alpha->Control().Image().Row(y) + r.x + r.width);
+        return shown;
+    }
+
+    LargerPicture picture;
+    std::unique_ptr<AlphaPlane> alpha;
+    PreviewSession session;
+};
+
 TEST(StudioPreview, APartOfThePictureShowsWhatTheWholePreviewShowsThereAndApplyRunsItWhole) {
     struct Row {
         const char* name;
@@ -229,24 +261,27 @@ TEST(StudioPreview, APartOfThePictureShowsWhatTheWholePreviewShowsThereAndApplyR
         {{0, 20, 61, 1}, {0, 0, 61, 3}},
         {{30, 0, 1, 47}, {29, 0, 3, 47}},
     };
-    for (const Row& row : rows) {
-        for (std::size_t v = 0; v < views.size(); ++v) {
-            const auto& [first, scrolled] = views[v];
-            SCOPED_TRACE(::testing::Message() << row.name << ", view " << v);
-            LargerPicture whole, part;
-            PreviewSession wholeSession(whole.engine), partSession(part.engine);
-            wholeSession.Preview(row.call);
-            const std::vector<std::uint8_t> before = part.All();
-            partSession.Preview(row.call, first);
-            if (v == 0) EXPECT_EQ(partSession.OfPart(), row.part);
-            if (partSession.OfPart()) EXPECT_EQ(part.All(), before) << "the copies stay as they were";
-            EXPECT_EQ(part.ShownIn(first), whole.ShownIn(first));
-            partSession.Show(scrolled);
-            EXPECT_EQ(part.ShownIn(scrolled), whole.ShownIn(scrolled));
-            wholeSession.Apply();
-            partSession.Apply();
-            EXPECT_EQ(part.All(), whole.All());
-            EXPECT_EQ(part.ShownIn({0, 0, 61, 47}), whole.ShownIn({0, 0, 61, 47}));
+    for (const bool withAlpha : {false, true}) {
+        for (const Row& row : rows) {
+            for (std::size_t v = 0; v < views.size(); ++v) {
+                const auto& [first, scrolled] = views[v];
+                SCOPED_TRACE(::testing::Message() << row.name << ", view " << v << (withAlpha ? ", with alpha" : ""));
+                Previewed whole(withAlpha), part(withAlpha);
+                whole.session.Preview(row.call);
+                const std::vector<std::uint8_t> before = part.All();
+                part.session.Preview(row.call, first);
+                // The alpha's blur is the rounded mean of the pixels it mixes, which no region call makes.
+                const bool blurOfAlpha = withAlpha && std::string_view(row.name) == "blur";
+                if (v == 0) EXPECT_EQ(part.session.OfPart(), row.part && !blurOfAlpha);
+                if (part.session.OfPart()) EXPECT_EQ(part.All(), before) << "the copies stay as they were";
+                EXPECT_EQ(part.ShownIn(first), whole.ShownIn(first));
+                part.session.Show(scrolled);
+                EXPECT_EQ(part.ShownIn(scrolled), whole.ShownIn(scrolled));
+                whole.session.Apply();
+                part.session.Apply();
+                EXPECT_EQ(part.All(), whole.All());
+                EXPECT_EQ(part.ShownIn({0, 0, 61, 47}), whole.ShownIn({0, 0, 61, 47}));
+            }
         }
     }
 }

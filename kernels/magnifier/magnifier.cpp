@@ -55,8 +55,11 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
                      const ZoomWorkspace& workspace) {
     NearestColumns columns = workspace.Nearest();
     PlanNearestColumns(g, pic.columns, first, count, columns);
-    for (std::int64_t row = band.first; row <= band.last; ++row) {  // 64 bits: band.last may be 2^31 - 1
-        const auto y = static_cast<std::int32_t>(row);
+    // Rows in the order they lie in memory, so that a top-down target and its source are read
+    // and written as one rising stream (the order changes no byte: only the source is read).
+    const bool upward = pic.dest.rowStep >= 0;
+    for (std::int32_t i = 0, bandRows = band.last - band.first + 1; i < bandRows; ++i) {
+        const std::int32_t y = upward ? band.first + i : band.last - i;
         std::uint8_t* dest = pic.DestRow(y) + 4 * static_cast<std::size_t>(first);
         const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sourceRow < 0)

@@ -58,7 +58,7 @@ enum class Outcome { Decoded, LeftToQt, Failed };
 // The decode proper, between the jump point and the end. Only objects without destructors
 // live here beside those made before the jump point, so the jump skips none.
 Outcome DecodeInto(jpeg_decompress_struct& info, ErrorHandler& handler, ByteView bytes, const LoadOptions& options,
-                   QImage& image, int& orientation) {
+                   StoreBlock* block, QImage& image, int& orientation) {
     if (setjmp(handler.jump) != 0) return Outcome::Failed;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
     jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
@@ -69,7 +69,10 @@ Outcome DecodeInto(jpeg_decompress_struct& info, ErrorHandler& handler, ByteView
     CheckPictureSize(info.image_width, info.image_height, options.maxPixels);
     info.out_color_space = JCS_EXT_BGRA;  // in memory blue, green, red, 0xFF: RGB32 words
     jpeg_start_decompress(&info);
-    image = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), QImage::Format_RGB32);
+    const QSize size(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+    if (block != nullptr && (!options.autoOrient || orientation == 1))
+        image = ImageInStoreBlock(*block, size, QImage::Format_RGB32);
+    if (image.isNull()) image = QImage(size, QImage::Format_RGB32);
     if (image.isNull()) Raise(ErrorNumber::OutOfMemory);
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image.scanLine(static_cast<int>(info.output_scanline));
@@ -117,7 +120,7 @@ int ExifOrientation(const unsigned char* app1, std::size_t size) {
     return 1;
 }
 
-std::optional<QImage> DecodeJpegDirectly(ByteView bytes, const LoadOptions& options) {
+std::optional<QImage> DecodeJpegDirectly(ByteView bytes, const LoadOptions& options, StoreBlock* block) {
     jpeg_decompress_struct info{};
     ErrorHandler handler{};
     info.err = jpeg_std_error(&handler.base);
@@ -128,7 +131,7 @@ std::optional<QImage> DecodeJpegDirectly(ByteView bytes, const LoadOptions& opti
     int orientation = 1;
     Outcome outcome = Outcome::Failed;
     try {
-        outcome = DecodeInto(info, handler, bytes, options, image, orientation);
+        outcome = DecodeInto(info, handler, bytes, options, block, image, orientation);
     } catch (...) {
         jpeg_destroy_decompress(&info);
         throw;

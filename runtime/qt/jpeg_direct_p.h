@@ -16,7 +16,8 @@ namespace scintara::rt {
 // options.autoOrient is set. Nothing for the colour spaces it leaves to Qt's reader (CMYK and
 // YCCK). Raises Invalid picture with libjpeg's reason when the data is damaged, a corrupt-data
 // warning included, and the loader's size error for a picture above options.maxPixels.
-std::optional<QImage> DecodeJpegDirectly(ByteView bytes, const LoadOptions& options);
+// With a block, the rows are decoded into it (ImageInStoreBlock) when it can be made.
+std::optional<QImage> DecodeJpegDirectly(ByteView bytes, const LoadOptions& options, StoreBlock* block = nullptr);
 
 // The EXIF orientation (1..8) in a JPEG's APP1 segment data, or 1 when it has none.
 int ExifOrientation(const unsigned char* app1, std::size_t size);

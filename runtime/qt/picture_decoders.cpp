@@ -1,6 +1,7 @@
 #include "runtime/qt/picture_decoders_p.h"
 
 #include <mutex>
+#include <new>
 #include <optional>
 
 #include <QBuffer>
@@ -47,7 +48,23 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t max
                            std::to_string(pixels) + " pixels, at most " + std::to_string(maxPixels) + ")");
 }
 
-QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
+QImage ImageInStoreBlock(StoreBlock& block, QSize size, QImage::Format format) {
+    block = {};
+    const int depth = format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
+    if (depth <= 0 || depth > 64 || size.width() <= 0 || size.height() <= 0) return {};
+    const auto pixels = static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height());
+    if (pixels > kMaxPicturePixels) return {};
+    try {
+        block.assign(static_cast<std::size_t>(pixels * kStoreBytesPerPixel), 0);
+    } catch (const std::bad_alloc&) {
+        return {};
+    }
+    // Rows in whole 32-bit words, at most 8 bytes a pixel: within the block's first two thirds.
+    const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * depth + 31) / 32 * 4;
+    return QImage(block.data(), size.width(), size.height(), rowBytes, format);
+}
+
+QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {
     RaiseQtAllocationLimit();
     QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
                                               static_cast<qsizetype>(bytes.size()));
@@ -59,27 +76,37 @@ QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptio
     reader.setAutoTransform(false);
     const QSize size = reader.size();  // from the header, before any pixels are decoded
     CheckPictureSize(size.width(), size.height(), options.maxPixels);
+    const int orientation = options.autoOrient ? ExifOrientation(bytes) : 1;
+    // The codecs decode into an image of the size and format they would make themselves. A
+    // read that fails there is read again as the codec reads alone, which keeps what it
+    // decoded of a damaged file exactly as it would.
+    if (block != nullptr && orientation == 1) {
+        QImage image = ImageInStoreBlock(*block, size, reader.imageFormat());
+        if (!image.isNull() && reader.read(&image)) return image;
+        *block = {};
+        return DecodeWithQt(bytes, format, options, nullptr);
+    }
     QImage image = reader.read();
     if (image.isNull()) RaiseInvalid(reader.errorString());
-    return options.autoOrient ? TurnedUpright(image, ExifOrientation(bytes)) : image;
+    return orientation == 1 ? image : TurnedUpright(image, orientation);
 }
 
-QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
-    if (std::optional<QImage> image = DecodeJpegDirectly(bytes, options)) return *std::move(image);
+QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {
+    if (std::optional<QImage> image = DecodeJpegDirectly(bytes, options, block)) return *std::move(image);
     JpegCorruptionWatch watch;
-    QImage image = DecodeWithQt(bytes, format, options);
+    QImage image = DecodeWithQt(bytes, format, options, block);
     if (!watch.Warning().empty()) RaiseInvalid(QString::fromStdString(watch.Warning()));
     return image;
 }
 
-QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
+QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {
     TiffDamageWatch watch;
-    QImage image = DecodeWithQt(bytes, format, options);
+    QImage image = DecodeWithQt(bytes, format, options, block);
     if (!watch.Damage().empty()) RaiseInvalid(QString::fromStdString("tiff data damaged: " + watch.Damage()));
     return image;
 }
 
-QImage DecodeMetafile(ByteView bytes, const PictureFormat&, const LoadOptions& options) {
+QImage DecodeMetafile(ByteView bytes, const PictureFormat&, const LoadOptions& options, StoreBlock*) {
     RaiseQtAllocationLimit();
     return RenderMetafile(bytes.data(), bytes.size(), options.maxPixels);
 }

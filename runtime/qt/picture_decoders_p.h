@@ -13,16 +13,22 @@ namespace scintara::rt {
 // width x height has more than maxPixels.
 void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t maxPixels);
 
+// An image of `size` in `format` over the start of `block`, made the store's size for that
+// size, for a decoder to decode into; a null image (and no block) when the format is unknown
+// or the memory is not there.
+QImage ImageInStoreBlock(StoreBlock& block, QSize size, QImage::Format format);
+
 // Decodes with the Qt codec format.qtName; Qt's allocation limit is raised to what the store
 // can hold. Raises Invalid picture when the codec fails.
-QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options,
+                    StoreBlock* block = nullptr);
 // JPEG straight through libjpeg-turbo (DecodeJpegDirectly); CMYK and YCCK through Qt's reader
 // as DecodeWithQt, where a corrupt-data warning of the JPEG reader fails the load.
-QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block);
 // As DecodeWithQt, and libtiff's warnings about unreadable data (a cut colour map) fail the
 // load; none of libtiff's messages reach stderr.
-QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block);
 // Renders a metafile (see RenderMetafile) within options.maxPixels.
-QImage DecodeMetafile(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+QImage DecodeMetafile(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block);
 
 }  // namespace scintara::rt

@@ -1,5 +1,8 @@
 #include "runtime/qt/picture_files_p.h"
 
+#include <algorithm>
+#include <new>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -15,16 +18,43 @@ namespace scintara::rt {
 
 namespace {
 
-Picture PictureFromImage(QImage image, std::uint64_t maxPixels) {
+// Rows moved at a time from a decoded image into a store block: enough to convert in few calls,
+// few enough to stay small beside the block.
+constexpr int kRowsPerBand = 64;
+
+Picture PictureFromImage(QImage image, std::uint64_t maxPixels, StoreBlock* block) {
     CheckPictureSize(image.width(), image.height(), maxPixels);
-    const bool alpha = image.hasAlphaChannel();
-    image = image.convertToFormat(QImage::Format_ARGB32);
-    if (image.isNull()) RaiseBecause(ErrorNumber::OutOfMemory, "out of memory");
     Picture picture;
     picture.width = image.width();
     picture.height = image.height();
-    picture.hasAlpha = alpha;
-    picture.pixels.resize(static_cast<std::size_t>(picture.width) * picture.height);
+    picture.hasAlpha = image.hasAlphaChannel();
+    const std::size_t count = picture.Count();
+    // For the store: into the block's last third, a band of rows at a time, from wherever the
+    // codec decoded them (the block's first two thirds, or its own image).
+    if (block != nullptr && block->size() != count * kStoreBytesPerPixel) {
+        try {
+            block->assign(count * kStoreBytesPerPixel, 0);
+        } catch (const std::bad_alloc&) {
+            block->clear();
+        }
+    }
+    if (block != nullptr && !block->empty()) {
+        auto* words = reinterpret_cast<std::uint32_t*>(block->data() + Picture::StoreBlockOffset(count));
+        for (int y = 0; y < picture.height; y += kRowsPerBand) {
+            const int rows = std::min(kRowsPerBand, picture.height - y);
+            const QImage band = image.copy(0, y, picture.width, rows).convertToFormat(QImage::Format_ARGB32);
+            if (band.isNull()) RaiseBecause(ErrorNumber::OutOfMemory, "out of memory");
+            for (int r = 0; r < rows; ++r) {
+                const auto* row = reinterpret_cast<const std::uint32_t*>(band.constScanLine(r));
+                std::copy(row, row + picture.width, words + static_cast<std::size_t>(y + r) * picture.width);
+            }
+        }
+        picture.storeBlock = std::move(*block);
+        return picture;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    if (image.isNull()) RaiseBecause(ErrorNumber::OutOfMemory, "out of memory");
+    picture.pixels.resize(count);
     for (int y = 0; y < picture.height; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
         std::copy(row, row + picture.width,
@@ -44,7 +74,9 @@ Picture LoadPictureBytes(std::string_view text, const LoadOptions& options) {
         throw RuntimeError(ErrorNumber::InvalidPicture, "unsupported picture format: " + std::string(format->name));
     if (format->complete != nullptr && !format->complete(bytes))
         Raise(ErrorNumber::InvalidPicture, std::string(format->name) + " data cut short or damaged");
-    return PictureFromImage(format->decode(bytes, *format, options), options.maxPixels);
+    StoreBlock block;
+    StoreBlock* into = options.forStore ? &block : nullptr;
+    return PictureFromImage(format->decode(bytes, *format, options, into), options.maxPixels, into);
 }
 
 Picture LoadPictureFile(const std::string& path) { return LoadPictureFileWith(path, {}); }

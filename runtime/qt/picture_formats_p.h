@@ -23,6 +23,10 @@ using ByteView = std::span<const std::uint8_t>;
 struct LoadOptions {
     bool autoOrient = true;                     // turn a picture upright by its EXIF orientation
     std::uint64_t maxPixels = kMaxPicturePixels;  // larger pictures are refused before decoding
+    // Decode into a block the engine's store can take over (Picture::storeBlock), where the
+    // codec allows it, so that loading and binding the picture make no second picture's worth
+    // of memory; the pixels are the same either way.
+    bool forStore = false;
 };
 
 // The PNG compression level written unless one is asked for: fast, about as small as Qt's
@@ -39,9 +43,16 @@ struct SaveOptions {
     bool alpha = false;
 };
 
+// Memory for a picture loaded for the store: kStoreBytesPerPixel bytes a pixel. A decoder given
+// one makes it that size for the picture once it knows the size, and may decode into its first
+// two thirds, from where the loader moves the pixels into its last third (Picture::storeBlock).
+using StoreBlock = std::vector<std::uint8_t>;
+
 struct PictureFormat;
-// Decodes a whole file of its format; raises the runtime's errors (see LoadPictureBytes).
-using PictureDecoder = QImage (*)(ByteView bytes, const PictureFormat& format, const LoadOptions& options);
+// Decodes a whole file of its format; raises the runtime's errors (see LoadPictureBytes). With
+// a block (LoadOptions::forStore), it may decode into it (see StoreBlock).
+using PictureDecoder = QImage (*)(ByteView bytes, const PictureFormat& format, const LoadOptions& options,
+                                  StoreBlock* block);
 // Encodes a picture in its format, in place of the Qt codec's writer.
 using PictureEncoder = std::string (*)(const Bitmap& image, const SaveOptions& options);
 
