@@ -35,6 +35,10 @@ constexpr std::size_t BytesPerPixel(PixelLayout layout) {
     return layout == PixelLayout::Bgr || layout == PixelLayout::Rgb ? 3 : 4;
 }
 
+// Whether a kernel's routines write the fourth byte of a pixel (the palette lanes and the blur
+// do) or keep it (every other routine writes blue, green and red only).
+enum class FourthByte : bool { Kept, Written };
+
 // Its members are always inlined: vector files may use them without emitting copies of their own.
 template <class Byte>
 struct BasicPlane {
@@ -90,6 +94,13 @@ struct KernelViews {
     std::int32_t canvasHeight = 0;
     Plane target;
     ConstPlane source;
+    // Written when the fourth byte is alpha that the call gives in its own pass (the buffer
+    // API's alpha, in the same pass as the colours): the rotation and the zoom carry the
+    // source's with its pixel as a fourth channel, sampled by the same arithmetic as blue, green
+    // and red, 0 where the source lies outside; the blur mixes it as the rounded mean of the
+    // neighbours' (ties to even). Kept: the engine's way, where the rotation and the zoom keep
+    // the target's fourth byte and the blur sums it as a fourth lane. Other modes ignore it.
+    FourthByte fourth = FourthByte::Kept;
 };
 
 // The store's copies 1 (pristine), 2 (working) and 3 (backup) as planes of the record's

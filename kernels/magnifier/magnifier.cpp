@@ -5,8 +5,8 @@
 // the zoom in tenths E (low 32 bits, signed; E = 10 is zoom 1, E = 0 gives the tint
 // everywhere). Destination pixel (x, y) shows the source point (cx + (x - cx) s,
 // cy + (y - cy) s) with s = 1 / (E / 10); sources outside the picture, or not finite, take the
-// record's Tint. Only blue, green and red of copy 2 are written; copy 3 is only read. Any other
-// Mode returns without writing.
+// record's Tint. Only blue, green and red of copy 2 are written (views may ask for the fourth
+// byte to be carried too); copy 3 is only read. Any other Mode returns without writing.
 #include "kernels/magnifier/magnifier_p.h"
 
 #include <algorithm>
@@ -35,6 +35,7 @@ struct ZoomPicture {
     std::int32_t width;  // the destination's columns
     std::uint32_t tint;  // the record's Tint as a pixel word
     Axis columns, rows;
+    FourthByte fourth;   // whether the fourth byte is carried with the pixels
 
     // Source row `index` (0-based in the source plane) and destination canvas row y, each at
     // the plane's first column.
@@ -63,9 +64,9 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
         std::uint8_t* dest = pic.DestRow(y) + 4 * static_cast<std::size_t>(first);
         const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sourceRow < 0)
-            rows.fillTint(dest, count, pic.tint);
+            rows.fillTint(dest, count, pic.tint, pic.fourth);
         else
-            rows.nearestRow(columns, pic.SourceRow(sourceRow), dest, pic.tint);
+            rows.nearestRow(columns, pic.SourceRow(sourceRow), dest, pic.tint, pic.fourth);
     }
 }
 
@@ -118,7 +119,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
     for (std::int64_t y = band.first; y <= band.last;) {  // 64 bits: band.last may be 2^31 - 1
         const SmoothSample sample = SmoothOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sample.index < 0) {
-            rows.fillTint(destAt(y++), count, pic.tint);
+            rows.fillTint(destAt(y++), count, pic.tint, pic.fourth);
             continue;
         }
         // The following rows with the same source pair join this sweep.
@@ -131,7 +132,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
             targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
         }
         pair.Load(sample.index);
-        rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.tint);
+        rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.tint, pic.fourth);
     }
 }
 
@@ -147,7 +148,8 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     const ConstPlane& from = source.View();
     const Plane& to = views.target;
     const ZoomPicture pic{from, to, to.width, ColourValue::FromWord(args.Tint).ToPixel().bits,
-                          {width, to.x - 1, from.x - 1, from.width}, {height, to.y - 1, from.y - 1, from.height}};
+                          {width, to.x - 1, from.x - 1, from.width}, {height, to.y - 1, from.y - 1, from.height},
+                          views.fourth};
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
@@ -155,10 +157,10 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     // freely; each band plans its columns in a workspace of its own, and a target in another
     // layout is converted band by band.
     const Plane& target = views.target;
-    ReserveStagedChunks(target, FourthByte::Kept);
+    ReserveStagedChunks(target, views.fourth);
     ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
         const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
-        ForEachStagedChunk(target, target.y + firstRow, target.y + (lastRow - 1), FourthByte::Kept, [&](const Plane& staged) {
+        ForEachStagedChunk(target, target.y + firstRow, target.y + (lastRow - 1), views.fourth, [&](const Plane& staged) {
             ZoomPicture chunk = pic;
             chunk.dest = staged;
             const RowBand band{staged.y, staged.Top()};
@@ -169,7 +171,7 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
                 else
                     ZoomNearestPass(chunk, g, first, count, band, rows, workspace);
             }
-        });
+        }, RowCover::Whole);
     }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
     return 0;
 }

@@ -86,7 +86,8 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
     job.tint = ColourValue::FromWord(args.Tint).ToPixel();
     switch (mode) {
         case PixelMode::Blur:
-            InRowBands(paths.blur, job, BlurRect(w, h, job.level), FourthByte::Written, kBandPixels);
+            InRowBands(views.fourth == FourthByte::Written ? paths.blurMixingFourth : paths.blur, job,
+                       BlurRect(w, h, job.level), FourthByte::Written, kBandPixels);
             break;
         case PixelMode::EdgeDetect: InRowBands(paths.edgeDetect, job, EdgeRect(w, h), FourthByte::Kept, kBandPixels); break;
         case PixelMode::DiagonalEdge: InRowBands(paths.diagonalEdge, job, InteriorRect(w, h), FourthByte::Kept); break;

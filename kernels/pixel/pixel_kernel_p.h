@@ -70,6 +70,9 @@ struct SwirlSourceBounds {
 using PixelLoop = void (*)(const PixelJob&, const PixelRect&);
 struct PixelPaths {
     PixelLoop blur;  // job.level is 1, 2, 4 or 8
+    // The blur where the fourth byte is alpha: blue, green and red as the blur's, the fourth
+    // byte the rounded mean (ties to even) of the neighbours' fourth bytes.
+    PixelLoop blurMixingFourth;
     PixelLoop edgeDetect;
     PixelLoop diagonalEdge;
     PixelLoop rowWave;  // every pixel; the rectangle is the whole picture
@@ -112,6 +115,7 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths);
 
 // Plain loops, also used by the AVX2 loops for the columns left over after the last vector.
 void BlurPlain(const PixelJob& job, const PixelRect& rect);
+void BlurMixingFourthPlain(const PixelJob& job, const PixelRect& rect);
 // The rounded mean of the blur's neighbours, every byte (BlurAlphaOn).
 void BlurMeanPlain(const PixelJob& job, const PixelRect& rect);
 void EdgeDetectPlain(const PixelJob& job, const PixelRect& rect);
@@ -142,6 +146,11 @@ void ForEachPixel(const PixelJob& job, const PixelRect& rect, Op op) {
         std::uint8_t* d = job.TargetAt(rect.x0, y);
         for (std::int64_t x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) op(s, d);
     }
+}
+
+// sum / 2^shift rounded to the nearest whole number, ties to even (shift 1..3).
+[[gnu::always_inline]] inline std::uint32_t RoundedShift(std::uint32_t sum, int shift) {
+    return (sum + (1u << (shift - 1)) - 1 + (sum >> shift & 1u)) >> shift;
 }
 
 // 32-bit pixel words at a byte address.

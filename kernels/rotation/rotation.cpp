@@ -67,6 +67,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     frame.sourceX = source.View().x;
     frame.sourceY = source.View().y;
     frame.tint = ColourValue::FromWord(args.Tint).ToPixel().bits;
+    frame.fourth = views.fourth;
 
     SetTurn(frame, PosX, PosY, Extra, frame.height);
 
@@ -90,16 +91,16 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
     const int tileRows = (target.height + kTileRows - 1) / kTileRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
-    ReserveStagedChunks(target, FourthByte::Kept);
+    ReserveStagedChunks(target, views.fourth);
     ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * target.width, minBand, [&](int first, int last) {
         const int firstRow = target.y + first * kTileRows;
         const int lastRow = static_cast<int>(
             std::min<std::int64_t>(target.Top(), std::int64_t{target.y} + std::int64_t{last} * kTileRows - 1));
-        ForEachStagedChunk(target, firstRow, lastRow, FourthByte::Kept, [&](const Plane& rows) {
+        ForEachStagedChunk(target, firstRow, lastRow, views.fourth, [&](const Plane& rows) {
             RotateFrame band = frame;
             band.target = rows;
             VisitTiles(band, span, rows.y, rows.Top());
-        });
+        }, RowCover::Whole);
     }, reinterpret_cast<const void*>(span));
     return 0;
 }

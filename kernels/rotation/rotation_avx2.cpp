@@ -37,6 +37,7 @@ inline __m128i NarrowMask(__m256d inside) {
 struct NearestRow {
     RowTerms terms;
     __m128i tint;
+    __m128i written;  // the bytes of a pixel that are written
     const int* source;
     std::size_t copyBytes;
     std::int64_t ahead;
@@ -54,14 +55,15 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x,
     const __m128i index = PixelIndex(f, sx, sy);
     PrefetchAhead(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
                   _mm_cvtsi128_si32(index), row.ahead);
-    scintara::avx2::WriteColours(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4));
+    scintara::avx2::WriteBytes(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4), row.written);
 }
 
 }  // namespace
 
 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     const NearestRow row{MakeRowTerms(f, y), _mm_set1_epi32(static_cast<int>(f.tint)),
-                         reinterpret_cast<const int*>(f.source), f.sourceBytes, AheadOffset(f)};
+                         _mm_set1_epi32(static_cast<int>(WrittenBits(f))), reinterpret_cast<const int*>(f.source),
+                         f.sourceBytes, AheadOffset(f)};
     std::int64_t x = first;  // 64 bits: one past the last column may be 2^31
     // Sources beyond 32-bit gather indices go through the plain sampler.
     if (f.FitsVectorIndex()) {
@@ -72,8 +74,7 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
         }
     }
     for (; x <= last; ++x)
-        WriteColour(f.TargetPixel(x, y),
-                    PixelWord{NearestSample(f, SourceU(f, x, row.terms.Ys()), SourceV(f, x, row.terms.Yc()))});
+        f.Write(f.TargetPixel(x, y), NearestSample(f, SourceU(f, x, row.terms.Ys()), SourceV(f, x, row.terms.Yc())));
 }
 
 }  // namespace avx2

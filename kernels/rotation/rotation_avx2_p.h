@@ -42,6 +42,9 @@ inline void Positions(const RotateFrame& f, const RowTerms& t, int x, __m256d& u
     v = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(f.colSin + (x - f.colFirst)), t.yc), t.cy);
 }
 
+// The bits of a pixel word that the frame writes: the colour bytes, and the fourth when carried.
+inline std::uint32_t WrittenBits(const RotateFrame& f) { return f.CarriesFourth() ? ~0u : PixelWord::kColourBits; }
+
 // Asks for the source line that row y + kAheadRows will read at this column: consecutive target
 // rows reuse most source lines, and the lines they add are fetched before they are needed.
 constexpr int kAheadRows = 4;

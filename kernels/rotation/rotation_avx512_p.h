@@ -1,5 +1,5 @@
 // Pieces shared by the AVX-512 rotation spans: source positions in eight double lanes, lane
-// masks for a row's last, partial group, and stores that keep the spare bytes. Only included by
+// masks for a row's last, partial group, and stores that keep the spare bytes unless carried. Only included by
 // the files built for AVX-512 F and BW by their name (name_avx512bw.cpp); their code runs only
 // after the processor check.
 #pragma once
@@ -70,11 +70,17 @@ inline void PrefetchGroup(const std::uint8_t* source, std::size_t copyBytes, __m
     for (int i = 0; i < 16; i += 2) PrefetchAhead(source, copyBytes, at[i], ahead);
 }
 
-// Writes blue, green and red of the first `count` (1..16) pixel words of `colours` to the
-// pixels at `pixels`; their spare bytes and the pixels past them are left alone (not even read).
-inline void WriteColours16(std::uint8_t* pixels, int count, __m512i colours) {
-    const __mmask64 colourBytes = 0x7777777777777777ull >> (64 - 4 * count);
-    _mm512_mask_storeu_epi8(pixels, colourBytes, colours);
+// The bytes of sixteen pixels that the frame writes: blue, green and red, and the fourth when
+// carried.
+inline __mmask64 WrittenBytes16(const RotateFrame& f) {
+    return f.CarriesFourth() ? ~0ull : 0x7777777777777777ull;
+}
+
+// Writes the bytes that `written` (WrittenBytes16) selects of the first `count` (1..16) pixel
+// words of `samples` to the pixels at `pixels`; the other bytes and the pixels past them are
+// left alone (not even read).
+inline void WriteSamples16(std::uint8_t* pixels, int count, __m512i samples, __mmask64 written) {
+    _mm512_mask_storeu_epi8(pixels, written >> (64 - 4 * count), samples);
 }
 
 }  // namespace scintara::rotation::avx512

@@ -1,6 +1,6 @@
 // The AVX-512 nearest-pixel span: sixteen target pixels per step, source positions in two sets
 // of eight double lanes formed as in the plain path, one masked gather, and a byte-masked store
-// that keeps the spare bytes. A row's last group is masked instead of overlapping the one
+// that keeps the spare bytes (or writes the whole words when the fourth byte is carried). A row's last group is masked instead of overlapping the one
 // before, so rows narrower than a group need no per-pixel loop.
 #include "kernels/rotation/rotation_paths_p.h"
 
@@ -18,6 +18,7 @@ struct NearestRow {
     __m512d widthLimit, heightLimit;  // W and H, the largest source column and row
     __m512d rowStep, lowestRow, firstColumn;  // index = (sy - lowestRow) * pitch + (sx - firstColumn)
     __m512i tint;
+    __mmask64 written;
     const int* source;
     std::size_t copyBytes;
     std::int64_t ahead;
@@ -54,7 +55,7 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int
     const __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
     PrefetchGroup(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
                   _mm512_maskz_mov_epi32(inside, index), row.ahead);
-    WriteColours16(out, count, _mm512_mask_i32gather_epi32(row.tint, inside, index, row.source, 4));
+    WriteSamples16(out, count, _mm512_mask_i32gather_epi32(row.tint, inside, index, row.source, 4), row.written);
 }
 
 }  // namespace
@@ -62,7 +63,7 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int
 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     if (!FitsVectorIndex(f)) {
         for (std::int64_t x = first; x <= last; ++x)  // 64 bits: last may be the largest column
-            WriteColour(f.TargetPixel(x, y), PixelWord{NearestSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y)))});
+            f.Write(f.TargetPixel(x, y), NearestSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y))));
         return;
     }
     const NearestRow row{MakeRowTerms512(f, y),
@@ -72,6 +73,7 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
                          _mm512_set1_pd(f.lowestRow),
                          _mm512_set1_pd(f.sourceX),
                          _mm512_set1_epi32(static_cast<int>(f.tint)),
+                         WrittenBytes16(f),
                          reinterpret_cast<const int*>(f.source),
                          f.sourceBytes,
                          AheadOffset(f)};

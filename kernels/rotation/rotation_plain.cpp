@@ -14,7 +14,7 @@ void PlainSpan(const RotateFrame& f, int y, int first, int last) {
     const double yc = dy * f.cosT;
     std::uint8_t* out = f.TargetPixel(first, y);
     for (std::int64_t x = first; x <= last; ++x, out += 4)  // 64 bits: last may be the largest column
-        WriteColour(out, PixelWord{Sample(f, SourceU(f, x, ys), SourceV(f, x, yc))});
+        f.Write(out, Sample(f, SourceU(f, x, ys), SourceV(f, x, yc)));
 }
 
 constexpr RotatePaths kPlain = EveryEntry<RotatePaths>(&PlainSpan<NearestSample>, &PlainSpan<SmoothSample>);
