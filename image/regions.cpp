@@ -113,17 +113,23 @@ struct RegionCall {
 // --- Footprints ---------------------------------------------------------------------------
 
 // What Halo and the streaks read: their scan runs through the whole picture in order, so the
-// copy meets the canvas's edges where the scan's range depends on them. The streaks up and to
-// the right, and the halo, spread again from pixels they turn into C, so they read everything
-// before the rectangle in scan order.
+// copy meets the canvas's edges where the scan's range depends on them. Where their blends can
+// turn pixels into C, the streaks up and to the right and the halo spread again from those, so
+// they read everything before the rectangle in scan order; otherwise each pixel takes C from
+// the matches within n of it alone, and the copy holds those with the n pixels beyond them
+// that decide whether the scan visits them.
 Rect SpreadFootprint(Canvas canvas, const Rect& wanted, ColourEffect effect, std::int64_t n) {
     const std::int64_t reach = std::min<std::int64_t>(n, INT32_MAX);
+    const std::int64_t inner = std::max<std::int64_t>(0, reach - 1);
+    const bool chains = colour::BlendsCanMakeC(effect == ColourEffect::Halo, n);
     switch (effect) {
-        case ColourEffect::Halo: return Grown(canvas, wanted, INT32_MAX, 2 * reach, INT32_MAX, INT32_MAX);
-        case ColourEffect::StreakUp: return Grown(canvas, wanted, 0, std::max<std::int64_t>(0, reach - 1), 0, INT32_MAX);
-        case ColourEffect::StreakDown: return Grown(canvas, wanted, 0, reach, 0, std::max<std::int64_t>(0, reach - 1));
-        case ColourEffect::StreakLeft: return Grown(canvas, wanted, std::max<std::int64_t>(0, reach - 1), 0, reach, 0);
-        case ColourEffect::StreakRight: return Grown(canvas, wanted, INT32_MAX, 0, std::max<std::int64_t>(0, reach - 1), 0);
+        case ColourEffect::Halo:
+            return chains ? Grown(canvas, wanted, INT32_MAX, 2 * reach, INT32_MAX, INT32_MAX)
+                          : Grown(canvas, wanted, 2 * reach, 2 * reach, 2 * reach, 2 * reach);
+        case ColourEffect::StreakUp: return Grown(canvas, wanted, 0, inner, 0, chains ? INT32_MAX : reach);
+        case ColourEffect::StreakDown: return Grown(canvas, wanted, 0, reach, 0, inner);
+        case ColourEffect::StreakLeft: return Grown(canvas, wanted, inner, 0, reach, 0);
+        case ColourEffect::StreakRight: return Grown(canvas, wanted, chains ? INT32_MAX : reach, 0, inner, 0);
         default: return wanted;
     }
 }
@@ -134,9 +140,11 @@ bool Spreads(ColourEffect effect) { return effect >= ColourEffect::Halo && effec
 // rectangle's rows.
 std::pair<std::int64_t, std::int64_t> WaveRows(Canvas canvas, const Rect& wanted, std::int16_t amount) {
     const CanvasRect k = ToKernel(canvas, wanted);
+    std::vector<float> entries(static_cast<std::size_t>(k.y1 - k.y0 + 1));
+    WaveTableEntries(static_cast<std::int32_t>(k.y0), static_cast<std::int32_t>(entries.size()), canvas.height, amount, entries.data());
     std::int64_t low = INT64_MAX, high = INT64_MIN;
-    for (std::int64_t y = k.y0; y <= k.y1; ++y) {
-        const std::int64_t row = pixel::WaveRowOf(WaveTableEntry(static_cast<std::int32_t>(y), canvas.height, amount), canvas.height);
+    for (const float entry : entries) {
+        const std::int64_t row = pixel::WaveRowOf(entry, canvas.height);
         low = std::min(low, row), high = std::max(high, row);
     }
     return {low, high};
@@ -366,14 +374,13 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Pixe
             BlurAlphaOn(views, level);
             return;
         }
-        // The row wave reads the table's entries of the target's rows alone: entries 1 up to
-        // its top row, each as the canvas's table has it.
+        // The row wave reads the table's entries of the target's rows alone, each as the
+        // canvas's table has it.
         std::uintptr_t extra = kFixedExtra;
         if (effect == PixelEffect::RowWave) {
-            const std::int32_t top = views.target.Top();
-            waveTable.resize(static_cast<std::size_t>(top));
-            for (std::int32_t i = std::max(1, views.target.y); i <= top; ++i)
-                waveTable[static_cast<std::size_t>(i) - 1] = WaveTableEntry(i, place.canvas.height, level);
+            const Plane& rows = views.target;
+            waveTable.resize(static_cast<std::size_t>(rows.height));
+            WaveTableEntries(rows.y, rows.height, place.canvas.height, level, waveTable.data());
             extra = reinterpret_cast<std::uintptr_t>(waveTable.data());
         }
         PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);

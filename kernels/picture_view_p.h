@@ -64,7 +64,8 @@ struct BasicPlane {
     // cy·Pitch() + cx − FirstIndex() after Lowest(), whichever way its rows run. Gathers index so.
     [[gnu::always_inline]] Byte* Lowest() const { return rowStep < 0 ? Row(Top()) : origin; }
     [[gnu::always_inline]] std::int64_t Pitch() const { return rowStep / 4; }
-    [[gnu::always_inline]] std::int64_t FirstIndex() const { return (rowStep < 0 ? Top() : y) * Pitch() + x; }
+    [[gnu::always_inline]] std::int32_t LowestRow() const { return rowStep < 0 ? Top() : y; }  // canvas row of Lowest()
+    [[gnu::always_inline]] std::int64_t FirstIndex() const { return LowestRow() * Pitch() + x; }
     // Bytes from Lowest() to the end of the plane.
     [[gnu::always_inline]] std::size_t Span() const {
         const std::ptrdiff_t step = rowStep < 0 ? -rowStep : rowStep;
@@ -123,7 +124,9 @@ inline KernelViews StoreViews(const KernelArgs& args, int targetCopy, int source
 // canvas, target and source are those of `views`, in any layout. The rotation reads the source
 // whatever copy its Mode names. The pixel, rotation and magnifier families read the source
 // whole before they write: a target that overlaps it is correct (the source is then copied
-// first, in bands on the pool).
+// first, in bands on the pool). The row wave's Extra addresses the table's entry of the
+// target's first row (WaveTable[1] for a target that covers the canvas): a rectangle needs the
+// entries of its own rows alone.
 std::uint32_t PalKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
                           std::uintptr_t Extra);
 std::uint32_t ColorXKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,

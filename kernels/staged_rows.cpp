@@ -278,8 +278,8 @@ void CopyPixels(const KernelViews& views) {
     const auto width = static_cast<std::size_t>(target.width);
     ReserveStagedChunks(target, FourthByte::Written);
     ForEachBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
-        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Written, [&](const Plane& rows) {
-            for (std::int32_t y = rows.y; y <= rows.Top(); ++y)
+        ForEachStagedChunk(target, target.y + first, target.y + (last - 1), FourthByte::Written, [&](const Plane& rows) {
+            for (std::int64_t y = rows.y; y <= rows.Top(); ++y)
                 std::memcpy(rows.Row(y), source.View().At(target.x, y), 4 * width);
         });
     });

@@ -62,6 +62,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     frame.source = source.View().Lowest();
     frame.pitch = source.View().Pitch();
     frame.firstIndex = source.View().FirstIndex();
+    frame.lowestRow = source.View().LowestRow();
     frame.sourceBytes = source.View().Span();
     frame.sourceX = source.View().x;
     frame.sourceY = source.View().y;
@@ -75,7 +76,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     const Plane& target = views.target;
     std::vector<double> colCos(static_cast<std::size_t>(target.width));
     std::vector<double> colSin(colCos.size());
-    for (int x = target.x; x <= target.Right(); ++x) {
+    for (std::int64_t x = target.x; x <= target.Right(); ++x) {
         const double dx = x - static_cast<double>(frame.cx);
         colCos[static_cast<std::size_t>(x - target.x)] = dx * frame.cosT;
         colSin[static_cast<std::size_t>(x - target.x)] = dx * frame.sinT;

@@ -18,12 +18,14 @@ inline __m256d InRange(__m256d value, double limit) {
                          _mm256_cmp_pd(value, _mm256_set1_pd(limit), _CMP_LE_OQ));
 }
 
-// y * pitch + x - firstIndex for four lanes that hold whole numbers in range, formed in double
-// (exact: the result lies in 0..2^31 - 1 for lanes inside, which FitsVectorIndex checks).
+// (y - lowestRow) * pitch + (x - sourceX) for four lanes that hold whole numbers in range,
+// formed in double (exact: the differences come first, and the result lies in 0..2^31 - 1 for
+// lanes inside, which FitsVectorIndex checks, wherever in the canvas the source plane lies).
 inline __m128i PixelIndex(const RotateFrame& f, __m256d x, __m256d y) {
     const __m256d pitch = _mm256_set1_pd(static_cast<double>(f.pitch));
-    const __m256d index = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(y, pitch), x), _mm256_set1_pd(static_cast<double>(f.firstIndex)));
-    return _mm256_cvtpd_epi32(index);
+    const __m256d rows = _mm256_sub_pd(y, _mm256_set1_pd(f.lowestRow));
+    const __m256d columns = _mm256_sub_pd(x, _mm256_set1_pd(f.sourceX));
+    return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(rows, pitch), columns));
 }
 
 // The 64-bit lane masks of `inside` as 32-bit lane masks.
@@ -62,13 +64,13 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     const NearestRow row{MakeRowTerms(f, y), _mm_set1_epi32(static_cast<int>(f.tint)),
                          _mm_set1_epi32(static_cast<int>(WrittenBits(f))), reinterpret_cast<const int*>(f.source),
                          f.sourceBytes, AheadOffset(f)};
-    int x = first;
+    std::int64_t x = first;  // 64 bits: one past the last column may be 2^31
     // Sources beyond 32-bit gather indices go through the plain sampler.
     if (f.FitsVectorIndex()) {
-        for (; x + 3 <= last; x += 4) NearestGroup(f, row, x, f.TargetPixel(x, y));
-        if (const int start = OverlapGroupStart(x, last, 4)) {
+        for (; x + 3 <= last; x += 4) NearestGroup(f, row, static_cast<int>(x), f.TargetPixel(x, y));
+        if (const int start = OverlapGroupStart(x, first, last, 4)) {
             NearestGroup(f, row, start, f.TargetPixel(start, y));
-            x = last + 1;
+            x = std::int64_t{last} + 1;
         }
     }
     for (; x <= last; ++x)

@@ -38,7 +38,7 @@ inline RowTerms512 MakeRowTerms512(const RotateFrame& f, int y) {
 
 // u and v of the target pixels x .. x + 7 whose lanes are in `lanes`, with the operations of
 // SourceU and SourceV; the column terms of other lanes are not read (they may lie past the row).
-inline void Positions8(const RotateFrame& f, const RowTerms512& t, int x, __mmask8 lanes, __m512d& u,
+inline void Positions8(const RotateFrame& f, const RowTerms512& t, std::int64_t x, __mmask8 lanes, __m512d& u,
                        __m512d& v) {
     u = _mm512_add_pd(_mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, f.colCos + (x - f.colFirst)), t.ys), t.cx);
     v = _mm512_add_pd(_mm512_add_pd(_mm512_maskz_loadu_pd(lanes, f.colSin + (x - f.colFirst)), t.yc), t.cy);

@@ -36,6 +36,7 @@ struct RotateFrame {
     const std::uint8_t* source = nullptr;  // the source plane's lowest byte
     std::int64_t pitch = 0;       // words from a source row to the row above it
     std::int64_t firstIndex = 0;  // source pixel (x, y) is word y·pitch + x − firstIndex
+    int lowestRow = 1;            // ... and (y − lowestRow)·pitch + (x − sourceX), the plane's lowest row's
     std::size_t sourceBytes = 0;  // bytes from `source` to the end of the source plane
     int sourceX = 1, sourceY = 1; // the source plane's bottom-left pixel
     Plane target;                 // the plane that is written, in the kernels' layout
@@ -47,10 +48,12 @@ struct RotateFrame {
     FourthByte fourth = FourthByte::Kept;
 
     [[gnu::always_inline]] const std::uint8_t* SourcePixel(int x, int y) const {
-        return source + 4 * (y * pitch + x - firstIndex);
+        return source + 4 * SourceIndex(x, y);
     }
-    [[gnu::always_inline]] std::uint8_t* TargetPixel(int x, int y) const { return target.At(x, y); }
-    [[gnu::always_inline]] std::int64_t SourceIndex(int x, int y) const { return y * pitch + x - firstIndex; }
+    [[gnu::always_inline]] std::uint8_t* TargetPixel(std::int64_t x, std::int64_t y) const { return target.At(x, y); }
+    [[gnu::always_inline]] std::int64_t SourceIndex(int x, int y) const {
+        return (std::int64_t{y} - lowestRow) * pitch + (std::int64_t{x} - sourceX);
+    }
     // Whether every word index of the source fits a 32-bit gather index.
     [[gnu::always_inline]] bool FitsVectorIndex() const { return sourceBytes / 4 <= 0x7FFFFFFFu; }
     [[gnu::always_inline]] bool CarriesFourth() const { return fourth == FourthByte::Written; }
@@ -68,8 +71,8 @@ struct RotateFrame {
 // The source position of a target pixel, from the column terms and the row terms
 // ys = (y - cy) * sinT and yc = (y - cy) * cosT:
 // u = (x - cx) cos - (y - cy) sin + cx and v = (x - cx) sin + (y - cy) cos + cy, in double.
-[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, int x, double ys) { return (f.colCos[x - f.colFirst] - ys) + f.cx; }
-[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, int x, double yc) { return (f.colSin[x - f.colFirst] + yc) + f.cy; }
+[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, std::int64_t x, double ys) { return (f.colCos[x - f.colFirst] - ys) + f.cx; }
+[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, std::int64_t x, double yc) { return (f.colSin[x - f.colFirst] + yc) + f.cy; }
 
 // Nearest pixel: the source pixel's word at (nearest(u), nearest(v)) if it lies in
 // 1..W x 1..H, else the tint. A position that is not a number counts as outside.

@@ -47,7 +47,7 @@ inline void FloatPositions(const RotateFrame& f, const SmoothRow& row, int x, __
                            __m512& vf) {
     __m512d u0, v0, u1, v1;
     Positions8(f, row.terms, x, static_cast<__mmask8>(lanes), u0, v0);
-    Positions8(f, row.terms, x + 8, static_cast<__mmask8>(lanes >> 8), u1, v1);
+    Positions8(f, row.terms, std::int64_t{x} + 8, static_cast<__mmask8>(lanes >> 8), u1, v1);  // past 2^31 - 1 only with its lanes off
     uf = Join(_mm512_cvtpd_ps(u0), _mm512_cvtpd_ps(u1));
     vf = Join(_mm512_cvtpd_ps(v0), _mm512_cvtpd_ps(v1));
 }
@@ -135,7 +135,7 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
     // The vector steps need the bound above for their float32 positions and 32-bit indices;
     // other pictures, and those without a 2 x 2 block, go through the per-pixel loop.
     if (f.width < 2 || f.height < 2 || f.width > kMaxVectorSide || f.height > kMaxVectorSide || !FitsVectorIndex(f)) {
-        for (int x = first; x <= last; ++x)
+        for (std::int64_t x = first; x <= last; ++x)  // 64 bits: last may be the largest column
             f.Write(f.TargetPixel(x, y), SmoothSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y))));
         return;
     }
@@ -153,7 +153,7 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                         4 * static_cast<std::ptrdiff_t>(f.pitch),
                         f.sourceBytes,
                         AheadOffset(f)};
-    for (int x = first; x <= last; x += 16) SmoothGroup(f, row, x, y, GroupPixels(x, last));
+    for (std::int64_t x = first; x <= last; x += 16) SmoothGroup(f, row, static_cast<int>(x), y, GroupPixels(static_cast<int>(x), last));
 }
 
 }  // namespace scintara::rotation::avx512

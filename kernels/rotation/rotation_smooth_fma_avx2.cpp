@@ -137,7 +137,7 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y) {
 }  // namespace
 
 void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
-    int x = first;
+    std::int64_t x = first;  // 64 bits: one past the last column may be 2^31
     // The vector steps need a 2 x 2 block at (1, 1) for the lanes outside and the bound above
     // for their float32 positions; other pictures go through the per-pixel loop.
     if (f.width >= 2 && f.height >= 2 && f.width <= kMaxVectorSide && f.height <= kMaxVectorSide &&
@@ -153,10 +153,10 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                             f.sourceBytes,
                             AheadOffset(f),
                             _mm256_set1_epi32(static_cast<int>(f.SourceIndex(f.sourceX, f.sourceY)))};
-        for (; x + 7 <= last; x += 8) SmoothGroup(f, row, x, y);
-        if (const int start = OverlapGroupStart(x, last, 8)) {
+        for (; x + 7 <= last; x += 8) SmoothGroup(f, row, static_cast<int>(x), y);
+        if (const int start = OverlapGroupStart(x, first, last, 8)) {
             SmoothGroup(f, row, start, y);
-            x = last + 1;
+            x = std::int64_t{last} + 1;
         }
     }
     const double dy = y - static_cast<double>(f.cy);
