@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "kernels/colour/colour_modes_p.h"
+#include "kernels/modes.h"
 
 namespace scintara {
 class clsASMpic;
@@ -14,7 +14,7 @@ class PictureControl;
 
 namespace scintara::viewer {
 
-constexpr auto kGlowLensMode = static_cast<std::int32_t>(colour::ColourMode::GlowLens);
+constexpr auto kGlowLensMode = static_cast<std::int32_t>(ColourMode::GlowLens);
 constexpr std::int32_t kLensOverflowColour = 0;  // channels that overflow turn black
 constexpr std::int16_t kLeftHalfAmount = 5;  // the lens's amount in the left half of the picture
 constexpr std::int16_t kRightHalfAmount = 4; // and in the right half

@@ -14,7 +14,7 @@
 #include "app/studio_window.h"
 #include "app/x11.h"
 #include "kernels/bands_p.h"
-#include "kernels/colour/colour_lens_p.h"
+#include "kernels/footprints_p.h"
 #include "runtime/headless.h"
 #include "runtime/qt/qt_dialogs_p.h"
 #include "runtime/qt/qt_host_p.h"

@@ -1,10 +1,11 @@
 // The buffer effects on a caller's packed top-down RGB picture, in place: the C++ side of the
 // Python module's call-overhead figures (bench/python_effects.py runs the same calls through
-// the module and sets them against these rows).
+// the module and sets them against these rows). Each call goes through the registry's buffer
+// door, as the module's calls do.
 #include <cstdint>
 #include <vector>
 
-#include "image/effects.h"
+#include "image/operation_call.h"
 #include "memcpy_baseline.h"
 
 namespace scintara::bench {
@@ -22,28 +23,31 @@ struct RgbPicture {
     std::vector<std::uint8_t> bytes;
 };
 
+using Arguments = std::vector<image::OperationArgument>;
+
+// Runs `operation` with `arguments` (in the buffer door's order) on the picture, in place.
+void RunOperation(benchmark::State& state, RgbPicture& picture, Operation operation, const Arguments& arguments) {
+    RunAgainstMemcpy(state, picture.size, [&] { image::Apply(picture.View(), operation, arguments); });
+}
+
 void BM_ImageInvert(benchmark::State& state) {
     RgbPicture picture(SizeOf(state));
-    RunAgainstMemcpy(state, picture.size, [&] { image::Apply(picture.View(), image::PaletteEffect::Invert); });
+    RunOperation(state, picture, Operation::PaletteEffects, {double(image::PaletteEffect::Invert)});
 }
 
 void BM_ImageBlur(benchmark::State& state) {
     RgbPicture picture(SizeOf(state));
-    RunAgainstMemcpy(state, picture.size, [&] {
-        image::Apply(picture.View(), picture.View(), image::PixelEffect::Blur, 8);
-    });
+    RunOperation(state, picture, Operation::PixelEffects, {double(image::PixelEffect::Blur), 8.0});
 }
 
 void BM_ImageRotate(benchmark::State& state) {
     RgbPicture picture(SizeOf(state));
-    const bool smooth = state.range(2) != 0;
-    RunAgainstMemcpy(state, picture.size, [&] { image::Rotate(picture.View(), picture.View(), 30, smooth); });
+    RunOperation(state, picture, Operation::Rotate, {30.0, double(state.range(2))});
 }
 
 void BM_ImageMagnify(benchmark::State& state) {
     RgbPicture picture(SizeOf(state));
-    const bool smooth = state.range(2) != 0;
-    RunAgainstMemcpy(state, picture.size, [&] { image::Magnify(picture.View(), picture.View(), 2.0f, smooth); });
+    RunOperation(state, picture, Operation::Magnify, {2.0, double(state.range(2))});
 }
 
 // The viewer's glow lens on an RGBA picture, as the WebAssembly
@@ -55,9 +59,10 @@ void BM_ImageGlowLensRgba(benchmark::State& state) {
     for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 1000);
     const image::ImageView view(bytes.data(), size.width, size.height, 4u * static_cast<std::size_t>(size.width),
                                 image::PixelFormat::Rgba);
-    float x = 20;
+    Arguments arguments = {double(image::ColourEffect::GlowLens), image::Rgb{}, 5.0, image::Point{20, 300}};
     RunAgainstMemcpy(state, size, [&] {
-        image::Apply(view, image::ColourEffect::GlowLens, {}, 5, image::Point{x, 300});
+        image::Apply(view, Operation::ColourEffects, arguments);
+        float& x = std::get<image::Point>(arguments[3]).x;
         x = x < 440 ? x + 29 : 20;
     });
 }

@@ -95,7 +95,8 @@ void ScrollStep(benchmark::State& state, const studio::EffectCall& call) {
 
 void BM_StudioPartBrighten(benchmark::State& state) { PartPreviewStep(state, Call(Operation::PaletteEffects, 6, 40)); }
 void BM_StudioPartBlur(benchmark::State& state) { PartPreviewStep(state, Call(Operation::PixelEffects, 0, 8)); }
-void BM_StudioPartGlowLens(benchmark::State& state) { PartPreviewStep(state, Call(Operation::ColourEffects, 9, 5)); }
+// A lens of radius 720: its square is more than twice the view (a smaller one stays whole).
+void BM_StudioPartGlowLens(benchmark::State& state) { PartPreviewStep(state, Call(Operation::ColourEffects, 9, 30)); }
 void BM_StudioPartSwirl(benchmark::State& state) { PartPreviewStep(state, Call(Operation::PixelEffects, 5, 2)); }
 void BM_StudioPartRotateSmooth(benchmark::State& state) { PartPreviewStep(state, SmoothTurn()); }
 void BM_StudioScrollBlur(benchmark::State& state) { ScrollStep(state, Call(Operation::PixelEffects, 0, 8)); }

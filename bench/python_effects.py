@@ -67,7 +67,7 @@ def machine():
                 model = line.split(":", 1)[1].strip()
     except OSError:
         pass
-    return f"CPU: {model}, {os.cpu_count()} cores ({len(os.sched_getaffinity(0))} available)"
+    return f"CPU: {model}, {os.cpu_count()} cores ({len(os.sched_getaffinity(0))} available), {load_average()}"
 
 
 def cpp_medians(bench):
@@ -138,6 +138,8 @@ def cv2_table():
 
 
 def in_place_cases(cv2, shape, alpha):
+    """(name, ours in place, cv2 into `dst`): cv2 runs with dst the input itself (in place, for
+    which it copies its source first) and with dst a separate array."""
     height, width = shape
     centre = (width // 2, height // 2)
     turn = cv2.getRotationMatrix2D(centre, 30, 1.0)
@@ -147,56 +149,63 @@ def in_place_cases(cv2, shape, alpha):
     kw = {"alpha": alpha}
     return [
         ("invert", lambda im: scintara.palette(im, "invert", out=im, **kw),
-         lambda im, out: cv2.bitwise_not(im, dst=im)),
+         lambda im, dst: cv2.bitwise_not(im, dst=dst)),
         ("blur 3 x 3", lambda im: scintara.pixel(im, "blur", 8, out=im, **kw),
-         lambda im, out: cv2.filter2D(im, -1, ring, dst=out)),
+         lambda im, dst: cv2.filter2D(im, -1, ring, dst=dst)),
         ("rotate 30 nearest", lambda im: scintara.rotate(im, 30, out=im, **kw),
-         lambda im, out: cv2.warpAffine(im, turn, (width, height), dst=out, flags=cv2.INTER_NEAREST)),
+         lambda im, dst: cv2.warpAffine(im, turn, (width, height), dst=dst, flags=cv2.INTER_NEAREST)),
         ("rotate 30 smooth", lambda im: scintara.rotate(im, 30, antialias=True, out=im, **kw),
-         lambda im, out: cv2.warpAffine(im, turn, (width, height), dst=out, flags=cv2.INTER_LINEAR)),
+         lambda im, dst: cv2.warpAffine(im, turn, (width, height), dst=dst, flags=cv2.INTER_LINEAR)),
         ("zoom 2 nearest", lambda im: scintara.magnify(im, 2.0, out=im, **kw),
-         lambda im, out: cv2.warpAffine(im, zoom, (width, height), dst=out, flags=cv2.INTER_NEAREST)),
+         lambda im, dst: cv2.warpAffine(im, zoom, (width, height), dst=dst, flags=cv2.INTER_NEAREST)),
         ("zoom 2 smooth", lambda im: scintara.magnify(im, 2.0, antialias=True, out=im, **kw),
-         lambda im, out: cv2.warpAffine(im, zoom, (width, height), dst=out, flags=cv2.INTER_LINEAR)),
+         lambda im, dst: cv2.warpAffine(im, zoom, (width, height), dst=dst, flags=cv2.INTER_LINEAR)),
     ]
 
 
-def interleaved_medians(ours, theirs, rounds=15):
-    """Median times of two calls run turn about, so that both see the same load."""
-    ours()
-    theirs()
-    a, b = [], []
+def interleaved_medians(calls, rounds=15):
+    """Median times of calls run turn about, so that all see the same load."""
+    for call in calls:
+        call()
+    times = [[] for _ in calls]
     for _ in range(rounds):
-        t0 = time.perf_counter()
-        ours()
-        t1 = time.perf_counter()
-        theirs()
-        t2 = time.perf_counter()
-        a.append(t1 - t0)
-        b.append(t2 - t1)
-    return float(np.median(a)), float(np.median(b))
+        for call, spent in zip(calls, times):
+            t0 = time.perf_counter()
+            call()
+            spent.append(time.perf_counter() - t0)
+    return [float(np.median(spent)) for spent in times]
+
+
+def load_average():
+    return "load average {:.1f} {:.1f} {:.1f}".format(*os.getloadavg())
 
 
 def cv2_in_place_table(threads):
-    """All threads of both, in place (cv2 into a separate array where it cannot work in place)."""
+    """All threads of both, in place; cv2 also into a separate array (the harder comparison)."""
     try:
         import cv2
     except ImportError:
         return
     cv2.setNumThreads(threads)
     scintara.set_threads(threads)
-    print(f"\nIn place at 4000 x 3000 against cv2 {cv2.__version__}, {threads} threads each, calls "
-          "interleaved; ms, x memcpy in brackets")
-    print(f"{'channels':14} {'effect':18} {'scintara':>16} {'cv2':>16} {'cv2/scintara':>12}")
     baseline = memcpy_seconds(LARGE)
+    print(f"\nIn place at 4000 x 3000 against cv2 {cv2.__version__}, {threads} threads each, calls "
+          f"interleaved; ms, x memcpy of one 32-bit copy ({baseline * 1e3:.2f} ms) in brackets; {load_average()}")
+    print("cv2 in place is dst = the input (cv2 copies its source first, as ours does); 'into new' is a")
+    print("separate dst array, which leaves the input as it was.")
+    print(f"{'channels':14} {'effect':18} {'scintara':>16} {'cv2 in place':>16} {'cv2 into new':>16} "
+          f"{'in place':>9} {'into new':>9}")
     for channels, alpha in ((3, True), (4, False), (4, True)):
         image = np.random.default_rng(7).integers(0, 256, LARGE + (channels,), dtype=np.uint8)
         out = np.empty_like(image)
         label = f"{channels}" + ("" if channels == 3 else " (alpha)" if alpha else " (spare)")
         for name, ours_call, cv2_call in in_place_cases(cv2, LARGE, alpha):
-            ours, theirs = interleaved_medians(lambda: ours_call(image), lambda: cv2_call(image, out))
+            ours, same, apart = interleaved_medians(
+                [lambda: ours_call(image), lambda: cv2_call(image, image), lambda: cv2_call(image, out)])
             print(f"{label:14} {name:18} {ours * 1e3:8.2f} ({ours / baseline:5.1f}) "
-                  f"{theirs * 1e3:8.2f} ({theirs / baseline:5.1f}) {theirs / ours:12.2f}")
+                  f"{same * 1e3:8.2f} ({same / baseline:5.1f}) {apart * 1e3:8.2f} ({apart / baseline:5.1f}) "
+                  f"{same / ours:9.2f} {apart / ours:9.2f}")
+    print(load_average())
 
 
 def main():

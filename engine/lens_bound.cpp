@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "kernels/colour/colour_lens_p.h"
+#include "kernels/footprints_p.h"
 
 namespace scintara {
 

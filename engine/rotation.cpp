@@ -1,6 +1,6 @@
 // ASM_Rotate: turns the picture by whole degrees about a centre, through RotateCode.
 #include "engine/clsASMpic.h"
-#include "kernels/rotation/rotation_paths_p.h"
+#include "kernels/modes.h"
 
 namespace scintara {
 
@@ -21,7 +21,11 @@ void clsASMpic::ASM_Rotate(std::int16_t Angle, std::int16_t AntiAlias, std::int1
             const rt::Value x = centerX ? *centerX : rt::Value(static_cast<double>(DefaultCentre(PicWidth)));
             const rt::Value y = centerY ? *centerY : rt::Value(static_cast<double>(DefaultCentre(PicHeight)));
             kernelArgs_.Tint = colour;
-            kernelArgs_.Mode = (SourcePic != 0 ? rotation::kRotateFromPristine : 0) | (AntiAlias != 0 ? rotation::kRotateSmooth : 0);
+            const bool smooth = AntiAlias != 0;
+            const RotateMode mode = SourcePic != 0
+                                        ? (smooth ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine)
+                                        : (smooth ? RotateMode::SmoothFromBackup : RotateMode::NearestFromBackup);
+            kernelArgs_.Mode = static_cast<std::int32_t>(mode);
             const std::int16_t extra = rt::Int16Add(Angle, 360);
             const float posY = rt::CSng(y.ToNumber());
             const float posX = rt::CSng(x.ToNumber());

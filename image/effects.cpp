@@ -74,15 +74,26 @@ void InPlace(ImageView image, Call call) {
 
 // How a family treats alpha when source and target both have it.
 enum class AlphaRule {
-    Kept,   // each pixel keeps its own alpha: the target takes the source's
-    Moved,  // the alpha plane runs through the same kernel, uncovered pixels transparent
-    Mixed,  // the blur: the rounded mean of the alpha of the pixels mixed
+    Kept,    // each pixel keeps its own alpha: the target takes the source's
+    Moved,   // the alpha plane runs through the same kernel, uncovered pixels transparent
+    InPass,  // the kernel gives alpha in the colours' pass as the fourth byte (KernelViews::fourth):
+             // the rotation and the zoom move it, the blur mixes it (the rounded mean of the
+             // alpha of the pixels mixed)
 };
 
+// A plane whose fourth byte is alpha seen as one whose four bytes are all the kernel's.
+template <class Plane>
+Plane AllFourBytes(Plane plane) {
+    if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
+    if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
+    return plane;
+}
+
 // Runs one kernel from `source` into `target` (whose bytes the kernel keeps where it writes
-// none), then gives the target's alpha by `rule`. The kernel writes no alpha byte itself, so
-// a source that shares memory with the target keeps its alpha for the second run; its alpha is
-// copied before the first when the two overlap.
+// none), then gives the target's alpha by `rule`: InPass in the same pass, as the kernel's
+// fourth byte; otherwise by a second pass, as the kernel writes no alpha byte itself, so a
+// source that shares memory with the target keeps its alpha for it (its alpha is copied before
+// the first pass when the two overlap).
 template <class Call>
 void FromSource(ConstImageView source, ImageView target, AlphaRule rule, Call call) {
     CheckPair(source, target);
@@ -96,14 +107,19 @@ void FromSource(ConstImageView source, ImageView target, AlphaRule rule, Call ca
             call(KernelViews{target.width, target.height, to, from}, args, false);
             return;
         }
+        if (rule == AlphaRule::InPass) {
+            call(KernelViews{target.width, target.height, AllFourBytes(to), AllFourBytes(from), FourthByte::Written},
+                 args, false);
+            return;
+        }
         // The source's alpha as a grey picture in the kernels' layout, made before anything is written.
         const StagedSource alphaSource(AlphaPlane(from), to);
         call(KernelViews{target.width, target.height, to, from}, args, false);
         const KernelViews alphaViews{target.width, target.height, AlphaPlane(to), alphaSource.View()};
         switch (rule) {
             case AlphaRule::Kept: CopyPixels(alphaViews); break;
-            case AlphaRule::Moved:
-            case AlphaRule::Mixed: call(alphaViews, args, true); break;
+            case AlphaRule::Moved: call(alphaViews, args, true); break;
+            case AlphaRule::InPass: break;  // already given with the colours
         }
     });
 }
@@ -166,7 +182,7 @@ void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Pixel);
     const std::int16_t level = Amount(amount);
-    const AlphaRule rule = effect == PixelEffect::Blur                                   ? AlphaRule::Mixed
+    const AlphaRule rule = effect == PixelEffect::Blur                                   ? AlphaRule::InPass
                            : effect == PixelEffect::RowWave || effect == PixelEffect::Swirl ? AlphaRule::Moved
                                                                                           : AlphaRule::Kept;
     std::vector<float> waveTable;
@@ -174,10 +190,6 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
         args.Level = level;
         args.Tint = alphaPass ? 0 : colour.ColourValue();
         args.Mode = mode;
-        if (alphaPass && effect == PixelEffect::Blur) {
-            BlurAlphaOn(views, level);
-            return;
-        }
         const std::uintptr_t extra = PixelExtra(mode, args.Width, args.Height, level, waveTable);
         PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);
     });
@@ -186,13 +198,8 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
 void Copy(ConstImageView source, ImageView target) {
     CheckPair(source, target);
     // All four bytes move: alpha as the spare byte.
-    const auto allBytes = [](auto plane) {
-        if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
-        if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
-        return plane;
-    };
     WithinMemory([&] {
-        CopyPixels(KernelViews{target.width, target.height, allBytes(PlaneOf(target)), allBytes(PlaneOf(source))});
+        CopyPixels(KernelViews{target.width, target.height, AllFourBytes(PlaneOf(target)), AllFourBytes(PlaneOf(source))});
     });
 }
 
@@ -200,9 +207,9 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
             std::optional<Point> centre) {
     const std::uint32_t extra = RotateTurn(degrees);
     const RotateMode mode = antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine;
-    FromSource(source, target, AlphaRule::Moved, [&](const KernelViews& views, KernelArgs& args, bool alphaPass) {
-        // Uncovered pixels take the outside colour, and no alpha.
-        args.Tint = alphaPass ? 0 : outside.ColourValue();
+    FromSource(source, target, AlphaRule::InPass, [&](const KernelViews& views, KernelArgs& args, bool) {
+        // Uncovered pixels take the outside colour, and no alpha (the tint's fourth byte is 0).
+        args.Tint = outside.ColourValue();
         args.Mode = static_cast<std::int32_t>(mode);
         const Point c = CentreOr(centre, args);
         RotateKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), extra);
@@ -212,8 +219,8 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
 void Magnify(ConstImageView source, ImageView target, float factor, bool antiAlias, Rgb outside,
              std::optional<Point> centre) {
     const std::uint32_t zoomTenths = ZoomExtra(factor);
-    FromSource(source, target, AlphaRule::Moved, [&](const KernelViews& views, KernelArgs& args, bool alphaPass) {
-        args.Tint = alphaPass ? 0 : outside.ColourValue();
+    FromSource(source, target, AlphaRule::InPass, [&](const KernelViews& views, KernelArgs& args, bool) {
+        args.Tint = outside.ColourValue();
         args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
         const Point c = CentreOr(centre, args);
         MagnifyKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), zoomTenths);

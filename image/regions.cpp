@@ -134,9 +134,11 @@ bool Spreads(ColourEffect effect) { return effect >= ColourEffect::Halo && effec
 // rectangle's rows.
 std::pair<std::int64_t, std::int64_t> WaveRows(Canvas canvas, const Rect& wanted, std::int16_t amount) {
     const CanvasRect k = ToKernel(canvas, wanted);
+    std::vector<float> entries(static_cast<std::size_t>(k.y1 - k.y0 + 1));
+    WaveTableEntries(static_cast<std::int32_t>(k.y0), static_cast<std::int32_t>(entries.size()), canvas.height, amount, entries.data());
     std::int64_t low = INT64_MAX, high = INT64_MIN;
-    for (std::int64_t y = k.y0; y <= k.y1; ++y) {
-        const std::int64_t row = pixel::WaveRowOf(WaveTableEntry(static_cast<std::int32_t>(y), canvas.height, amount), canvas.height);
+    for (const float entry : entries) {
+        const std::int64_t row = pixel::WaveRowOf(entry, canvas.height);
         low = std::min(low, row), high = std::max(high, row);
     }
     return {low, high};
@@ -366,14 +368,13 @@ void Apply(ConstImageView source, ImageView target, const Placement& place, Pixe
             BlurAlphaOn(views, level);
             return;
         }
-        // The row wave reads the table's entries of the target's rows alone: entries 1 up to
-        // its top row, each as the canvas's table has it.
+        // The row wave reads the table's entries of the target's rows alone, each as the
+        // canvas's table has it.
         std::uintptr_t extra = kFixedExtra;
         if (effect == PixelEffect::RowWave) {
-            const std::int32_t top = views.target.Top();
-            waveTable.resize(static_cast<std::size_t>(top));
-            for (std::int32_t i = std::max(1, views.target.y); i <= top; ++i)
-                waveTable[static_cast<std::size_t>(i) - 1] = WaveTableEntry(i, place.canvas.height, level);
+            const Plane& rows = views.target;
+            waveTable.resize(static_cast<std::size_t>(rows.height));
+            WaveTableEntries(rows.y, rows.height, place.canvas.height, level, waveTable.data());
             extra = reinterpret_cast<std::uintptr_t>(waveTable.data());
         }
         PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);

@@ -62,6 +62,10 @@ std::vector<float> BuildWaveTable(std::int32_t width, std::int32_t height, std::
 
 // Entry i of that table: it depends on the height alone (the width only sets how many there are).
 float WaveTableEntry(std::int32_t i, std::int32_t height, std::int16_t Amount);
+// Entries first .. first + count − 1 of that table into out[0 .. count − 1], from chunks of it
+// kept for the canvas's height and Amount (kernels/kept_tiles_p.h): rectangles of one canvas
+// work each entry's sine out once.
+void WaveTableEntries(std::int32_t first, std::int32_t count, std::int32_t height, std::int16_t Amount, float* out);
 
 // The pixel kernel's Extra for `mode`: the address of the row wave's table, which it builds
 // into `table` (which must outlive the call), or kFixedExtra.

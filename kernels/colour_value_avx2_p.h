@@ -28,4 +28,15 @@ inline void WriteColours(std::uint8_t* pixels, __m128i colours) {
     _mm_storeu_si128(at, WithColours(_mm_loadu_si128(at), colours));
 }
 
+// Writes the bytes of eight (four) pixel words that `written` selects (whole bytes, 0xFF or 0)
+// and keeps the others.
+inline void WriteBytes(std::uint8_t* pixels, __m256i words, __m256i written) {
+    auto* at = reinterpret_cast<__m256i*>(pixels);
+    _mm256_storeu_si256(at, _mm256_blendv_epi8(_mm256_loadu_si256(at), words, written));
+}
+inline void WriteBytes(std::uint8_t* pixels, __m128i words, __m128i written) {
+    auto* at = reinterpret_cast<__m128i*>(pixels);
+    _mm_storeu_si128(at, _mm_blendv_epi8(_mm_loadu_si128(at), words, written));
+}
+
 }  // namespace scintara::avx2

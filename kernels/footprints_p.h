@@ -1,7 +1,8 @@
-// What a call that computes one rectangle of an effect must be given: for a target rectangle of
-// the canvas, the source rectangle that each moving family reads, and the sizes the spreading
-// and waving modes reach by. The buffer API's region calls read these to cut their source; each
-// is the family's own rule, declared here so that no caller needs a family's internal headers.
+// What a call that computes one rectangle of an effect must know: for a target rectangle of
+// the canvas, the source rectangle that each moving family reads, and how far the spreading
+// modes, the wave and the glow lens reach. The buffer API's region calls and the engine's
+// redraw bound read these; each is its family's own rule, declared here so that no caller
+// needs a family's internal headers.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,13 @@ namespace scintara::colour {
 // n of Halo and the streaks from L: (L + 2) as an unsigned 32-bit number, halved; 5 becomes 4.
 // L below −2 gives a size near 2^31, which no picture holds.
 std::int64_t NeighbourhoodSize(std::int32_t level);
+
+// The glow lens's radius R = 24·L, in wrapping 32-bit arithmetic: the lens paints within R of
+// its centre.
+inline constexpr std::uint32_t kLensRadiusPerLevel = 24;
+constexpr std::int32_t LensRadius(std::int32_t level) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * kLensRadiusPerLevel);
+}
 
 }  // namespace scintara::colour
 

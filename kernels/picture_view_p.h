@@ -35,6 +35,10 @@ constexpr std::size_t BytesPerPixel(PixelLayout layout) {
     return layout == PixelLayout::Bgr || layout == PixelLayout::Rgb ? 3 : 4;
 }
 
+// Whether a kernel's routines write the fourth byte of a pixel (the palette lanes and the blur
+// do) or keep it (every other routine writes blue, green and red only).
+enum class FourthByte : bool { Kept, Written };
+
 // Its members are always inlined: vector files may use them without emitting copies of their own.
 template <class Byte>
 struct BasicPlane {
@@ -60,7 +64,8 @@ struct BasicPlane {
     // cy·Pitch() + cx − FirstIndex() after Lowest(), whichever way its rows run. Gathers index so.
     [[gnu::always_inline]] Byte* Lowest() const { return rowStep < 0 ? Row(Top()) : origin; }
     [[gnu::always_inline]] std::int64_t Pitch() const { return rowStep / 4; }
-    [[gnu::always_inline]] std::int64_t FirstIndex() const { return (rowStep < 0 ? Top() : y) * Pitch() + x; }
+    [[gnu::always_inline]] std::int32_t LowestRow() const { return rowStep < 0 ? Top() : y; }  // canvas row of Lowest()
+    [[gnu::always_inline]] std::int64_t FirstIndex() const { return LowestRow() * Pitch() + x; }
     // Bytes from Lowest() to the end of the plane.
     [[gnu::always_inline]] std::size_t Span() const {
         const std::ptrdiff_t step = rowStep < 0 ? -rowStep : rowStep;
@@ -89,6 +94,13 @@ struct KernelViews {
     std::int32_t canvasHeight = 0;
     Plane target;
     ConstPlane source;
+    // Written when the fourth byte is alpha that the call gives in its own pass (the buffer
+    // API's alpha, in the same pass as the colours): the rotation and the zoom carry the
+    // source's with its pixel as a fourth channel, sampled by the same arithmetic as blue, green
+    // and red, 0 where the source lies outside; the blur mixes it as the rounded mean of the
+    // neighbours' (ties to even). Kept: the engine's way, where the rotation and the zoom keep
+    // the target's fourth byte and the blur sums it as a fourth lane. Other modes ignore it.
+    FourthByte fourth = FourthByte::Kept;
 };
 
 // The store's copies 1 (pristine), 2 (working) and 3 (backup) as planes of the record's
@@ -112,7 +124,9 @@ inline KernelViews StoreViews(const KernelArgs& args, int targetCopy, int source
 // canvas, target and source are those of `views`, in any layout. The rotation reads the source
 // whatever copy its Mode names. The pixel, rotation and magnifier families read the source
 // whole before they write: a target that overlaps it is correct (the source is then copied
-// first, in bands on the pool).
+// first, in bands on the pool). The row wave's Extra addresses the table's entry of the
+// target's first row (WaveTable[1] for a target that covers the canvas): a rectangle needs the
+// entries of its own rows alone.
 std::uint32_t PalKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX, std::uint32_t PosY,
                           std::uintptr_t Extra);
 std::uint32_t ColorXKernelOn(const KernelViews& views, const KernelArgs& args, std::uint32_t PosX,

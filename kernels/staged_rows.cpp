@@ -195,16 +195,22 @@ ScratchBlock::ScratchBlock(std::size_t bytes) : bytes_(Blocks().Take(bytes, size
 
 ScratchBlock::~ScratchBlock() { Blocks().Give(std::move(bytes_), size_); }
 
-StagedRows::StagedRows(const Plane& plane, std::int32_t first, std::int32_t last, FourthByte fourth)
+StagedRows::StagedRows(const Plane& plane, std::int32_t first, std::int32_t last, FourthByte fourth, RowCover cover)
     : caller_(plane.origin == nullptr ? plane : Plane(plane.Row(first), plane.rowStep, plane.x, first, plane.width,
                                                       last - first + 1, plane.layout)),
-      rows_(caller_) {
+      rows_(caller_), stored_(plane.layout) {
     rows_.layout = PixelLayout::Bgrx;
     if (WritesAsIs(plane.layout, fourth) || caller_.Empty()) return;
     const std::size_t rowBytes = 4 * static_cast<std::size_t>(caller_.width);
     scratch_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(caller_.height));
     rows_.origin = scratch_->Bytes();
     rows_.rowStep = static_cast<std::ptrdiff_t>(rowBytes);
+    if (cover == RowCover::Whole) {
+        // Every byte that goes back is one the routines write; the spare byte of RGBX, which
+        // they keep, stays in the caller's rows as RGBA's alpha does.
+        if (plane.layout == PixelLayout::Rgbx && fourth == FourthByte::Kept) stored_ = PixelLayout::Rgba;
+        return;
+    }
     for (std::int32_t r = 0; r < caller_.height; ++r)
         LoadPixels(caller_.layout, caller_.origin + r * caller_.rowStep, rows_.origin + r * rows_.rowStep,
                    static_cast<std::size_t>(caller_.width));
@@ -213,7 +219,7 @@ StagedRows::StagedRows(const Plane& plane, std::int32_t first, std::int32_t last
 void StagedRows::Store() const {
     if (scratch_ == nullptr) return;
     for (std::int32_t r = 0; r < caller_.height; ++r)
-        StorePixels(caller_.layout, rows_.origin + r * rows_.rowStep, caller_.origin + r * caller_.rowStep,
+        StorePixels(stored_, rows_.origin + r * rows_.rowStep, caller_.origin + r * caller_.rowStep,
                     static_cast<std::size_t>(caller_.width));
 }
 
@@ -272,8 +278,8 @@ void CopyPixels(const KernelViews& views) {
     const auto width = static_cast<std::size_t>(target.width);
     ReserveStagedChunks(target, FourthByte::Written);
     ForEachBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
-        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Written, [&](const Plane& rows) {
-            for (std::int32_t y = rows.y; y <= rows.Top(); ++y)
+        ForEachStagedChunk(target, target.y + first, target.y + (last - 1), FourthByte::Written, [&](const Plane& rows) {
+            for (std::int64_t y = rows.y; y <= rows.Top(); ++y)
                 std::memcpy(rows.Row(y), source.View().At(target.x, y), 4 * width);
         });
     });

@@ -15,10 +15,6 @@
 
 namespace scintara {
 
-// Whether a kernel's routines write the fourth byte of a pixel (the palette lanes and the blur
-// do) or keep it (every other routine writes blue, green and red only).
-enum class FourthByte : bool { Kept, Written };
-
 // The pixels of one layout moved into Bgrx (`count` pixels from `from` to `to`): red and blue
 // trade places in the RGB layouts, a 3-byte pixel's spare byte becomes 0, and AlphaGrey reads
 // the alpha byte into all four.
@@ -62,18 +58,26 @@ private:
     std::unique_ptr<std::uint8_t[]> bytes_;
 };
 
+// Whether the routines write the colour bytes of every pixel of the rows they are given, and
+// depend on nothing else of them (the rotation and the zoom): staged rows then need no loading,
+// and only the bytes the routines wrote are stored back.
+enum class RowCover : bool { Part, Whole };
+
 // Rows first..last (canvas rows inside `plane`) of a target as a Bgrx plane: the plane's own
-// rows when its layout WritesAsIs, else scratch that the rows are loaded into; Store() writes
-// what the routines wrote back in the caller's layout. One object serves one band.
+// rows when its layout WritesAsIs, else scratch that the rows are loaded into (unless the cover
+// is Whole); Store() writes what the routines wrote back in the caller's layout. One object
+// serves one band.
 class StagedRows {
 public:
-    StagedRows(const Plane& plane, std::int32_t first, std::int32_t last, FourthByte fourth);
+    StagedRows(const Plane& plane, std::int32_t first, std::int32_t last, FourthByte fourth,
+               RowCover cover = RowCover::Part);
     const Plane& Rows() const { return rows_; }
     void Store() const;
 
 private:
     Plane caller_;
     Plane rows_;
+    PixelLayout stored_;  // the layout the rows go back as
     std::unique_ptr<ScratchBlock> scratch_;
 };
 
@@ -88,12 +92,13 @@ void ReserveStagedChunks(const Plane& target, FourthByte fourth);
 // Calls work(rows) over chunks of rows first..last of `target`, each a Bgrx plane (staged
 // where needed, written back after `work`).
 template <class Work>
-void ForEachStagedChunk(const Plane& target, std::int32_t first, std::int32_t last, FourthByte fourth, Work&& work) {
+void ForEachStagedChunk(const Plane& target, std::int32_t first, std::int32_t last, FourthByte fourth, Work&& work,
+                        RowCover cover = RowCover::Part) {
     const std::int32_t chunk = WritesAsIs(target.layout, fourth) ? last - first + 1 : StagedChunkRows(target);
     // Counted in 64 bits: the last row may be the canvas's largest number.
     for (std::int64_t from = first; from <= last; from += chunk) {
         const auto to = static_cast<std::int32_t>(std::min<std::int64_t>(from + chunk - 1, last));
-        const StagedRows rows(target, static_cast<std::int32_t>(from), to, fourth);
+        const StagedRows rows(target, static_cast<std::int32_t>(from), to, fourth, cover);
         work(rows.Rows());
         rows.Store();
     }

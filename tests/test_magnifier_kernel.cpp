@@ -10,6 +10,7 @@
 
 #include "fixtures.h"
 #include "kernels/magnifier/magnifier_p.h"
+#include "kernels/magnifier/magnifier_plan_p.h"
 #include "tests/cpu_paths.h"
 #include "test_magnifier_reference.h"
 
@@ -203,6 +204,48 @@ TEST(MagnifierKernel, RandomGeometriesMatchTheReferenceOnEveryPath) {
                          static_cast<std::int32_t>(random() % 81) - 40};
         for (int mode : {0, 1})
             for (CpuPath path : Paths()) ExpectReference(g, mode, path, static_cast<unsigned>(round));
+    }
+}
+
+// The footprint of a rectangle is exactly the span of the sources its pixels read, worked out
+// here destination by destination, for zooms that enlarge, shrink and turn, about centres
+// inside and outside, with rectangles whose sources lie wholly, partly or not at all inside.
+TEST(MagnifierKernel, FootprintsAreTheSpanOfTheSourcesRead) {
+    std::mt19937 random(77);
+    const auto span = [](float centre, float inverse, std::int32_t size, bool smooth, std::int64_t first, std::int64_t last) {
+        std::int64_t low = INT64_MAX, high = INT64_MIN;
+        for (std::int64_t d = first; d <= last; ++d) {
+            const auto dest = static_cast<std::int32_t>(d);
+            const std::int32_t index = smooth ? SmoothIndex(centre, inverse, dest, size).index
+                                              : NearestIndex(centre, inverse, dest, size);
+            if (index >= 0) low = std::min<std::int64_t>(low, index + 1), high = std::max<std::int64_t>(high, index + 1 + smooth);
+        }
+        return std::pair{low, high};
+    };
+    for (int round = 0; round < 400; ++round) {
+        const std::int32_t w = 1 + static_cast<std::int32_t>(random() % 300), h = 1 + static_cast<std::int32_t>(random() % 300);
+        const float posX = static_cast<float>(static_cast<int>(random() % 500) - 100) / 4.0f;
+        const float posY = static_cast<float>(static_cast<int>(random() % 500) - 100) / 4.0f;
+        const std::int32_t tenths = static_cast<std::int32_t>(random() % 81) - 40;
+        const std::int64_t x0 = 1 + random() % w, y0 = 1 + random() % h;
+        const CanvasRect wanted{x0, x0 + static_cast<std::int64_t>(random() % (w - x0 + 1)), y0,
+                                y0 + static_cast<std::int64_t>(random() % (h - y0 + 1))};
+        for (const bool smooth : {false, true}) {
+            const CanvasRect read = MagnifyFootprint(w, h, smooth, FloatBits(posX), FloatBits(posY),
+                                                     static_cast<std::uint32_t>(tenths), wanted);
+            const ZoomGeometry g = MakeGeometry(posX, posY, h, tenths);
+            const auto [xLow, xHigh] = span(g.centreX, g.inverse, w, smooth, wanted.x0, wanted.x1);
+            const auto [yLow, yHigh] = span(g.centreY, g.inverse, h, smooth, wanted.y0, wanted.y1);
+            const std::string what = "round " + std::to_string(round) + (smooth ? " smooth" : " nearest");
+            if (xLow > xHigh || yLow > yHigh) {
+                EXPECT_TRUE(read.Empty()) << what;
+                continue;
+            }
+            EXPECT_EQ(read.x0, xLow) << what;
+            EXPECT_EQ(read.x1, xHigh) << what;
+            EXPECT_EQ(read.y0, yLow) << what;
+            EXPECT_EQ(read.y1, yHigh) << what;
+        }
     }
 }
 

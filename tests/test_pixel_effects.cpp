@@ -2,7 +2,9 @@
 // the row-wave table the method builds.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <vector>
 
 #include "kernels/call_words_p.h"
 #include "fixtures.h"
@@ -95,6 +97,22 @@ TEST(PixelEffects, WaveTableHasMaxWidthHeightEntriesClampedToRows) {
     for (const auto& row : rows)
         EXPECT_EQ(BuildWaveTable(row.w, row.h, row.amount)[row.entry - 1], row.value)
             << row.w << "x" << row.h << " amount " << row.amount << " entry " << row.entry;
+}
+
+// Runs of a canvas's table, from its kept chunks, are its entries: runs that cross chunks,
+// start and end inside one, and end at the largest row number.
+TEST(PixelEffects, WaveTableRunsAreTheTablesEntries) {
+    const struct {
+        std::int32_t first, count, height;
+        std::int16_t amount;
+    } runs[] = {{1, 40, 40, 1}, {1000, 3000, 5000, -7}, {1025, 1, 5000, -7}, {3, 2, 5000, 0}, {INT32_MAX - 1500, 1501, INT32_MAX, 9}};
+    for (const auto& run : runs) {
+        std::vector<float> got(static_cast<std::size_t>(run.count));
+        WaveTableEntries(run.first, run.count, run.height, run.amount, got.data());
+        for (std::int32_t i = 0; i < run.count; ++i)
+            ASSERT_EQ(got[static_cast<std::size_t>(i)], WaveTableEntry(run.first + i, run.height, run.amount))
+                << "entry " << run.first + i << " of a table " << run.height << " high, amount " << run.amount;
+    }
 }
 
 TEST(PixelEffects, RowWaveOnAWidePictureShiftsWholeRows) {

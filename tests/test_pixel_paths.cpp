@@ -127,6 +127,35 @@ TEST(PixelPaths, SwirlAnglesMatchAcrossWideRange) {
     }
 }
 
+// One rectangle of a canvas on each table: the target is a rectangle away from the canvas's
+// corner, the source the whole canvas with its rows stored top-down; for the swirl, a rectangle
+// that holds only part of what the target reads (it takes the sources it lacks as outside).
+std::vector<std::uint8_t> RunOnRectangle(const PixelPaths& paths, ModeLevel ml, int canvasWidth, int canvasHeight) {
+    const int tx = 37, ty = 29, tw = 71, th = 53;  // the target's columns and rows, 1-based from the bottom left
+    const bool part = ml.mode == PixelMode::Swirl;
+    const int sx = part ? 45 : 1, sy = part ? 35 : 1, sw = part ? 50 : canvasWidth, sh = part ? 40 : canvasHeight;  // the source's
+    std::vector<std::uint8_t> target = RandomStore(tw, th, 5).Bytes();
+    const std::vector<std::uint8_t> source = RandomStore(sw, sh, 6).Bytes();
+    const Plane to(target.data(), 4 * tw, tx, ty, tw, th);
+    const ConstPlane from(source.data() + 4 * static_cast<std::size_t>(sw) * (sh - 1), -4 * sw, sx, sy, sw, sh);
+    KernelArgs args{};
+    args.Mode = static_cast<std::int32_t>(ml.mode);
+    args.Level = ml.level;
+    args.Tint = Rgb(40, 200, 255);
+    const std::vector<float> table = SwingTable(canvasHeight);
+    RunPixelKernel(paths, KernelViews{canvasWidth, canvasHeight, to, from}, args, reinterpret_cast<std::uintptr_t>(table.data()));
+    return target;
+}
+
+TEST(PixelPaths, VectorPathsMatchPlainOnRectanglesOfACanvas) {
+    // The canvas's centre inside the target, and far from it.
+    for (const auto& [w, h] : {std::pair{150, 120}, std::pair{1000, 900}})
+        for (CpuPath path : VectorPathsOfThisProcessor())
+            for (const ModeLevel& ml : kModes)
+                EXPECT_EQ(RunOnRectangle(PixelPathsFor(path), ml, w, h), RunOnRectangle(PixelPathsFor(CpuPath::Plain), ml, w, h))
+                    << PathName(path) << " mode " << int(ml.mode) << " level " << ml.level << " canvas " << w << "x" << h;
+}
+
 // Pictures without an interior: neighbourhood modes leave copy 2 as it was; the row wave and
 // the swirl still write every pixel inside the copies.
 TEST(PixelPaths, SmallPicturesStayInsideTheCopies) {

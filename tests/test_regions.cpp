@@ -3,6 +3,8 @@
 // does not hold the footprint is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -276,6 +278,74 @@ TEST(Regions, RefusesASourceThatDoesNotHoldTheFootprintAndViewsOutsideTheCanvas)
     EXPECT_NO_THROW(blur({canvas, 5, 5, 0, 0}, source.View()));
     EXPECT_EQ(image::Footprint(canvas, {5, 5, 10, 10}, PixelEffect::Blur, 8), (Rect{4, 4, 12, 12}));
     EXPECT_EQ(image::Footprint(canvas, {0, 0, 10, 10}, PixelEffect::EdgeDetect), (Rect{0, 0, 11, 11}));
+}
+
+// The canvas's largest row and column: a rectangle at the top right of a canvas 2^31 - 1 pixels
+// a side holds the canvas's last column and its top row, the largest numbers the kernels count
+// to. Its single rows, single columns and small tiles stitch into its own call, and the effects
+// that need nothing but a pixel's neighbourhood give what they give at the top right corner of
+// a small canvas with the same pixels.
+TEST(Regions, RectanglesAtTheCanvasesLargestRowAndColumn) {
+    const Canvas canvas{INT32_MAX, INT32_MAX};
+    const Rect corner{INT32_MAX - 12, 0, 12, 9};
+    std::vector<Rect> pieces;
+    for (const auto& [w, h] : {std::pair{12, 1}, std::pair{1, 9}, std::pair{5, 3}})
+        for (const Rect& t : Tiles({corner.width, corner.height}, w, h)) pieces.push_back({corner.x + t.x, corner.y + t.y, t.width, t.height});
+    const std::vector<std::string> neighbourhoodOnly = {"brighten", "invert", "two-tone", "blur 1", "blur 2", "blur 4",
+                                                        "blur 8", "blur 3", "edges", "diagonal edge", "relief"};
+    for (const Effect& effect : Effects()) {
+        // The pixels every call reads, in one source picture.
+        Rect reads = effect.footprint(canvas, corner);
+        for (const Rect& piece : pieces) {
+            const Rect read = effect.footprint(canvas, piece);
+            if (read.Empty()) continue;
+            if (reads.Empty()) reads = read;
+            const std::int64_t x0 = std::min(reads.x, read.x), y0 = std::min(reads.y, read.y);
+            const std::int64_t x1 = std::max<std::int64_t>(std::int64_t{reads.x} + reads.width, std::int64_t{read.x} + read.width);
+            const std::int64_t y1 = std::max<std::int64_t>(std::int64_t{reads.y} + reads.height, std::int64_t{read.y} + read.height);
+            reads = {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
+                     static_cast<std::int32_t>(y1 - y0)};
+        }
+        if (reads.Empty()) reads = {corner.x, corner.y, 1, 1};
+        // The halo and the up and right streaks read on to the canvas's far edges.
+        if (std::int64_t{reads.width} * reads.height > 16'000'000) continue;
+        const Picture source = Noisy(reads.width, reads.height, 21);
+        const Picture before = Noisy(corner.width, corner.height, 22);
+        const auto sourceView = [&](const Rect& r) {
+            return ConstImageView(source.At(r.x - reads.x, r.y - reads.y), r.width, r.height, 4 * static_cast<std::size_t>(source.width));
+        };
+        const auto run = [&](const Rect& r) {
+            Picture out = before.Cut({r.x - corner.x, r.y - corner.y, r.width, r.height});
+            Rect read = effect.footprint(canvas, r);
+            if (read.Empty()) read = {reads.x, reads.y, 1, 1};
+            effect.region(sourceView(read), out.View(), Placement{canvas, r.x, r.y, read.x, read.y});
+            return out;
+        };
+        const Picture whole = run(corner);
+        for (const Rect& piece : pieces)
+            EXPECT_EQ(run(piece).bytes, whole.Cut({piece.x - corner.x, piece.y - corner.y, piece.width, piece.height}).bytes)
+                << effect.name << " at (" << piece.x << ", " << piece.y << ") " << piece.width << " x " << piece.height;
+        if (std::find(neighbourhoodOnly.begin(), neighbourhoodOnly.end(), effect.name) == neighbourhoodOnly.end()) continue;
+        // The same pixels as the top right of a 20 x 15 canvas.
+        const Rect small{INT32_MAX - 20, 0, 20, 15};
+        ASSERT_TRUE(reads.x >= small.x && reads.x + reads.width == INT32_MAX && reads.y == 0 && reads.height <= small.height)
+            << effect.name;
+        Picture smallSource(small.width, small.height);
+        for (std::int32_t y = 0; y < small.height; ++y)
+            for (std::int32_t x = 0; x < small.width; ++x) {
+                const std::int32_t cx = small.x + x, cy = y;
+                const bool held = cx >= reads.x && cy < reads.height;
+                std::memcpy(smallSource.At(x, y), held ? source.At(cx - reads.x, cy) : before.At(0, 0), 4);
+            }
+        // In place the corner changes the source's pixels; otherwise pixels the effect does not
+        // write keep the target's.
+        Picture smallWhole = effect.inPlace ? smallSource : Noisy(small.width, small.height, 23);
+        if (!effect.inPlace)
+            for (std::int32_t y = 0; y < corner.height; ++y)
+                std::memcpy(smallWhole.At(small.width - corner.width, y), before.At(0, y), 4 * static_cast<std::size_t>(corner.width));
+        effect.whole(smallSource.View(), smallWhole.View());
+        EXPECT_EQ(smallWhole.Cut({small.width - corner.width, 0, corner.width, corner.height}).bytes, whole.bytes) << effect.name;
+    }
 }
 
 // A canvas far beyond one store: the rectangle of its whole call is worked out in canvas

@@ -2,6 +2,8 @@
 // paths against each other byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -225,6 +227,74 @@ TEST(RotationPathAgreement, VectorTablesGiveThePlainBytes) {
                         ASSERT_EQ(p.Bytes(), v.Bytes()) << table.name << " " << size.w << "x" << size.h << " angle "
                                                         << angle << " centre " << c.x << "," << c.y << " mode " << mode;
                     }
+    }
+}
+
+// Rectangles of a canvas narrower than a vector group, away from the canvas's left edge: every
+// table writes the plain table's bytes inside the rectangle and nothing beside it, in a target
+// plane that is a window of a larger buffer.
+TEST(RotationPathAgreement, NarrowRectanglesOfACanvasKeepTheirNeighbours) {
+    constexpr int kW = 60, kH = 40, kLeft = 20, kBottom = 10, kRows = 15;
+    std::vector<std::uint8_t> source(4 * kW * kH);
+    std::mt19937 random(5);
+    for (std::uint8_t& b : source) b = static_cast<std::uint8_t>(random());
+    const auto run = [&](const RotatePaths& paths, int width, int mode, int angle) {
+        std::vector<std::uint8_t> buffer(4 * kW * kH, 0xEE);  // the canvas's rows; the target is a window of them
+        const Plane target(buffer.data() + 4 * ((kBottom - 1) * kW + (kLeft - 1)), 4 * kW, kLeft, kBottom, width, kRows);
+        const KernelViews views{kW, kH, target, ConstPlane(source.data(), 4 * kW, 1, 1, kW, kH)};
+        KernelArgs args{};
+        args.Mode = mode;
+        args.Tint = kTint;
+        RotateWithPaths(views, args, FloatBits(31.5f), FloatBits(17.25f), static_cast<std::uint32_t>(angle + 360), paths);
+        return buffer;
+    };
+    for (const NamedPaths& table : TablesOfThisProcessor())
+        for (int width = 1; width <= 17; ++width)
+            for (const int mode : {0, 1})
+                for (const int angle : {30, 90, -45}) {
+                    const std::vector<std::uint8_t> got = run(*table.paths, width, mode, angle);
+                    ASSERT_EQ(got, run(PlainRotatePaths(), width, mode, angle))
+                        << table.name << " width " << width << " mode " << mode << " angle " << angle;
+                    for (int y = 1; y <= kH; ++y)
+                        for (int x = 1; x <= kW; ++x) {
+                            const bool inside = x >= kLeft && x < kLeft + width && y >= kBottom && y < kBottom + kRows;
+                            if (inside) continue;
+                            const std::uint8_t* p = got.data() + 4 * ((y - 1) * kW + (x - 1));
+                            ASSERT_TRUE(p[0] == 0xEE && p[1] == 0xEE && p[2] == 0xEE && p[3] == 0xEE)
+                                << table.name << " width " << width << " wrote (" << x << ", " << y << ")";
+                        }
+                }
+}
+
+// A source plane near the top of a canvas 2^31 - 1 rows high whose rows lie 2^23 + 1 words
+// apart (a window of a far wider picture): a row number times that step is past what a double
+// holds exactly, and every table still reads the pixels the plain one reads. A half turn about
+// a centre 127 rows below the top maps the top two rows onto rows 2^31 - 255 and - 254.
+TEST(RotationPathAgreement, SourcesFarUpACanvasWithLongRows) {
+    constexpr int kW = 64, kH = INT32_MAX, kSourceRow = INT32_MAX - 255, kSourceRows = 4;
+    constexpr std::size_t kPitch = (std::size_t{1} << 23) + 1;
+    std::vector<std::uint8_t> source(4 * (kPitch * (kSourceRows - 1) + kW));
+    std::mt19937 random(9);
+    for (int r = 0; r < kSourceRows; ++r)
+        for (std::size_t i = 0; i < 4 * kW; ++i) source[4 * kPitch * r + i] = static_cast<std::uint8_t>(random());
+    const ConstPlane from(source.data(), static_cast<std::ptrdiff_t>(4 * kPitch), 1, kSourceRow - 1, kW, kSourceRows);
+    const auto run = [&](const RotatePaths& paths, int mode) {
+        std::vector<std::uint8_t> target(4 * kW * 2, 0xEE);
+        const KernelViews views{kW, kH, Plane(target.data(), 4 * kW, 1, kH - 1, kW, 2), from};
+        KernelArgs args{};
+        args.Mode = mode;
+        args.Tint = kTint;
+        RotateWithPaths(views, args, FloatBits(32.0f), FloatBits(127.0f), 180 + 360, paths);
+        return target;
+    };
+    for (const int mode : {0, 1}) {
+        const std::vector<std::uint8_t> plain = run(PlainRotatePaths(), mode);
+        // The half turn of the top row's second pixel is source row 2^31 - 255 (the plane's third),
+        // column 62.
+        if (mode == 0)
+            EXPECT_TRUE(std::equal(plain.begin() + 4 * kW + 4, plain.begin() + 4 * kW + 7, source.begin() + 4 * kPitch * 2 + 4 * 61));
+        for (const NamedPaths& table : TablesOfThisProcessor())
+            EXPECT_EQ(run(*table.paths, mode), plain) << table.name << " mode " << mode;
     }
 }
 

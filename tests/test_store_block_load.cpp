@@ -28,10 +28,13 @@ struct Loaded {
     }
 };
 
-Loaded Load(const std::string& bytes, bool forStore) {
+// The bytes loaded as they are, or (with `folder`) from a file that holds them.
+Loaded Load(const std::string& bytes, bool forStore, TempFolder* folder = nullptr) {
     Loaded out;
     try {
-        const rt::Picture picture = rt::LoadPictureBytes(bytes, {.forStore = forStore});
+        const rt::LoadOptions options{.forStore = forStore};
+        const rt::Picture picture = folder != nullptr ? rt::LoadPictureFileWith(folder->Write("picture", bytes), options)
+                                                      : rt::LoadPictureBytes(bytes, options);
         EXPECT_TRUE(picture.SizeMatches());
         out.words.assign(picture.Words(), picture.Words() + picture.Count());
         out.width = picture.width;
@@ -70,6 +73,11 @@ TEST(StoreBlockLoad, GivesThePlainLoadsPicturesAndErrors) {
         {"ppm", EncodePattern(9, 4, "ppm")},
         {"tiff", EncodePattern(12, 7, "tiff")},
         {"webp", EncodePattern(12, 7, "webp")},
+        {"webp with alpha", Encoded(WithAlpha(13, 6), "webp")},
+        {"tiff with alpha", Encoded(WithAlpha(13, 6), "tiff")},
+        {"palette png", Encoded(PatternImage(11, 5).convertToFormat(QImage::Format_Indexed8), "png")},
+        {"turned tiff", TiffWithOrientation(8, 5, 6)},
+        {"cut tiff", EncodePattern(12, 7, "tiff").substr(0, 60)},
         {"png with alpha", Encoded(WithAlpha(13, 6), "png")},
         {"grey png", Encoded(PatternImage(11, 5).convertToFormat(QImage::Format_Grayscale8), "png")},
         {"16-bit png", Encoded(PatternImage(11, 5).convertToFormat(QImage::Format_RGBA64), "png")},
@@ -82,10 +90,13 @@ TEST(StoreBlockLoad, GivesThePlainLoadsPicturesAndErrors) {
         {"cut jpeg", jpg.substr(0, jpg.size() * 9 / 10)},
         {"not a picture", "this is not a picture\n"},
     };
+    TempFolder folder;
     for (const auto& [name, bytes] : rows) {
-        const Loaded plain = Load(bytes, false), forStore = Load(bytes, true);
+        const Loaded plain = Load(bytes, false), forStore = Load(bytes, true), fromFile = Load(bytes, true, &folder);
         EXPECT_EQ(forStore, plain) << name;
+        EXPECT_EQ(fromFile, plain) << name << " from a file";
         EXPECT_EQ(forStore.inBlock, forStore.error == 0) << name;
+        EXPECT_EQ(fromFile.inBlock, fromFile.error == 0) << name;
         EXPECT_FALSE(plain.inBlock) << name;
     }
 }

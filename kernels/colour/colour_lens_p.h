@@ -28,12 +28,6 @@ struct LensSampleAngles {
 };
 const LensSampleAngles& LensAngles();
 
-// R = 24·L in wrapping 32-bit arithmetic.
-inline constexpr std::uint32_t kLensRadiusPerLevel = 24;
-constexpr std::int32_t LensRadius(std::int32_t level) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(level) * kLensRadiusPerLevel);
-}
-
 // The rings to visit: 1..R, or only ring 1 when R is below 1.
 std::int32_t LensRingCount(std::int32_t radius);
 

@@ -5,8 +5,8 @@
 // the zoom in tenths E (low 32 bits, signed; E = 10 is zoom 1, E = 0 gives the tint
 // everywhere). Destination pixel (x, y) shows the source point (cx + (x - cx) s,
 // cy + (y - cy) s) with s = 1 / (E / 10); sources outside the picture, or not finite, take the
-// record's Tint. Only blue, green and red of copy 2 are written; copy 3 is only read. Any other
-// Mode returns without writing.
+// record's Tint. Only blue, green and red of copy 2 are written (views may ask for the fourth
+// byte to be carried too); copy 3 is only read. Any other Mode returns without writing.
 #include "kernels/magnifier/magnifier_p.h"
 
 #include <algorithm>
@@ -35,13 +35,14 @@ struct ZoomPicture {
     std::int32_t width;  // the destination's columns
     std::uint32_t tint;  // the record's Tint as a pixel word
     Axis columns, rows;
+    FourthByte fourth;   // whether the fourth byte is carried with the pixels
 
     // Source row `index` (0-based in the source plane) and destination canvas row y, each at
     // the plane's first column.
-    const std::uint8_t* SourceRow(std::int32_t index) const { return source.At(source.x, source.y + index); }
-    std::uint8_t* DestRow(std::int32_t y) const { return dest.At(dest.x, y); }
+    const std::uint8_t* SourceRow(std::int32_t index) const { return source.At(source.x, std::int64_t{source.y} + index); }
+    std::uint8_t* DestRow(std::int64_t y) const { return dest.At(dest.x, y); }
     // The destination index of canvas row y on the row axis.
-    std::int32_t DestIndex(std::int32_t y) const { return y - 1 - rows.destOrigin; }
+    std::int32_t DestIndex(std::int64_t y) const { return static_cast<std::int32_t>(y - 1 - rows.destOrigin); }
 };
 
 // Destination rows first..last (1-based from the bottom) that one thread writes.
@@ -63,9 +64,9 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
         std::uint8_t* dest = pic.DestRow(y) + 4 * static_cast<std::size_t>(first);
         const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sourceRow < 0)
-            rows.fillTint(dest, count, pic.tint);
+            rows.fillTint(dest, count, pic.tint, pic.fourth);
         else
-            rows.nearestRow(columns, pic.SourceRow(sourceRow), dest, pic.tint);
+            rows.nearestRow(columns, pic.SourceRow(sourceRow), dest, pic.tint, pic.fourth);
     }
 }
 
@@ -114,11 +115,11 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
     SmoothColumns columns = workspace.Smooth();
     PlanSmoothColumns(g, pic.columns, first, count, columns);
     BlendedRowPair pair(pic, columns, rows, workspace);
-    auto destAt = [&](std::int32_t y) { return pic.DestRow(y) + 4 * static_cast<std::size_t>(first); };
-    for (std::int32_t y = band.first; y <= band.last;) {
+    auto destAt = [&](std::int64_t y) { return pic.DestRow(y) + 4 * static_cast<std::size_t>(first); };
+    for (std::int64_t y = band.first; y <= band.last;) {  // 64 bits: band.last may be 2^31 - 1
         const SmoothSample sample = SmoothOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sample.index < 0) {
-            rows.fillTint(destAt(y++), count, pic.tint);
+            rows.fillTint(destAt(y++), count, pic.tint, pic.fourth);
             continue;
         }
         // The following rows with the same source pair join this sweep.
@@ -131,7 +132,7 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
             targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
         }
         pair.Load(sample.index);
-        rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.tint);
+        rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.tint, pic.fourth);
     }
 }
 
@@ -147,7 +148,8 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     const ConstPlane& from = source.View();
     const Plane& to = views.target;
     const ZoomPicture pic{from, to, to.width, ColourValue::FromWord(args.Tint).ToPixel().bits,
-                          {width, to.x - 1, from.x - 1, from.width}, {height, to.y - 1, from.y - 1, from.height}};
+                          {width, to.x - 1, from.x - 1, from.width}, {height, to.y - 1, from.y - 1, from.height},
+                          views.fourth};
     const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
     const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
@@ -155,21 +157,21 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     // freely; each band plans its columns in a workspace of its own, and a target in another
     // layout is converted band by band.
     const Plane& target = views.target;
-    ReserveStagedChunks(target, FourthByte::Kept);
+    ReserveStagedChunks(target, views.fourth);
     ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
         const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
-        ForEachStagedChunk(target, target.y + firstRow, target.y + lastRow - 1, FourthByte::Kept, [&](const Plane& staged) {
+        ForEachStagedChunk(target, target.y + firstRow, target.y + (lastRow - 1), views.fourth, [&](const Plane& staged) {
             ZoomPicture chunk = pic;
             chunk.dest = staged;
             const RowBand band{staged.y, staged.Top()};
-            for (std::int32_t first = 0; first < target.width; first += workspace.Columns()) {
+            for (std::int32_t first = 0; first < target.width; first += std::min(workspace.Columns(), target.width - first)) {
                 const std::int32_t count = std::min(workspace.Columns(), target.width - first);
                 if (smooth)
                     ZoomSmoothPass(chunk, g, first, count, band, rows, workspace);
                 else
                     ZoomNearestPass(chunk, g, first, count, band, rows, workspace);
             }
-        });
+        }, RowCover::Whole);
     }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
     return 0;
 }
@@ -182,13 +184,28 @@ std::uint32_t RunMagnify(const KernelArgs& args, std::uint32_t PosX, std::uint32
 
 // The source indices (0-based canvas coordinates) that destinations first..last read on one
 // axis, or an empty span (low > high).
+//
+// The source coordinate of a destination is a rounded product and sum of it, so it never falls
+// while the destination rises (or never rises, for a negative zoom), and the sources inside the
+// picture are those of one run of destinations. When both ends read a source, every destination
+// between them does, and the two ends hold the lowest and the highest; otherwise each
+// destination is looked at.
 void AxisFootprint(float centre, float inverse, std::int32_t size, bool smooth, std::int64_t first, std::int64_t last,
                    std::int64_t& low, std::int64_t& high) {
     const Axis axis = Axis::Whole(size);
-    low = INT64_MAX, high = INT64_MIN;
-    for (std::int64_t d = first; d <= last; ++d) {
+    const auto indexOf = [&](std::int64_t d) {
         const auto dest = static_cast<std::int32_t>(d - 1);
-        const std::int32_t index = smooth ? SmoothOnAxis(centre, inverse, axis, dest).index : NearestOnAxis(centre, inverse, axis, dest);
+        return smooth ? SmoothOnAxis(centre, inverse, axis, dest).index : NearestOnAxis(centre, inverse, axis, dest);
+    };
+    low = INT64_MAX, high = INT64_MIN;
+    const std::int32_t atFirst = indexOf(first), atLast = indexOf(last);
+    if (atFirst >= 0 && atLast >= 0) {
+        low = std::min(atFirst, atLast);
+        high = std::max(atFirst, atLast) + (smooth ? 1 : 0);
+        return;
+    }
+    for (std::int64_t d = first; d <= last; ++d) {
+        const std::int32_t index = indexOf(d);
         if (index < 0) continue;
         low = std::min<std::int64_t>(low, index);
         high = std::max<std::int64_t>(high, index + (smooth ? 1 : 0));

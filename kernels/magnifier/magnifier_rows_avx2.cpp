@@ -11,18 +11,20 @@ namespace scintara::magnifier {
 
 namespace {
 
-void FillTint(std::uint8_t* dest, std::int32_t count, std::uint32_t tint) {
+void FillTint(std::uint8_t* dest, std::int32_t count, std::uint32_t tint, FourthByte fourth) {
     const __m256i colour = _mm256_set1_epi32(static_cast<int>(tint));
+    const __m256i written = _mm256_set1_epi32(static_cast<int>(WrittenBits(fourth)));
     std::int32_t i = 0;
-    for (; i + 8 <= count; i += 8) scintara::avx2::WriteColours(dest + 4 * i, colour);
-    for (; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{tint});
+    for (; i + 8 <= count; i += 8) scintara::avx2::WriteBytes(dest + 4 * i, colour, written);
+    for (; i < count; ++i) WriteWord(dest + 4 * i, tint, fourth);
 }
 
 // A group whose sources lie in one window of 8 adjacent pixels is a permutation of one load;
 // any other group is gathered, with the tint in the lanes that have no source.
 void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow,
-                              std::uint8_t* dest, std::uint32_t tint) {
+                              std::uint8_t* dest, std::uint32_t tint, FourthByte fourth) {
     const __m256i colour = _mm256_set1_epi32(static_cast<int>(tint));
+    const __m256i written = _mm256_set1_epi32(static_cast<int>(WrittenBits(fourth)));
     const std::int32_t groups = columns.count / kGroupColumns;
     for (std::int32_t g = 0; g < groups; ++g) {
         const __m256i index =
@@ -38,10 +40,10 @@ void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow,
             pixels = _mm256_mask_i32gather_epi32(colour, reinterpret_cast<const int*>(sourceRow),
                                                  index, inside, 4);
         }
-        scintara::avx2::WriteColours(dest + 4 * g * kGroupColumns, pixels);
+        scintara::avx2::WriteBytes(dest + 4 * g * kGroupColumns, pixels, written);
     }
     for (std::int32_t i = groups * kGroupColumns; i < columns.count; ++i)
-        NearestPixel(columns, i, sourceRow, dest, tint);
+        NearestPixel(columns, i, sourceRow, dest, tint, fourth);
 }
 
 // One column per step: its two source pixels widen to 4 + 4 doubles. Neighbouring columns
@@ -72,8 +74,9 @@ void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, d
 // Four columns per step: their lower rows and differences are loaded once for all targets; the
 // conversion rounds in the current mode, as RoundToByte does, and the saturating packs clamp.
 void BlendRows(const SmoothColumns& columns, const double* lower, const double* upper,
-                             const BlendTarget* targets, int targetCount, std::uint32_t tint) {
+                             const BlendTarget* targets, int targetCount, std::uint32_t tint, FourthByte fourth) {
     const __m128i colour = _mm_set1_epi32(static_cast<int>(tint));
+    const __m128i written = _mm_set1_epi32(static_cast<int>(WrittenBits(fourth)));
     std::int32_t i = 0;
     for (; i + 4 <= columns.count; i += 4) {
         __m256d low[4], step[4];
@@ -90,11 +93,11 @@ void BlendRows(const SmoothColumns& columns, const double* lower, const double* 
                 lanes[k] = _mm256_cvtpd_epi32(_mm256_add_pd(low[k], _mm256_mul_pd(step[k], w)));
             const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(lanes[0], lanes[1]),
                                                    _mm_packs_epi32(lanes[2], lanes[3]));
-            scintara::avx2::WriteColours(targets[t].dest + 4 * i, _mm_blendv_epi8(bytes, colour, outside));
+            scintara::avx2::WriteBytes(targets[t].dest + 4 * i, _mm_blendv_epi8(bytes, colour, outside), written);
         }
     }
     for (; i < columns.count; ++i)
-        for (int t = 0; t < targetCount; ++t) BlendRowsPixel(columns, i, lower, upper, targets[t], tint);
+        for (int t = 0; t < targetCount; ++t) BlendRowsPixel(columns, i, lower, upper, targets[t], tint, fourth);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace scintara::magnifier {
 
 namespace {
 
-// The bytes of a pixel that the zoom writes: blue, green and red of each of sixteen pixels.
+// The bytes of a pixel that the zoom writes: blue, green and red of each of sixteen pixels (all
+// four when the fourth is carried).
 constexpr __mmask64 kColourBytes = 0x7777777777777777ull;
 
 // Column k alone, as the plain routine does it.
@@ -64,8 +65,9 @@ void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, d
 // the conversion rounds in the current mode, as RoundToByte does, and the unsigned saturating
 // narrowing after the floor at 0 clamps as it does.
 void BlendRows(const SmoothColumns& columns, const double* lower, const double* upper,
-               const BlendTarget* targets, int targetCount, std::uint32_t tint) {
+               const BlendTarget* targets, int targetCount, std::uint32_t tint, FourthByte fourth) {
     const __m512i colour = _mm512_set1_epi32(static_cast<int>(tint));
+    const __mmask64 written = fourth == FourthByte::Written ? ~0ull : kColourBytes;
     const __m512i zero = _mm512_setzero_si512();
     std::int32_t i = 0;
     for (; i + 16 <= columns.count; i += 16) {
@@ -90,11 +92,11 @@ void BlendRows(const SmoothColumns& columns, const double* lower, const double* 
             pixels = _mm512_inserti32x4(pixels, bytes[1], 1);
             pixels = _mm512_inserti32x4(pixels, bytes[2], 2);
             pixels = _mm512_inserti32x4(pixels, bytes[3], 3);
-            _mm512_mask_storeu_epi8(targets[t].dest + 4 * i, kColourBytes, _mm512_mask_mov_epi32(pixels, outside, colour));
+            _mm512_mask_storeu_epi8(targets[t].dest + 4 * i, written, _mm512_mask_mov_epi32(pixels, outside, colour));
         }
     }
     for (; i < columns.count; ++i)
-        for (int t = 0; t < targetCount; ++t) BlendRowsPixel(columns, i, lower, upper, targets[t], tint);
+        for (int t = 0; t < targetCount; ++t) BlendRowsPixel(columns, i, lower, upper, targets[t], tint, fourth);
 }
 
 }  // namespace

@@ -6,13 +6,13 @@ namespace scintara::magnifier {
 
 namespace {
 
-void FillTint(std::uint8_t* dest, std::int32_t count, std::uint32_t tint) {
-    for (std::int32_t i = 0; i < count; ++i) WriteColour(dest + 4 * i, PixelWord{tint});
+void FillTint(std::uint8_t* dest, std::int32_t count, std::uint32_t tint, FourthByte fourth) {
+    for (std::int32_t i = 0; i < count; ++i) WriteWord(dest + 4 * i, tint, fourth);
 }
 
 void NearestRow(const NearestColumns& columns, const std::uint8_t* sourceRow, std::uint8_t* dest,
-                std::uint32_t tint) {
-    for (std::int32_t i = 0; i < columns.count; ++i) NearestPixel(columns, i, sourceRow, dest, tint);
+                std::uint32_t tint, FourthByte fourth) {
+    for (std::int32_t i = 0; i < columns.count; ++i) NearestPixel(columns, i, sourceRow, dest, tint, fourth);
 }
 
 void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, double* out) {
@@ -34,10 +34,10 @@ void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, d
 }
 
 void BlendRows(const SmoothColumns& columns, const double* lower, const double* upper,
-               const BlendTarget* targets, int targetCount, std::uint32_t tint) {
+               const BlendTarget* targets, int targetCount, std::uint32_t tint, FourthByte fourth) {
     for (int t = 0; t < targetCount; ++t)
         for (std::int32_t i = 0; i < columns.count; ++i)
-            BlendRowsPixel(columns, i, lower, upper, targets[t], tint);
+            BlendRowsPixel(columns, i, lower, upper, targets[t], tint, fourth);
 }
 
 constexpr ZoomRows kPlainRows = EveryEntry<ZoomRows>(FillTint, NearestRow, BlendColumns, BlendRows);

@@ -123,7 +123,7 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
             return;
         }
         ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
-            for (std::int32_t y = target.y + first; y < target.y + last; ++y) runBytes(target.Row(y), rowBytes);
+            for (std::int64_t y = std::int64_t{target.y} + first; y < std::int64_t{target.y} + last; ++y) runBytes(target.Row(y), rowBytes);
         }, reinterpret_cast<const void*>(run));
         return;
     }
@@ -131,14 +131,14 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
     if (static_cast<PalMode>(args.Mode) == PalMode::Invert &&
         (target.layout == PixelLayout::Bgra || target.layout == PixelLayout::Rgba)) {
         ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
-            for (std::int32_t y = target.y + first; y < target.y + last; ++y) InvertColours(target.Row(y), width);
+            for (std::int64_t y = std::int64_t{target.y} + first; y < std::int64_t{target.y} + last; ++y) InvertColours(target.Row(y), width);
         });
         return;
     }
     ReserveStagedChunks(target, FourthByte::Written);
     ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
-        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Written, [&](const Plane& rows) {
-            for (std::int32_t y = rows.y; y <= rows.Top(); ++y) run(rows.Row(y), width, params);
+        ForEachStagedChunk(target, target.y + first, target.y + (last - 1), FourthByte::Written, [&](const Plane& rows) {
+            for (std::int64_t y = rows.y; y <= rows.Top(); ++y) run(rows.Row(y), width, params);
         });
     }, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(run) + 1));
 }

@@ -190,8 +190,8 @@ void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const Pal
     const std::size_t count = static_cast<std::size_t>(views.canvasWidth) * static_cast<std::size_t>(views.canvasHeight);
     NoiseDraws draws(params.noiseSeed, std::min(kMaxCycleWindow, 3 * count));
     std::size_t done = 0;  // canvas pixels drawn
-    for (std::int32_t y = 1; y <= views.canvasHeight && !draws.Repeating(); ++y)
-        for (std::int32_t x = 1; x <= views.canvasWidth && !draws.Repeating(); ++x, ++done) {
+    for (std::int64_t y = 1; y <= views.canvasHeight && !draws.Repeating(); ++y)
+        for (std::int64_t x = 1; x <= views.canvasWidth && !draws.Repeating(); ++x, ++done) {
             std::uint8_t* pixel = target.Contains(x, y) ? target.At(x, y) : nullptr;
             for (int k = 0; k < 3; ++k) {  // blue, green, red
                 const int value = offsets[draws.Next()];
@@ -202,12 +202,12 @@ void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const Pal
     std::vector<std::int16_t> laneOffsets;
     const std::size_t period = draws.PixelOffsets(offsets, count - done, laneOffsets);
     // Pixel q >= done takes the offsets of phase (q − done) mod period.
-    for (std::int32_t y = target.y; y <= target.Top(); ++y) {
+    for (std::int64_t y = target.y; y <= target.Top(); ++y) {
         std::size_t q = CanvasIndex(views, target.x, y);
-        std::int32_t x = target.x;
+        std::int64_t x = target.x;
         if (q + static_cast<std::size_t>(target.width) <= done) continue;
         if (q < done) {
-            x += static_cast<std::int32_t>(done - q);
+            x += static_cast<std::int64_t>(done - q);
             q = done;
         }
         const std::size_t phase = (q - done) % period;
@@ -238,7 +238,7 @@ void ReplayRows(const KernelViews& views, const Plane& target, const NoisePlan& 
         return;
     }
     auto run = [&](int first, int last) {
-        for (std::int32_t y = target.y + first; y < target.y + last; ++y) {
+        for (std::int64_t y = std::int64_t{target.y} + first; y < std::int64_t{target.y} + last; ++y) {
             const std::size_t q = CanvasIndex(views, target.x, y);
             ReplayPlan(plan, target.Row(y), q, q + width, replay);
         }
@@ -270,7 +270,7 @@ void RunNoiseOn(const KernelViews& views, const PalParams& params, NoiseReplayFn
     // Another layout: each band's rows in the kernel's layout, then back.
     ReserveStagedChunks(target, FourthByte::Kept);
     ForEachBand(target.height, static_cast<std::size_t>(target.width), kCheapBandPixels, [&](int first, int last) {
-        ForEachStagedChunk(target, target.y + first, target.y + last - 1, FourthByte::Kept,
+        ForEachStagedChunk(target, target.y + first, target.y + (last - 1), FourthByte::Kept,
                            [&](const Plane& rows) { ReplayRows(views, rows, *plan, replay, false); });
     });
 }

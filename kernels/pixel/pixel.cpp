@@ -41,7 +41,7 @@ void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte 
     if (rect.x0 > rect.x1 || rect.y0 > rect.y1) return;
     ReserveStagedChunks(job.target, fourth);
     ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels, [&](int first, int last) {
-        ForEachStagedChunk(job.target, rect.y0 + first, rect.y0 + last - 1, fourth, [&](const Plane& rows) {
+        ForEachStagedChunk(job.target, rect.y0 + first, rect.y0 + (last - 1), fourth, [&](const Plane& rows) {
             PixelJob band = job;
             band.target = rows;
             loop(band, {rect.x0, rect.x1, rows.y, rows.Top()});
@@ -86,12 +86,14 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
     job.tint = ColourValue::FromWord(args.Tint).ToPixel();
     switch (mode) {
         case PixelMode::Blur:
-            InRowBands(paths.blur, job, BlurRect(w, h, job.level), FourthByte::Written, kBandPixels);
+            InRowBands(views.fourth == FourthByte::Written ? paths.blurMixingFourth : paths.blur, job,
+                       BlurRect(w, h, job.level), FourthByte::Written, kBandPixels);
             break;
         case PixelMode::EdgeDetect: InRowBands(paths.edgeDetect, job, EdgeRect(w, h), FourthByte::Kept, kBandPixels); break;
         case PixelMode::DiagonalEdge: InRowBands(paths.diagonalEdge, job, InteriorRect(w, h), FourthByte::Kept); break;
         case PixelMode::RowWave:
             job.waveTable = reinterpret_cast<const float*>(Extra);
+            job.waveFirstRow = views.target.y;
             InRowBands(paths.rowWave, job, {1, w, 1, h}, FourthByte::Kept);
             break;
         case PixelMode::Relief: InRowBands(paths.relief, job, InteriorRect(w, h), FourthByte::Kept, kBandPixels); break;

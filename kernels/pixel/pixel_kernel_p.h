@@ -29,10 +29,11 @@ struct PixelJob {
     Plane target;
     std::int32_t level = 0;
     PixelWord tint;                      // the record's tint, spare byte 0
-    const float* waveTable = nullptr;    // RowWave: H row positions, entries 1..H
+    const float* waveTable = nullptr;    // RowWave: the row positions of rows waveFirstRow and up
+    std::int32_t waveFirstRow = 1;
 
-    [[gnu::always_inline]] const std::uint8_t* SourceAt(int x, int y) const { return source.At(x, y); }
-    [[gnu::always_inline]] std::uint8_t* TargetAt(int x, int y) const { return target.At(x, y); }
+    [[gnu::always_inline]] const std::uint8_t* SourceAt(std::int64_t x, std::int64_t y) const { return source.At(x, y); }
+    [[gnu::always_inline]] std::uint8_t* TargetAt(std::int64_t x, std::int64_t y) const { return target.At(x, y); }
 };
 
 // The written pixels of a mode: columns x0..x1 and rows y0..y1, inclusive.
@@ -48,11 +49,30 @@ struct SwirlGeometry {
     float twist = 0.0f;
 };
 
+// Where the swirl takes its sources: columns lowX < sx < highX and rows lowY < sy < highY (the
+// canvas's inner pixels, and of those only what the source plane holds), and the word index
+// (sy − lowestRow)·pitch + (sx − firstColumn) of a source pixel from source.Lowest(). The
+// differences come before the product, so the index is exact however far out the plane lies.
+struct SwirlSourceBounds {
+    std::int64_t lowX, highX, lowY, highY;
+    std::int64_t lowestRow, firstColumn, pitch;
+};
+[[gnu::always_inline]] inline SwirlSourceBounds SwirlBoundsOf(const PixelJob& job) {
+    const ConstPlane& s = job.source;
+    const std::int64_t left = std::int64_t{s.x} - 1, right = std::int64_t{s.Right()} + 1;
+    const std::int64_t bottom = std::int64_t{s.y} - 1, top = std::int64_t{s.Top()} + 1;
+    return {left > 1 ? left : 1, right < job.width ? right : job.width, bottom > 1 ? bottom : 1,
+            top < job.height ? top : job.height, s.LowestRow(), s.x, s.Pitch()};
+}
+
 // The per-mode loops of one instruction set. Each writes the bytes its mode writes over the
 // given rectangle, whose neighbourhood the caller has checked to lie inside the picture.
 using PixelLoop = void (*)(const PixelJob&, const PixelRect&);
 struct PixelPaths {
     PixelLoop blur;  // job.level is 1, 2, 4 or 8
+    // The blur where the fourth byte is alpha: blue, green and red as the blur's, the fourth
+    // byte the rounded mean (ties to even) of the neighbours' fourth bytes.
+    PixelLoop blurMixingFourth;
     PixelLoop edgeDetect;
     PixelLoop diagonalEdge;
     PixelLoop rowWave;  // every pixel; the rectangle is the whole picture
@@ -60,8 +80,9 @@ struct PixelPaths {
     // Swirl angles: for i = 0..count−1, the float32 cos and sin of twist·√((k0 + i)² + ady²)/m.
     void (*swirlAngles)(const SwirlGeometry&, int ady, int k0, int count, float* cosOut, float* sinOut);
     // Swirl sources of columns x0..x1 of row y, all on one side of cx or at it: the source
-    // pixel's word index from source.Lowest() (PixelJob's Plane::Pitch), or −1 for the tint. The angles of k = |x − cx|
-    // are cosT[k − k0] and sinT[k − k0], from swirlAngles.
+    // pixel's word index from source.Lowest() (SwirlBoundsOf), or −1 for the tint, also where
+    // the source plane does not hold it. The angles of k = |x − cx| are cosT[k − k0] and
+    // sinT[k − k0], from swirlAngles.
     void (*swirlSources)(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
                          const float* cosT, const float* sinT, std::int64_t* sources);
     // Swirl: blue, green and red of columns x0..x1 of row y from their sources.
@@ -94,6 +115,7 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths);
 
 // Plain loops, also used by the AVX2 loops for the columns left over after the last vector.
 void BlurPlain(const PixelJob& job, const PixelRect& rect);
+void BlurMixingFourthPlain(const PixelJob& job, const PixelRect& rect);
 // The rounded mean of the blur's neighbours, every byte (BlurAlphaOn).
 void BlurMeanPlain(const PixelJob& job, const PixelRect& rect);
 void EdgeDetectPlain(const PixelJob& job, const PixelRect& rect);
@@ -115,14 +137,20 @@ void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int6
 void SwirlRect(const PixelJob& job, const PixelPaths& paths);
 
 // Calls op(s, d) for every pixel of the rectangle, row by row; s and d address the pixel's
-// bytes in the source and the target.
+// bytes in the source and the target. Counted in 64 bits, as every loop over canvas rows and
+// columns: the rectangle's last row or column may be the canvas's largest number.
 template <class Op>
 void ForEachPixel(const PixelJob& job, const PixelRect& rect, Op op) {
-    for (int y = rect.y0; y <= rect.y1; ++y) {
+    for (std::int64_t y = rect.y0; y <= rect.y1; ++y) {
         const std::uint8_t* s = job.SourceAt(rect.x0, y);
         std::uint8_t* d = job.TargetAt(rect.x0, y);
-        for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) op(s, d);
+        for (std::int64_t x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4) op(s, d);
     }
+}
+
+// sum / 2^shift rounded to the nearest whole number, ties to even (shift 1..3).
+[[gnu::always_inline]] inline std::uint32_t RoundedShift(std::uint32_t sum, int shift) {
+    return (sum + (1u << (shift - 1)) - 1 + (sum >> shift & 1u)) >> shift;
 }
 
 // 32-bit pixel words at a byte address.

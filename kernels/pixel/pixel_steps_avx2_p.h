@@ -24,25 +24,26 @@ inline __m256i Load8(const std::uint8_t* p) { return _mm256_loadu_si256(reinterp
 // Rows are fetched two rows ahead of the row they serve: one row beyond the upper neighbours
 // of the neighbourhood modes, far enough ahead to arrive in time; never past a plane's top row.
 constexpr int kRowsAhead = 2;
-inline int AheadRow(int y, int top) { return y + kRowsAhead < top ? y + kRowsAhead : top; }
+inline std::int64_t AheadRow(std::int64_t y, std::int64_t top) { return y + kRowsAhead < top ? y + kRowsAhead : top; }
 
 // Runs step(s, d) for each eight-pixel step of each row of the rectangle and stores the eight
 // pixel words it returns at d; s addresses the same column in source row sourceRow(y). The
 // other columns go through `plain`, whose rows are the target rows.
 template <bool Stream, class SourceRow, class Step>
 void ForEachStep(const PixelJob& job, const PixelRect& rect, PixelLoop plain, SourceRow sourceRow, Step step) {
-    for (int y = rect.y0; y <= rect.y1; ++y) {
+    for (std::int64_t row = rect.y0; row <= rect.y1; ++row) {
+        const int y = static_cast<int>(row);
         const int from = sourceRow(y);
         const std::uint8_t* s = job.SourceAt(rect.x0, from);
         std::uint8_t* d = job.TargetAt(rect.x0, y);
         const std::uint8_t* sAhead = job.SourceAt(rect.x0, AheadRow(from, job.source.Top()));
         const std::uint8_t* dAhead = job.TargetAt(rect.x0, AheadRow(y, job.target.Top()));
-        int x = rect.x0;
+        std::int64_t x = rect.x0;  // 64 bits: one past the last column may be 2^31
         if constexpr (Stream) {
             // Streamed rows run only on 4-byte aligned target rows, so the head is whole pixels.
             const int head = static_cast<int>((0u - reinterpret_cast<std::uintptr_t>(d)) & 31u) / 4;
-            const int lead = head < rect.x1 - x + 1 ? head : rect.x1 - x + 1;
-            if (lead > 0) plain(job, {x, x + lead - 1, y, y});
+            const int lead = head < rect.x1 - x + 1 ? head : static_cast<int>(rect.x1 - x + 1);
+            if (lead > 0) plain(job, {static_cast<int>(x), static_cast<int>(x + lead - 1), y, y});
             x += lead;
             s += 4 * lead;
             d += 4 * lead;
@@ -58,7 +59,7 @@ void ForEachStep(const PixelJob& job, const PixelRect& rect, PixelLoop plain, So
             else
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), v);
         }
-        if (x <= rect.x1) plain(job, {x, rect.x1, y, y});
+        if (x <= rect.x1) plain(job, {static_cast<int>(x), rect.x1, y, y});
     }
     if constexpr (Stream) _mm_sfence();
 }

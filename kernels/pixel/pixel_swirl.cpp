@@ -16,6 +16,7 @@
 
 #include "kernels/bands_p.h"
 #include "kernels/pixel/pixel_kernel_p.h"
+#include "kernels/pixel/pixel_swirl_angles_p.h"
 
 namespace scintara::pixel {
 
@@ -46,27 +47,26 @@ void PrefetchTargetRow(const PixelJob& job, int y, int x0, int x1) {
 
 void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
                        const float* cosT, const float* sinT, std::int64_t* sources) {
-    const int w = job.width;
-    const int h = job.height;
+    const SwirlSourceBounds b = SwirlBoundsOf(job);
     const double dy = y - g.cy;
-    const std::int64_t pitch = job.source.Pitch(), firstIndex = job.source.FirstIndex();
-    for (int x = x0; x <= x1; ++x, ++sources) {
-        const int dx = x - g.cx;
-        const int k = (dx < 0 ? -dx : dx) - k0;
+    for (std::int64_t x = x0; x <= x1; ++x, ++sources) {
+        const std::int64_t dx = x - g.cx;
+        const std::int64_t k = (dx < 0 ? -dx : dx) - k0;
         const double c = cosT[k];
         const double s = sinT[k];
-        const double sx = std::nearbyint(dx * c - dy * s + g.cx);
-        const double sy = std::nearbyint(dx * s + dy * c + g.cy);
+        const double sx = std::nearbyint(static_cast<double>(dx) * c - dy * s + g.cx);
+        const double sy = std::nearbyint(static_cast<double>(dx) * s + dy * c + g.cy);
         *sources = -1;
-        if (sx > 1 && sx < w && sy > 1 && sy < h)
-            *sources = static_cast<std::int64_t>(sy) * pitch + static_cast<std::int64_t>(sx) - firstIndex;
+        if (sx > static_cast<double>(b.lowX) && sx < static_cast<double>(b.highX) && sy > static_cast<double>(b.lowY) &&
+            sy < static_cast<double>(b.highY))
+            *sources = (static_cast<std::int64_t>(sy) - b.lowestRow) * b.pitch + (static_cast<std::int64_t>(sx) - b.firstColumn);
     }
 }
 
 void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
     std::uint8_t* d = job.TargetAt(x0, y);
     const std::uint8_t* source = job.source.Lowest();
-    for (int x = x0; x <= x1; ++x, ++sources, d += 4) {
+    for (std::int64_t x = x0; x <= x1; ++x, ++sources, d += 4) {
         WriteColour(d, *sources < 0 ? job.tint : PixelWord{LoadPixel(source + 4 * static_cast<std::size_t>(*sources))});
     }
 }
@@ -222,39 +222,48 @@ SwirlGeometry CanvasSwirl(std::int32_t width, std::int32_t height, std::int32_t 
 
 }  // namespace
 
+// The runs of one row or column of the target: positions first..last on one side of the centre c
+// (or at it) whose distances |p − c| lie in one tile of angles, `tile` being that tile's number.
+template <class Visit>
+void ForEachAngleRun(std::int64_t first, std::int64_t last, std::int64_t c, Visit visit) {
+    constexpr std::int64_t n = kSwirlAngleTile;
+    for (std::int64_t p = first; p <= last;) {
+        const std::int64_t tile = (p < c ? c - p : p - c) / n;
+        const std::int64_t end = p < c ? std::min({last, c - 1, c - tile * n}) : std::min(last, c + tile * n + n - 1);
+        visit(p, end, tile);
+        p = end + 1;
+    }
+}
+
 void SwirlRect(const PixelJob& job, const PixelPaths& paths) {
     const SwirlGeometry g = CanvasSwirl(job.width, job.height, job.level);
     const Plane& target = job.target;
+    // Each target pixel is written once, from the source alone, so bands of rows split freely.
+    // A band goes through blocks of the target that share one tile of angles, kept for the
+    // canvas: the rows of one tile of |dy| by the columns of one tile of |dx| on one side of the
+    // centre.
     ForEachBand(target.height, static_cast<std::size_t>(target.width), kBandPixels, [&](int first, int last) {
-        std::vector<float> cosT, sinT;
-        for (std::int32_t y = target.y + first; y < target.y + last; ++y) {
-            const int ady = y < g.cy ? g.cy - y : y - g.cy;
-            const double dy = static_cast<double>(y - g.cy);
-            // The row's columns on each side of the centre, with the angles of their distances
-            // worked out together.
-            for (const auto& [x0, x1] : {std::pair{target.x, std::min(target.Right(), g.cx - 1)},
-                                        std::pair{std::max(target.x, g.cx), target.Right()}}) {
-                if (x0 > x1) continue;
-                const int k0 = std::min(std::abs(x0 - g.cx), std::abs(x1 - g.cx));
-                const int count = std::abs(x1 - x0) + 1;
-                cosT.resize(static_cast<std::size_t>(count));
-                sinT.resize(static_cast<std::size_t>(count));
-                paths.swirlAngles(g, ady, k0, count, cosT.data(), sinT.data());
-                std::uint8_t* d = target.At(x0, y);
-                for (std::int32_t x = x0; x <= x1; ++x, d += 4) {
-                    const int dx = x - g.cx;
-                    const std::size_t k = static_cast<std::size_t>((dx < 0 ? -dx : dx) - k0);
-                    const double c = cosT[k], sn = sinT[k];
-                    const double sx = std::nearbyint(dx * c - dy * sn + g.cx);
-                    const double sy = std::nearbyint(dx * sn + dy * c + g.cy);
-                    const bool inside = sx > 1 && sx < job.width && sy > 1 && sy < job.height &&
-                                        job.source.Contains(static_cast<std::int64_t>(sx), static_cast<std::int64_t>(sy));
-                    WriteColour(d, inside ? PixelWord{LoadPixel(job.source.At(static_cast<std::int64_t>(sx),
-                                                                              static_cast<std::int64_t>(sy)))}
-                                          : job.tint);
+        // A block's sources first, then its pixels, whose reads by then mostly hit the caches.
+        std::vector<std::int64_t> sources(static_cast<std::size_t>(kSwirlAngleTile) * kSwirlAngleTile);
+        const std::int64_t bottom = std::int64_t{target.y} + first, top = std::int64_t{target.y} + last - 1;
+        ForEachAngleRun(bottom, top, g.cy, [&](std::int64_t y0, std::int64_t y1, std::int64_t row) {
+            ForEachAngleRun(target.x, target.Right(), g.cx, [&](std::int64_t x0, std::int64_t x1, std::int64_t column) {
+                const std::shared_ptr<const SwirlAngleTile> angles =
+                    SwirlAngles(g, paths.swirlAngles, static_cast<int>(row), static_cast<int>(column));
+                const int k0 = static_cast<int>(column * kSwirlAngleTile);
+                const int left = static_cast<int>(x0), right = static_cast<int>(x1);
+                for (std::int64_t y = y0; y <= y1; ++y) {
+                    const std::int64_t ady = y < g.cy ? g.cy - y : y - g.cy;
+                    const std::size_t at = static_cast<std::size_t>(ady - row * kSwirlAngleTile) * kSwirlAngleTile;
+                    PrefetchTargetRow(job, static_cast<int>(y), left, right);
+                    paths.swirlSources(job, g, static_cast<int>(y), left, right, k0, angles->cos + at, angles->sin + at,
+                                       sources.data() + static_cast<std::size_t>(y - y0) * kSwirlAngleTile);
                 }
-            }
-        }
+                for (std::int64_t y = y0; y <= y1; ++y)
+                    paths.swirlStore(job, static_cast<int>(y), left, right,
+                                     sources.data() + static_cast<std::size_t>(y - y0) * kSwirlAngleTile);
+            });
+        });
     });
 }
 
@@ -271,17 +280,29 @@ CanvasRect SwirlFootprint(std::int32_t canvasWidth, std::int32_t canvasHeight, s
     const double stretch = 1.0 + static_cast<double>(g.twist) * reach / g.m + reach * 0x1p-21;
     const auto margin = static_cast<std::int64_t>(std::ceil(stretch)) + 1;
     double lowX = HUGE_VAL, highX = -HUGE_VAL, lowY = HUGE_VAL, highY = -HUGE_VAL;
+    // The angles from the kept tiles, which the rectangle's own call takes as well: the edge
+    // runs through a new tile only every kSwirlAngleTile pixels.
+    const SwirlAngleRoutine routine = PixelPathsFor(BestPath()).swirlAngles;
+    std::shared_ptr<const SwirlAngleTile> angles;
+    std::int64_t angleRow = -1, angleColumn = -1;
     const auto visit = [&](std::int64_t x, std::int64_t y) {
         const std::int64_t adx = x < g.cx ? g.cx - x : x - g.cx, ady = y < g.cy ? g.cy - y : y - g.cy;
-        float cosT, sinT;
-        SwirlAnglePlain(g, static_cast<int>(adx), static_cast<int>(ady), cosT, sinT);
+        if (ady / kSwirlAngleTile != angleRow || adx / kSwirlAngleTile != angleColumn) {
+            angleRow = ady / kSwirlAngleTile, angleColumn = adx / kSwirlAngleTile;
+            angles = SwirlAngles(g, routine, static_cast<int>(angleRow), static_cast<int>(angleColumn));
+        }
+        const std::size_t at = static_cast<std::size_t>(ady % kSwirlAngleTile * kSwirlAngleTile + adx % kSwirlAngleTile);
+        const float cosT = angles->cos[at], sinT = angles->sin[at];
         const double dx = static_cast<double>(x - g.cx), dy = static_cast<double>(y - g.cy);
         const double sx = dx * cosT - dy * sinT + g.cx, sy = dx * sinT + dy * cosT + g.cy;
         lowX = std::min(lowX, sx), highX = std::max(highX, sx);
         lowY = std::min(lowY, sy), highY = std::max(highY, sy);
     };
-    for (std::int64_t x = wanted.x0; x <= wanted.x1; ++x) visit(x, wanted.y0), visit(x, wanted.y1);
-    for (std::int64_t y = wanted.y0; y <= wanted.y1; ++y) visit(wanted.x0, y), visit(wanted.x1, y);
+    // Each edge by itself, so that the tile of angles changes as seldom as it can.
+    for (const std::int64_t y : {wanted.y0, wanted.y1})
+        for (std::int64_t x = wanted.x0; x <= wanted.x1; ++x) visit(x, y);
+    for (const std::int64_t x : {wanted.x0, wanted.x1})
+        for (std::int64_t y = wanted.y0; y <= wanted.y1; ++y) visit(x, y);
     // Sources lie in columns 2..W - 1 and rows 2..H - 1.
     const CanvasRect read{std::max<std::int64_t>(2, static_cast<std::int64_t>(std::floor(lowX)) - margin),
                           std::min<std::int64_t>(canvasWidth - 1, static_cast<std::int64_t>(std::ceil(highX)) + margin),

@@ -85,7 +85,7 @@ void SinCos(__m256d theta, __m256d& cosOut, __m256d& sinOut, __m256d& ok) {
 
 // The angles of columns x..x+3, all on one side of cx or at it: |x − cx| rises to the right of
 // the centre and falls to its left. Entry k − k0 holds the angle of |x − cx| = k.
-__m128 AnglesOf(const float* table, int k0, int x, int cx) {
+__m128 AnglesOf(const float* table, int k0, std::int64_t x, int cx) {
     if (x >= cx) return _mm_loadu_ps(table + (x - cx - k0));
     const __m128 v = _mm_loadu_ps(table + (cx - x - 3 - k0));
     return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3));
@@ -96,28 +96,30 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
     const __m256d dy = Set(y - g.cy);
     const __m256d cx = Set(g.cx);
     const __m256d cy = Set(g.cy);
-    const __m256d one = Set(1.0);
-    const __m256d width = Set(job.width);
-    const __m256d height = Set(job.height);
-    const __m256d pitch = Set(static_cast<double>(job.source.Pitch()));
-    const __m256d firstIndex = Set(static_cast<double>(job.source.FirstIndex()));
+    const SwirlSourceBounds b = SwirlBoundsOf(job);
+    const __m256d lowX = Set(static_cast<double>(b.lowX)), highX = Set(static_cast<double>(b.highX));
+    const __m256d lowY = Set(static_cast<double>(b.lowY)), highY = Set(static_cast<double>(b.highY));
+    const __m256d lowestRow = Set(static_cast<double>(b.lowestRow));
+    const __m256d firstColumn = Set(static_cast<double>(b.firstColumn));
+    const __m256d pitch = Set(static_cast<double>(b.pitch));
     // 2^52: for 0 <= v < 2^51 the low bits of v + 2^52 are v as an integer.
     const __m256d magic = Set(0x1p52);
     const __m256i tint = _mm256_set1_epi64x(-1);
     const std::uintptr_t source = reinterpret_cast<std::uintptr_t>(job.source.Lowest());
     const int rounding = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
-    int x = x0;
+    std::int64_t x = x0;  // 64 bits: one past the last column may be 2^31
     for (; x + 3 <= x1; x += 4, sources += 4) {
-        const __m256d dx = Sub(_mm256_add_pd(Set(x), _mm256_set_pd(3, 2, 1, 0)), cx);
+        const __m256d dx = Sub(_mm256_add_pd(Set(static_cast<double>(x)), _mm256_set_pd(3, 2, 1, 0)), cx);
         const __m256d c = _mm256_cvtps_pd(AnglesOf(cosT, k0, x, g.cx));
         const __m256d s = _mm256_cvtps_pd(AnglesOf(sinT, k0, x, g.cx));
         const __m256d sx = _mm256_round_pd(Add(Sub(Mul(dx, c), Mul(dy, s)), cx), rounding);
         const __m256d sy = _mm256_round_pd(Add(Add(Mul(dx, s), Mul(dy, c)), cy), rounding);
         const __m256d inside = _mm256_and_pd(
-            _mm256_and_pd(_mm256_cmp_pd(sx, one, _CMP_GT_OQ), _mm256_cmp_pd(sx, width, _CMP_LT_OQ)),
-            _mm256_and_pd(_mm256_cmp_pd(sy, one, _CMP_GT_OQ), _mm256_cmp_pd(sy, height, _CMP_LT_OQ)));
-        // sy·pitch + sx − firstIndex, exact in double for inside lanes (0 up to the plane's words).
-        const __m256d index = Sub(Add(Mul(sy, pitch), sx), firstIndex);
+            _mm256_and_pd(_mm256_cmp_pd(sx, lowX, _CMP_GT_OQ), _mm256_cmp_pd(sx, highX, _CMP_LT_OQ)),
+            _mm256_and_pd(_mm256_cmp_pd(sy, lowY, _CMP_GT_OQ), _mm256_cmp_pd(sy, highY, _CMP_LT_OQ)));
+        // (sy − lowestRow)·pitch + (sx − firstColumn), exact in double for inside lanes (0 up
+        // to the plane's words).
+        const __m256d index = Add(Mul(Sub(sy, lowestRow), pitch), Sub(sx, firstColumn));
         const __m256i bits = _mm256_sub_epi64(_mm256_castpd_si256(Add(index, magic)), _mm256_castpd_si256(magic));
         const __m256i lanes = _mm256_blendv_epi8(tint, bits, _mm256_castpd_si256(inside));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(sources), lanes);
@@ -125,7 +127,7 @@ void SwirlSourcesAvx2(const PixelJob& job, const SwirlGeometry& g, int y, int x0
         _mm_prefetch(reinterpret_cast<const char*>(source + 4 * static_cast<std::uintptr_t>(sources[0])), _MM_HINT_T0);
         _mm_prefetch(reinterpret_cast<const char*>(source + 4 * static_cast<std::uintptr_t>(sources[3])), _MM_HINT_T0);
     }
-    if (x <= x1) SwirlSourcesPlain(job, g, y, x, x1, k0, cosT, sinT, sources);
+    if (x <= x1) SwirlSourcesPlain(job, g, y, static_cast<int>(x), x1, k0, cosT, sinT, sources);
 }
 
 void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources) {
@@ -134,7 +136,7 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
     const __m256i lowHalves = _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6);
     const int* source = reinterpret_cast<const int*>(job.source.Lowest());
     std::uint8_t* d = job.TargetAt(x0, y);
-    int x = x0;
+    std::int64_t x = x0;
     for (; x + 3 <= x1; x += 4, sources += 4, d += 16) {
         const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sources));
         const __m256i inside = _mm256_cmpgt_epi64(index, none);
@@ -143,7 +145,7 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
         const __m128i pixels = _mm256_mask_i64gather_epi32(tint, source, index, mask, 4);
         scintara::avx2::WriteColours(d, pixels);
     }
-    if (x <= x1) SwirlStorePlain(job, y, x, x1, sources);
+    if (x <= x1) SwirlStorePlain(job, y, static_cast<int>(x), x1, sources);
 }
 
 void SwirlAnglesAvx2(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut) {

@@ -13,13 +13,13 @@ int WaveRowOf(float entry, int height) {
     return static_cast<int>(std::nearbyint(entry));
 }
 
-int WaveSourceRow(const PixelJob& job, int y) { return WaveRowOf(job.waveTable[y - 1], job.height); }
+int WaveSourceRow(const PixelJob& job, int y) { return WaveRowOf(job.waveTable[y - job.waveFirstRow], job.height); }
 
 void RowWavePlain(const PixelJob& job, const PixelRect& rect) {
-    for (int y = rect.y0; y <= rect.y1; ++y) {
-        const std::uint8_t* s = job.SourceAt(rect.x0, WaveSourceRow(job, y));
+    for (std::int64_t y = rect.y0; y <= rect.y1; ++y) {
+        const std::uint8_t* s = job.SourceAt(rect.x0, WaveSourceRow(job, static_cast<int>(y)));
         std::uint8_t* d = job.TargetAt(rect.x0, y);
-        for (int x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4)
+        for (std::int64_t x = rect.x0; x <= rect.x1; ++x, s += 4, d += 4)
             WriteColour(d, PixelWord{LoadPixel(s)});
     }
 }

@@ -1,5 +1,6 @@
-// AVX2 loops of the modes that treat a pixel as one 32-bit word: blur and row wave, eight
-// pixels per step (pixel_steps_avx2_p.h). The blur writes whole words and can stream them; the
+// AVX2 loops of the modes that treat a pixel as one 32-bit word: blur (with its fourth byte
+// mixed as alpha, too) and row wave, eight pixels per step (pixel_steps_avx2_p.h). The blur
+// writes whole words and can stream them; the
 // row wave keeps the spare bytes of copy 2, reads it anyway and stays cached.
 #include "kernels/pixel/pixel_avx2_p.h"
 
@@ -41,24 +42,62 @@ __m256i BlurSum(const std::uint8_t* s, std::ptrdiff_t row) {
     }
 }
 
-template <bool Stream, int Level>
-void BlurLevel(const PixelJob& job, const PixelRect& rect) {
-    const std::ptrdiff_t row = job.source.rowStep;
-    avx2::ForEachStep<Stream>(job, rect, &BlurPlain,
-                              [row](const std::uint8_t* s, std::uint8_t*) { return BlurSum<Level>(s, row); });
+// The fourth bytes of eight neighbour words at p, as 32-bit lanes.
+inline __m256i Fourth(const std::uint8_t* p) { return _mm256_srli_epi32(Load8(p), 24); }
+
+// The rounded mean, ties to even, of the fourth bytes of the blur's neighbours, as 32-bit lanes.
+template <int Level>
+__m256i FourthMean(const std::uint8_t* s, std::ptrdiff_t row) {
+    __m256i sum;
+    int shift = 1;
+    if constexpr (Level == 1) {
+        sum = _mm256_add_epi32(Fourth(s - 4), Fourth(s + 4));
+    } else if constexpr (Level == 2) {
+        sum = _mm256_add_epi32(Fourth(s - row), Fourth(s + row));
+    } else if constexpr (Level == 4) {
+        sum = _mm256_add_epi32(_mm256_add_epi32(Fourth(s - row - 4), Fourth(s - row + 4)),
+                               _mm256_add_epi32(Fourth(s + row - 4), Fourth(s + row + 4)));
+        shift = 2;
+    } else {
+        const __m256i middle = _mm256_add_epi32(Fourth(s - 4), Fourth(s + 4));
+        const __m256i below = _mm256_add_epi32(_mm256_add_epi32(Fourth(s - row - 4), Fourth(s - row)), Fourth(s - row + 4));
+        const __m256i above = _mm256_add_epi32(_mm256_add_epi32(Fourth(s + row - 4), Fourth(s + row)), Fourth(s + row + 4));
+        sum = _mm256_add_epi32(middle, _mm256_add_epi32(below, above));
+        shift = 3;
+    }
+    // As RoundedShift: (sum + 2^(shift-1) - 1 + (sum >> shift & 1)) >> shift.
+    const __m128i count = _mm_cvtsi32_si128(shift);
+    const __m256i odd = _mm256_and_si256(_mm256_srl_epi32(sum, count), _mm256_set1_epi32(1));
+    const __m256i bias = _mm256_set1_epi32((1 << (shift - 1)) - 1);
+    return _mm256_srl_epi32(_mm256_add_epi32(_mm256_add_epi32(sum, bias), odd), count);
 }
 
-template <bool Stream>
+template <bool Stream, bool MixFourth, int Level>
+void BlurLevel(const PixelJob& job, const PixelRect& rect) {
+    const std::ptrdiff_t row = job.source.rowStep;
+    if constexpr (MixFourth) {
+        const __m256i colours = _mm256_set1_epi32(static_cast<int>(PixelWord::kColourBits));
+        avx2::ForEachStep<Stream>(job, rect, &BlurMixingFourthPlain, [row, colours](const std::uint8_t* s, std::uint8_t*) {
+            return _mm256_or_si256(_mm256_and_si256(BlurSum<Level>(s, row), colours),
+                                   _mm256_slli_epi32(FourthMean<Level>(s, row), 24));
+        });
+    } else {
+        avx2::ForEachStep<Stream>(job, rect, &BlurPlain,
+                                  [row](const std::uint8_t* s, std::uint8_t*) { return BlurSum<Level>(s, row); });
+    }
+}
+
+template <bool Stream, bool MixFourth>
 void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
     // Streamed rows reach a 32-byte boundary in whole pixels only when every target row is
     // 4-byte aligned.
     if (Stream && (reinterpret_cast<std::uintptr_t>(job.target.origin) % 4 != 0 || job.target.rowStep % 4 != 0))
-        return BlurAvx2<false>(job, rect);
+        return BlurAvx2<false, MixFourth>(job, rect);
     switch (job.level) {
-        case 1: BlurLevel<Stream, 1>(job, rect); break;
-        case 2: BlurLevel<Stream, 2>(job, rect); break;
-        case 4: BlurLevel<Stream, 4>(job, rect); break;
-        default: BlurLevel<Stream, 8>(job, rect); break;
+        case 1: BlurLevel<Stream, MixFourth, 1>(job, rect); break;
+        case 2: BlurLevel<Stream, MixFourth, 2>(job, rect); break;
+        case 4: BlurLevel<Stream, MixFourth, 4>(job, rect); break;
+        default: BlurLevel<Stream, MixFourth, 8>(job, rect); break;
     }
 }
 
@@ -71,7 +110,9 @@ void RowWaveAvx2(const PixelJob& job, const PixelRect& rect) {
 }  // namespace
 
 void OverridePixelWordsAvx2(PixelPaths& paths, PixelStores stores) {
-    paths.blur = stores == PixelStores::Streamed ? &BlurAvx2<true> : &BlurAvx2<false>;
+    const bool streamed = stores == PixelStores::Streamed;
+    paths.blur = streamed ? &BlurAvx2<true, false> : &BlurAvx2<false, false>;
+    paths.blurMixingFourth = streamed ? &BlurAvx2<true, true> : &BlurAvx2<false, true>;
     paths.rowWave = &RowWaveAvx2;
 }
 

@@ -62,10 +62,12 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     frame.source = source.View().Lowest();
     frame.pitch = source.View().Pitch();
     frame.firstIndex = source.View().FirstIndex();
+    frame.lowestRow = source.View().LowestRow();
     frame.sourceBytes = source.View().Span();
     frame.sourceX = source.View().x;
     frame.sourceY = source.View().y;
     frame.tint = ColourValue::FromWord(args.Tint).ToPixel().bits;
+    frame.fourth = views.fourth;
 
     SetTurn(frame, PosX, PosY, Extra, frame.height);
 
@@ -74,7 +76,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     const Plane& target = views.target;
     std::vector<double> colCos(static_cast<std::size_t>(target.width));
     std::vector<double> colSin(colCos.size());
-    for (int x = target.x; x <= target.Right(); ++x) {
+    for (std::int64_t x = target.x; x <= target.Right(); ++x) {
         const double dx = x - static_cast<double>(frame.cx);
         colCos[static_cast<std::size_t>(x - target.x)] = dx * frame.cosT;
         colSin[static_cast<std::size_t>(x - target.x)] = dx * frame.sinT;
@@ -89,16 +91,16 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
     const int tileRows = (target.height + kTileRows - 1) / kTileRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
-    ReserveStagedChunks(target, FourthByte::Kept);
+    ReserveStagedChunks(target, views.fourth);
     ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * target.width, minBand, [&](int first, int last) {
         const int firstRow = target.y + first * kTileRows;
         const int lastRow = static_cast<int>(
             std::min<std::int64_t>(target.Top(), std::int64_t{target.y} + std::int64_t{last} * kTileRows - 1));
-        ForEachStagedChunk(target, firstRow, lastRow, FourthByte::Kept, [&](const Plane& rows) {
+        ForEachStagedChunk(target, firstRow, lastRow, views.fourth, [&](const Plane& rows) {
             RotateFrame band = frame;
             band.target = rows;
             VisitTiles(band, span, rows.y, rows.Top());
-        });
+        }, RowCover::Whole);
     }, reinterpret_cast<const void*>(span));
     return 0;
 }

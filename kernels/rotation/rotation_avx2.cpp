@@ -18,12 +18,14 @@ inline __m256d InRange(__m256d value, double limit) {
                          _mm256_cmp_pd(value, _mm256_set1_pd(limit), _CMP_LE_OQ));
 }
 
-// y * pitch + x - firstIndex for four lanes that hold whole numbers in range, formed in double
-// (exact: the result lies in 0..2^31 - 1 for lanes inside, which FitsVectorIndex checks).
+// (y - lowestRow) * pitch + (x - sourceX) for four lanes that hold whole numbers in range,
+// formed in double (exact: the differences come first, and the result lies in 0..2^31 - 1 for
+// lanes inside, which FitsVectorIndex checks, wherever in the canvas the source plane lies).
 inline __m128i PixelIndex(const RotateFrame& f, __m256d x, __m256d y) {
     const __m256d pitch = _mm256_set1_pd(static_cast<double>(f.pitch));
-    const __m256d index = _mm256_sub_pd(_mm256_add_pd(_mm256_mul_pd(y, pitch), x), _mm256_set1_pd(static_cast<double>(f.firstIndex)));
-    return _mm256_cvtpd_epi32(index);
+    const __m256d rows = _mm256_sub_pd(y, _mm256_set1_pd(f.lowestRow));
+    const __m256d columns = _mm256_sub_pd(x, _mm256_set1_pd(f.sourceX));
+    return _mm256_cvtpd_epi32(_mm256_add_pd(_mm256_mul_pd(rows, pitch), columns));
 }
 
 // The 64-bit lane masks of `inside` as 32-bit lane masks.
@@ -35,6 +37,7 @@ inline __m128i NarrowMask(__m256d inside) {
 struct NearestRow {
     RowTerms terms;
     __m128i tint;
+    __m128i written;  // the bytes of a pixel that are written
     const int* source;
     std::size_t copyBytes;
     std::int64_t ahead;
@@ -52,26 +55,26 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x,
     const __m128i index = PixelIndex(f, sx, sy);
     PrefetchAhead(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
                   _mm_cvtsi128_si32(index), row.ahead);
-    scintara::avx2::WriteColours(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4));
+    scintara::avx2::WriteBytes(out, _mm_mask_i32gather_epi32(row.tint, row.source, index, NarrowMask(inside), 4), row.written);
 }
 
 }  // namespace
 
 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     const NearestRow row{MakeRowTerms(f, y), _mm_set1_epi32(static_cast<int>(f.tint)),
-                         reinterpret_cast<const int*>(f.source), f.sourceBytes, AheadOffset(f)};
-    int x = first;
+                         _mm_set1_epi32(static_cast<int>(WrittenBits(f))), reinterpret_cast<const int*>(f.source),
+                         f.sourceBytes, AheadOffset(f)};
+    std::int64_t x = first;  // 64 bits: one past the last column may be 2^31
     // Sources beyond 32-bit gather indices go through the plain sampler.
     if (f.FitsVectorIndex()) {
-        for (; x + 3 <= last; x += 4) NearestGroup(f, row, x, f.TargetPixel(x, y));
-        if (const int start = OverlapGroupStart(x, last, 4)) {
+        for (; x + 3 <= last; x += 4) NearestGroup(f, row, static_cast<int>(x), f.TargetPixel(x, y));
+        if (const int start = OverlapGroupStart(x, first, last, 4)) {
             NearestGroup(f, row, start, f.TargetPixel(start, y));
-            x = last + 1;
+            x = std::int64_t{last} + 1;
         }
     }
     for (; x <= last; ++x)
-        WriteColour(f.TargetPixel(x, y),
-                    PixelWord{NearestSample(f, SourceU(f, x, row.terms.Ys()), SourceV(f, x, row.terms.Yc()))});
+        f.Write(f.TargetPixel(x, y), NearestSample(f, SourceU(f, x, row.terms.Ys()), SourceV(f, x, row.terms.Yc())));
 }
 
 }  // namespace avx2

@@ -42,6 +42,9 @@ inline void Positions(const RotateFrame& f, const RowTerms& t, int x, __m256d& u
     v = _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(f.colSin + (x - f.colFirst)), t.yc), t.cy);
 }
 
+// The bits of a pixel word that the frame writes: the colour bytes, and the fourth when carried.
+inline std::uint32_t WrittenBits(const RotateFrame& f) { return f.CarriesFourth() ? ~0u : PixelWord::kColourBits; }
+
 // Asks for the source line that row y + kAheadRows will read at this column: consecutive target
 // rows reuse most source lines, and the lines they add are fetched before they are needed.
 constexpr int kAheadRows = 4;
@@ -58,11 +61,13 @@ inline std::int64_t AheadOffset(const RotateFrame& f) {
            std::lround(-kAheadRows * static_cast<double>(f.sinT));
 }
 
-// After groups of `group` pixels ran up to x - 1, the start of one more group that ends at
-// `last` and overlaps pixels already written, or 0 when nothing is left or no such group fits
-// in the row. Every pixel's bytes depend only on its position, so writing one twice is harmless.
-constexpr int OverlapGroupStart(int x, int last, int group) {
-    return x <= last && last - group + 1 >= 1 ? last - group + 1 : 0;
+// After groups of `group` pixels ran from `first` up to x - 1, the start of one more group
+// that ends at `last` and overlaps pixels already written, or 0 when nothing is left or no such
+// group fits in the span (a span narrower than a group, which may be a rectangle's whole row,
+// is not written beside). Every pixel's bytes depend only on its position, so writing one
+// twice is harmless.
+constexpr int OverlapGroupStart(std::int64_t x, int first, int last, int group) {
+    return x <= last && last - group + 1 >= first ? last - group + 1 : 0;
 }
 
 void NearestSpan(const RotateFrame& f, int y, int first, int last);

@@ -1,5 +1,5 @@
 // Pieces shared by the AVX-512 rotation spans: source positions in eight double lanes, lane
-// masks for a row's last, partial group, and stores that keep the spare bytes. Only included by
+// masks for a row's last, partial group, and stores that keep the spare bytes unless carried. Only included by
 // the files built for AVX-512 F and BW by their name (name_avx512bw.cpp); their code runs only
 // after the processor check.
 #pragma once
@@ -38,7 +38,7 @@ inline RowTerms512 MakeRowTerms512(const RotateFrame& f, int y) {
 
 // u and v of the target pixels x .. x + 7 whose lanes are in `lanes`, with the operations of
 // SourceU and SourceV; the column terms of other lanes are not read (they may lie past the row).
-inline void Positions8(const RotateFrame& f, const RowTerms512& t, int x, __mmask8 lanes, __m512d& u,
+inline void Positions8(const RotateFrame& f, const RowTerms512& t, std::int64_t x, __mmask8 lanes, __m512d& u,
                        __m512d& v) {
     u = _mm512_add_pd(_mm512_sub_pd(_mm512_maskz_loadu_pd(lanes, f.colCos + (x - f.colFirst)), t.ys), t.cx);
     v = _mm512_add_pd(_mm512_add_pd(_mm512_maskz_loadu_pd(lanes, f.colSin + (x - f.colFirst)), t.yc), t.cy);
@@ -70,11 +70,17 @@ inline void PrefetchGroup(const std::uint8_t* source, std::size_t copyBytes, __m
     for (int i = 0; i < 16; i += 2) PrefetchAhead(source, copyBytes, at[i], ahead);
 }
 
-// Writes blue, green and red of the first `count` (1..16) pixel words of `colours` to the
-// pixels at `pixels`; their spare bytes and the pixels past them are left alone (not even read).
-inline void WriteColours16(std::uint8_t* pixels, int count, __m512i colours) {
-    const __mmask64 colourBytes = 0x7777777777777777ull >> (64 - 4 * count);
-    _mm512_mask_storeu_epi8(pixels, colourBytes, colours);
+// The bytes of sixteen pixels that the frame writes: blue, green and red, and the fourth when
+// carried.
+inline __mmask64 WrittenBytes16(const RotateFrame& f) {
+    return f.CarriesFourth() ? ~0ull : 0x7777777777777777ull;
+}
+
+// Writes the bytes that `written` (WrittenBytes16) selects of the first `count` (1..16) pixel
+// words of `samples` to the pixels at `pixels`; the other bytes and the pixels past them are
+// left alone (not even read).
+inline void WriteSamples16(std::uint8_t* pixels, int count, __m512i samples, __mmask64 written) {
+    _mm512_mask_storeu_epi8(pixels, written >> (64 - 4 * count), samples);
 }
 
 }  // namespace scintara::rotation::avx512

@@ -1,6 +1,6 @@
 // The AVX-512 nearest-pixel span: sixteen target pixels per step, source positions in two sets
 // of eight double lanes formed as in the plain path, one masked gather, and a byte-masked store
-// that keeps the spare bytes. A row's last group is masked instead of overlapping the one
+// that keeps the spare bytes (or writes the whole words when the fourth byte is carried). A row's last group is masked instead of overlapping the one
 // before, so rows narrower than a group need no per-pixel loop.
 #include "kernels/rotation/rotation_paths_p.h"
 
@@ -16,8 +16,9 @@ namespace {
 struct NearestRow {
     RowTerms512 terms;
     __m512d widthLimit, heightLimit;  // W and H, the largest source column and row
-    __m512d rowStep, indexBias;       // index = sy * pitch + sx - firstIndex
+    __m512d rowStep, lowestRow, firstColumn;  // index = (sy - lowestRow) * pitch + (sx - firstColumn)
     __m512i tint;
+    __mmask64 written;
     const int* source;
     std::size_t copyBytes;
     std::int64_t ahead;
@@ -25,8 +26,9 @@ struct NearestRow {
 
 // The lanes among `lanes` whose nearest source pixel lies in 1..W x 1..H (a lane that is not a
 // number fails), and in `index` the pixel index of those lanes; other lanes' indices are junk.
-// The index is formed in double: exact, as the picture has fewer than 2^31 pixels.
-inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, int x, __mmask8 lanes, __m256i& index) {
+// The index is formed in double: exact, as the differences come first and the source plane
+// has fewer than 2^31 pixels.
+inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, std::int64_t x, __mmask8 lanes, __m256i& index) {
     __m512d u, v;
     Positions8(f, row.terms, x, lanes, u, v);
     const __m512d sx = _mm512_roundscale_pd(u, avx2::kRoundNearest);
@@ -36,7 +38,8 @@ inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, int x,
     inside = _mm512_mask_cmp_pd_mask(inside, sx, row.widthLimit, _CMP_LE_OQ);
     inside = _mm512_mask_cmp_pd_mask(inside, sy, one, _CMP_GE_OQ);
     inside = _mm512_mask_cmp_pd_mask(inside, sy, row.heightLimit, _CMP_LE_OQ);
-    index = _mm512_cvtpd_epi32(_mm512_sub_pd(_mm512_add_pd(_mm512_mul_pd(sy, row.rowStep), sx), row.indexBias));
+    index = _mm512_cvtpd_epi32(_mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(sy, row.lowestRow), row.rowStep),
+                                             _mm512_sub_pd(sx, row.firstColumn)));
     return inside;
 }
 
@@ -45,33 +48,37 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int
     const __mmask16 lanes = FirstLanes(count);
     __m256i low, high;
     const __mmask8 insideLow = NearestIndex(f, row, x, static_cast<__mmask8>(lanes), low);
-    const __mmask8 insideHigh = NearestIndex(f, row, x + 8, static_cast<__mmask8>(lanes >> 8), high);
+    // The upper half's first column may lie past the largest column number when its lanes are off.
+    const __mmask8 insideHigh = NearestIndex(f, row, std::int64_t{x} + 8, static_cast<__mmask8>(lanes >> 8), high);
     const __mmask16 inside = static_cast<__mmask16>(insideLow | insideHigh << 8);
     // Lanes outside are masked off, so the gather never reads at their indices.
     const __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
     PrefetchGroup(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
                   _mm512_maskz_mov_epi32(inside, index), row.ahead);
-    WriteColours16(out, count, _mm512_mask_i32gather_epi32(row.tint, inside, index, row.source, 4));
+    WriteSamples16(out, count, _mm512_mask_i32gather_epi32(row.tint, inside, index, row.source, 4), row.written);
 }
 
 }  // namespace
 
 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     if (!FitsVectorIndex(f)) {
-        for (int x = first; x <= last; ++x)
-            WriteColour(f.TargetPixel(x, y), PixelWord{NearestSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y)))});
+        for (std::int64_t x = first; x <= last; ++x)  // 64 bits: last may be the largest column
+            f.Write(f.TargetPixel(x, y), NearestSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y))));
         return;
     }
     const NearestRow row{MakeRowTerms512(f, y),
                          _mm512_set1_pd(f.width),
                          _mm512_set1_pd(f.height),
                          _mm512_set1_pd(static_cast<double>(f.pitch)),
-                         _mm512_set1_pd(static_cast<double>(f.firstIndex)),
+                         _mm512_set1_pd(f.lowestRow),
+                         _mm512_set1_pd(f.sourceX),
                          _mm512_set1_epi32(static_cast<int>(f.tint)),
+                         WrittenBytes16(f),
                          reinterpret_cast<const int*>(f.source),
                          f.sourceBytes,
                          AheadOffset(f)};
-    for (int x = first; x <= last; x += 16) NearestGroup(f, row, x, GroupPixels(x, last), f.TargetPixel(x, y));
+    for (std::int64_t x = first; x <= last; x += 16)
+        NearestGroup(f, row, static_cast<int>(x), GroupPixels(static_cast<int>(x), last), f.TargetPixel(x, y));
 }
 
 }  // namespace scintara::rotation::avx512

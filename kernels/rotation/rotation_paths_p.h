@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "kernels/KernelArgs.h"
 #include "kernels/canvas_place_p.h"
@@ -35,30 +36,46 @@ struct RotateFrame {
     const std::uint8_t* source = nullptr;  // the source plane's lowest byte
     std::int64_t pitch = 0;       // words from a source row to the row above it
     std::int64_t firstIndex = 0;  // source pixel (x, y) is word y·pitch + x − firstIndex
+    int lowestRow = 1;            // ... and (y − lowestRow)·pitch + (x − sourceX), the plane's lowest row's
     std::size_t sourceBytes = 0;  // bytes from `source` to the end of the source plane
     int sourceX = 1, sourceY = 1; // the source plane's bottom-left pixel
     Plane target;                 // the plane that is written, in the kernels' layout
     const double* colCos = nullptr;  // (x - cx) * cosT for the target's columns x, at index x - colFirst
     const double* colSin = nullptr;  // (x - cx) * sinT, likewise
     int colFirst = 1;                // the target's first column
+    // FourthByte::Written: the fourth byte is sampled with the colours (the tint's is 0) and
+    // written; Kept: only blue, green and red are written.
+    FourthByte fourth = FourthByte::Kept;
 
     [[gnu::always_inline]] const std::uint8_t* SourcePixel(int x, int y) const {
-        return source + 4 * (y * pitch + x - firstIndex);
+        return source + 4 * SourceIndex(x, y);
     }
-    [[gnu::always_inline]] std::uint8_t* TargetPixel(int x, int y) const { return target.At(x, y); }
-    [[gnu::always_inline]] std::int64_t SourceIndex(int x, int y) const { return y * pitch + x - firstIndex; }
+    [[gnu::always_inline]] std::uint8_t* TargetPixel(std::int64_t x, std::int64_t y) const { return target.At(x, y); }
+    [[gnu::always_inline]] std::int64_t SourceIndex(int x, int y) const {
+        return (std::int64_t{y} - lowestRow) * pitch + (std::int64_t{x} - sourceX);
+    }
     // Whether every word index of the source fits a 32-bit gather index.
     [[gnu::always_inline]] bool FitsVectorIndex() const { return sourceBytes / 4 <= 0x7FFFFFFFu; }
+    [[gnu::always_inline]] bool CarriesFourth() const { return fourth == FourthByte::Written; }
+    // The channels a bilinear sample blends: blue, green and red, and the fourth when carried.
+    [[gnu::always_inline]] int Channels() const { return CarriesFourth() ? 4 : 3; }
+    // Writes a sample to the target pixel at `out`: its colour bytes, and its fourth when carried.
+    [[gnu::always_inline]] void Write(std::uint8_t* out, std::uint32_t sample) const {
+        if (CarriesFourth())
+            std::memcpy(out, &sample, 4);
+        else
+            WriteColour(out, PixelWord{sample});
+    }
 };
 
 // The source position of a target pixel, from the column terms and the row terms
 // ys = (y - cy) * sinT and yc = (y - cy) * cosT:
 // u = (x - cx) cos - (y - cy) sin + cx and v = (x - cx) sin + (y - cy) cos + cy, in double.
-[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, int x, double ys) { return (f.colCos[x - f.colFirst] - ys) + f.cx; }
-[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, int x, double yc) { return (f.colSin[x - f.colFirst] + yc) + f.cy; }
+[[gnu::always_inline]] inline double SourceU(const RotateFrame& f, std::int64_t x, double ys) { return (f.colCos[x - f.colFirst] - ys) + f.cx; }
+[[gnu::always_inline]] inline double SourceV(const RotateFrame& f, std::int64_t x, double yc) { return (f.colSin[x - f.colFirst] + yc) + f.cy; }
 
-// Nearest pixel: the source pixel at (nearest(u), nearest(v)) if it lies in 1..W x 1..H,
-// else the tint. A position that is not a number counts as outside.
+// Nearest pixel: the source pixel's word at (nearest(u), nearest(v)) if it lies in
+// 1..W x 1..H, else the tint. A position that is not a number counts as outside.
 [[gnu::always_inline]] inline std::uint32_t NearestSample(const RotateFrame& f, double u, double v) {
     const double sx = Nearest(u);
     const double sy = Nearest(v);
@@ -79,7 +96,7 @@ struct RotateFrame {
     const float fx = static_cast<float>(uf - ix);
     const float fy = static_cast<float>(vf - iy);
     const std::uint8_t* low = f.SourcePixel(static_cast<int>(ix), static_cast<int>(iy));
-    return BlendPixel(low, low + 4 * f.pitch, fx, fy);
+    return BlendPixel(low, low + 4 * f.pitch, fx, fy, f.Channels());
 }
 
 // Writes the target pixels x = first..last (inclusive) of row y.

@@ -13,8 +13,8 @@ void PlainSpan(const RotateFrame& f, int y, int first, int last) {
     const double ys = dy * f.sinT;
     const double yc = dy * f.cosT;
     std::uint8_t* out = f.TargetPixel(first, y);
-    for (int x = first; x <= last; ++x, out += 4)
-        WriteColour(out, PixelWord{Sample(f, SourceU(f, x, ys), SourceV(f, x, yc))});
+    for (std::int64_t x = first; x <= last; ++x, out += 4)  // 64 bits: last may be the largest column
+        f.Write(out, Sample(f, SourceU(f, x, ys), SourceV(f, x, yc)));
 }
 
 constexpr RotatePaths kPlain = EveryEntry<RotatePaths>(&PlainSpan<NearestSample>, &PlainSpan<SmoothSample>);

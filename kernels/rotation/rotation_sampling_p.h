@@ -1,5 +1,6 @@
 // Sampling of a 32-bit pixel copy at a source position: nearest pixel and bilinear blend.
-// Pixels are bytes blue, green, red, spare; only blue, green and red are produced.
+// Pixels are bytes blue, green, red, spare; blue, green and red are produced, the spare byte
+// only when asked for.
 #pragma once
 
 #include <cmath>
@@ -30,12 +31,13 @@ namespace scintara::rotation {
     return RoundToByte(a + (b - a) * static_cast<double>(fy));
 }
 
-// The blended colour bytes of the 2 x 2 block whose lower row starts at `low` and upper row at
-// `high` (each two pixels: the base and its right neighbour).
+// The blended bytes of the 2 x 2 block whose lower row starts at `low` and upper row at `high`
+// (each two pixels: the base and its right neighbour): the first `channels` bytes of a pixel,
+// 3 for blue, green and red, 4 with the fourth; the others 0.
 [[gnu::always_inline]] inline std::uint32_t BlendPixel(const std::uint8_t* low, const std::uint8_t* high, float fx,
-                                float fy) {
+                                float fy, int channels = 3) {
     std::uint32_t colour = 0;
-    for (int c = 0; c < 3; ++c)
+    for (int c = 0; c < channels; ++c)
         colour |= BlendChannel(low[c], low[4 + c], high[c], high[4 + c], fx, fy) << (8 * c);
     return colour;
 }

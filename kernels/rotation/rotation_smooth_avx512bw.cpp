@@ -29,6 +29,8 @@ struct SmoothRow {
     __m512 widthLimit, heightLimit;  // W - 1 and H - 1, the largest base column and row
     __m512i rowStep, indexBias;      // index = iy * pitch + ix - firstIndex
     __m512i tint;
+    __mmask64 written;
+    bool carriesFourth;
     const std::uint8_t* source;
     std::ptrdiff_t rowBytes;  // from a source row to the row above it
     std::size_t copyBytes;
@@ -45,7 +47,7 @@ inline void FloatPositions(const RotateFrame& f, const SmoothRow& row, int x, __
                            __m512& vf) {
     __m512d u0, v0, u1, v1;
     Positions8(f, row.terms, x, static_cast<__mmask8>(lanes), u0, v0);
-    Positions8(f, row.terms, x + 8, static_cast<__mmask8>(lanes >> 8), u1, v1);
+    Positions8(f, row.terms, std::int64_t{x} + 8, static_cast<__mmask8>(lanes >> 8), u1, v1);  // past 2^31 - 1 only with its lanes off
     uf = Join(_mm512_cvtpd_ps(u0), _mm512_cvtpd_ps(u1));
     vf = Join(_mm512_cvtpd_ps(v0), _mm512_cvtpd_ps(v1));
 }
@@ -99,7 +101,7 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int c
     inside = _mm512_mask_cmp_ps_mask(inside, iy, one, _CMP_GE_OQ);
     inside = _mm512_mask_cmp_ps_mask(inside, iy, row.heightLimit, _CMP_LE_OQ);
     if (inside == 0) {
-        WriteColours16(out, count, row.tint);
+        WriteSamples16(out, count, row.tint, row.written);
         return;
     }
     // Lanes outside blend zero words with fractions 0 and are then given the tint.
@@ -116,12 +118,14 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int c
     const __m512i blue = BlendChannel(corners, 0, fx, fy, nearTie);
     const __m512i green = BlendChannel(corners, 1, fx, fy, nearTie);
     const __m512i red = BlendChannel(corners, 2, fx, fy, nearTie);
-    // Away from ties every channel is 0..255, so the three can be or-ed into place.
-    const __m512i colours = _mm512_ternarylogic_epi32(blue, _mm512_slli_epi32(green, 8), _mm512_slli_epi32(red, 16), 0xFE);
-    WriteColours16(out, count, _mm512_mask_blend_epi32(inside, row.tint, colours));
+    // Away from ties every channel is 0..255, so the three (four) can be or-ed into place.
+    __m512i colours = _mm512_ternarylogic_epi32(blue, _mm512_slli_epi32(green, 8), _mm512_slli_epi32(red, 16), 0xFE);
+    if (row.carriesFourth)
+        colours = _mm512_or_si512(colours, _mm512_slli_epi32(BlendChannel(corners, 3, fx, fy, nearTie), 24));
+    WriteSamples16(out, count, _mm512_mask_blend_epi32(inside, row.tint, colours), row.written);
     for (unsigned redo = nearTie & inside; redo != 0; redo &= redo - 1) {
         const int i = __builtin_ctz(redo);
-        WriteColour(out + 4 * i, PixelWord{SmoothSample(f, SourceU(f, x + i, row.ys), SourceV(f, x + i, row.yc))});
+        f.Write(out + 4 * i, SmoothSample(f, SourceU(f, x + i, row.ys), SourceV(f, x + i, row.yc)));
     }
 }
 
@@ -131,8 +135,8 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
     // The vector steps need the bound above for their float32 positions and 32-bit indices;
     // other pictures, and those without a 2 x 2 block, go through the per-pixel loop.
     if (f.width < 2 || f.height < 2 || f.width > kMaxVectorSide || f.height > kMaxVectorSide || !FitsVectorIndex(f)) {
-        for (int x = first; x <= last; ++x)
-            WriteColour(f.TargetPixel(x, y), PixelWord{SmoothSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y)))});
+        for (std::int64_t x = first; x <= last; ++x)  // 64 bits: last may be the largest column
+            f.Write(f.TargetPixel(x, y), SmoothSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y))));
         return;
     }
     const SmoothRow row{MakeRowTerms512(f, y),
@@ -143,11 +147,13 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                         _mm512_set1_epi32(static_cast<int>(f.pitch)),
                         _mm512_set1_epi32(static_cast<int>(f.firstIndex)),
                         _mm512_set1_epi32(static_cast<int>(f.tint)),
+                        WrittenBytes16(f),
+                        f.CarriesFourth(),
                         f.source,
                         4 * static_cast<std::ptrdiff_t>(f.pitch),
                         f.sourceBytes,
                         AheadOffset(f)};
-    for (int x = first; x <= last; x += 16) SmoothGroup(f, row, x, y, GroupPixels(x, last));
+    for (std::int64_t x = first; x <= last; x += 16) SmoothGroup(f, row, static_cast<int>(x), y, GroupPixels(static_cast<int>(x), last));
 }
 
 }  // namespace scintara::rotation::avx512

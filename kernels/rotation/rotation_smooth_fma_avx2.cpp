@@ -31,6 +31,8 @@ struct SmoothRow {
     RowTerms terms;
     __m256 widthLimit, heightLimit;  // W - 1 and H - 1, the largest base column and row
     __m256i tint;
+    __m256i written;  // the bytes of a pixel that are written
+    int blended;      // the channel lanes of one pixel that are written: 0x7, or 0xF with the fourth
     const std::uint8_t* source;
     std::ptrdiff_t rowBytes;  // from a source row to the row above it
     std::size_t copyBytes;
@@ -68,9 +70,9 @@ inline __m256 Corner(__m256i blocks, int corner) {
 }
 
 // The rounded channels of pixels k and k + 4 (int32 lanes, spare channel included) and, in
-// `nearTie`, bit 0 for pixel k and bit 1 for pixel k + 4 when a colour channel needs the plain
-// sampler.
-inline __m256i BlendPair(__m256i blocks, __m256 fx, __m256 fy, int k, int& nearTie) {
+// `nearTie`, bit 0 for pixel k and bit 1 for pixel k + 4 when a written channel (`blended`)
+// needs the plain sampler.
+inline __m256i BlendPair(__m256i blocks, __m256 fx, __m256 fy, int k, int blended, int& nearTie) {
     const __m256i lane = _mm256_set1_epi32(k);
     const __m256 wx = _mm256_permutevar_ps(fx, lane);
     const __m256 wy = _mm256_permutevar_ps(fy, lane);
@@ -82,7 +84,7 @@ inline __m256i BlendPair(__m256i blocks, __m256 fx, __m256 fy, int k, int& nearT
     const __m256 rounded = _mm256_round_ps(r, kRoundNearest);
     const __m256 distance = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), _mm256_sub_ps(r, rounded));
     const int far = _mm256_movemask_ps(_mm256_cmp_ps(distance, _mm256_set1_ps(0.5f - kTieMargin), _CMP_LE_OQ));
-    nearTie = ((far & 0x07) != 0x07 ? 1 : 0) | ((far & 0x70) != 0x70 ? 2 : 0);
+    nearTie = ((far & blended) != blended ? 1 : 0) | ((far >> 4 & blended) != blended ? 2 : 0);
     return _mm256_cvtps_epi32(rounded);
 }
 
@@ -100,7 +102,7 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y) {
         _mm256_and_ps(_mm256_cmp_ps(iy, one, _CMP_GE_OQ), _mm256_cmp_ps(iy, row.heightLimit, _CMP_LE_OQ)));
     const int insideBits = _mm256_movemask_ps(inside);
     if (insideBits == 0) {
-        scintara::avx2::WriteColours(out, row.tint);
+        scintara::avx2::WriteBytes(out, row.tint, row.written);
         return;
     }
     // Lanes outside blend the bottom-left block with fractions 0 and are then given the tint.
@@ -115,28 +117,27 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y) {
     PrefetchAhead(row.source, row.copyBytes, index[0], row.ahead);
     PrefetchAhead(row.source, row.copyBytes, index[7], row.ahead);
     int tie[4];
-    const __m256i r0 = BlendPair(LoadBlocks(row, index, 0), fx, fy, 0, tie[0]);
-    const __m256i r1 = BlendPair(LoadBlocks(row, index, 1), fx, fy, 1, tie[1]);
-    const __m256i r2 = BlendPair(LoadBlocks(row, index, 2), fx, fy, 2, tie[2]);
-    const __m256i r3 = BlendPair(LoadBlocks(row, index, 3), fx, fy, 3, tie[3]);
+    const __m256i r0 = BlendPair(LoadBlocks(row, index, 0), fx, fy, 0, row.blended, tie[0]);
+    const __m256i r1 = BlendPair(LoadBlocks(row, index, 1), fx, fy, 1, row.blended, tie[1]);
+    const __m256i r2 = BlendPair(LoadBlocks(row, index, 2), fx, fy, 2, row.blended, tie[2]);
+    const __m256i r3 = BlendPair(LoadBlocks(row, index, 3), fx, fy, 3, row.blended, tie[3]);
     // Per half: pixels k, k + 1 from r0 r1 and k + 2, k + 3 from r2 r3, so the bytes come out
     // in pixel order 0..3 | 4..7.
     const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1), _mm256_packs_epi32(r2, r3));
-    scintara::avx2::WriteColours(out, _mm256_blendv_epi8(row.tint, bytes, _mm256_castps_si256(inside)));
+    scintara::avx2::WriteBytes(out, _mm256_blendv_epi8(row.tint, bytes, _mm256_castps_si256(inside)), row.written);
     const int nearTie = ((tie[0] & 1) | (tie[1] & 1) << 1 | (tie[2] & 1) << 2 | (tie[3] & 1) << 3 |
                          (tie[0] & 2) << 3 | (tie[1] & 2) << 4 | (tie[2] & 2) << 5 | (tie[3] & 2) << 6) &
                         insideBits;
     if (nearTie == 0) return;
     for (int i = 0; i < 8; ++i)
         if ((nearTie >> i & 1) != 0)
-            WriteColour(out + 4 * i, PixelWord{SmoothSample(f, SourceU(f, x + i, row.terms.Ys()),
-                                                            SourceV(f, x + i, row.terms.Yc()))});
+            f.Write(out + 4 * i, SmoothSample(f, SourceU(f, x + i, row.terms.Ys()), SourceV(f, x + i, row.terms.Yc())));
 }
 
 }  // namespace
 
 void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
-    int x = first;
+    std::int64_t x = first;  // 64 bits: one past the last column may be 2^31
     // The vector steps need a 2 x 2 block at (1, 1) for the lanes outside and the bound above
     // for their float32 positions; other pictures go through the per-pixel loop.
     if (f.width >= 2 && f.height >= 2 && f.width <= kMaxVectorSide && f.height <= kMaxVectorSide &&
@@ -145,21 +146,22 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                             _mm256_set1_ps(static_cast<float>(f.width - 1)),
                             _mm256_set1_ps(static_cast<float>(f.height - 1)),
                             _mm256_set1_epi32(static_cast<int>(f.tint)),
+                            _mm256_set1_epi32(static_cast<int>(WrittenBits(f))),
+                            f.CarriesFourth() ? 0xF : 0x7,
                             f.source,
                             4 * static_cast<std::ptrdiff_t>(f.pitch),
                             f.sourceBytes,
                             AheadOffset(f),
                             _mm256_set1_epi32(static_cast<int>(f.SourceIndex(f.sourceX, f.sourceY)))};
-        for (; x + 7 <= last; x += 8) SmoothGroup(f, row, x, y);
-        if (const int start = OverlapGroupStart(x, last, 8)) {
+        for (; x + 7 <= last; x += 8) SmoothGroup(f, row, static_cast<int>(x), y);
+        if (const int start = OverlapGroupStart(x, first, last, 8)) {
             SmoothGroup(f, row, start, y);
-            x = last + 1;
+            x = std::int64_t{last} + 1;
         }
     }
     const double dy = y - static_cast<double>(f.cy);
     for (; x <= last; ++x)
-        WriteColour(f.TargetPixel(x, y),
-                    PixelWord{SmoothSample(f, SourceU(f, x, dy * f.sinT), SourceV(f, x, dy * f.cosT))});
+        f.Write(f.TargetPixel(x, y), SmoothSample(f, SourceU(f, x, dy * f.sinT), SourceV(f, x, dy * f.cosT)));
 }
 
 }  // namespace scintara::rotation::avx2

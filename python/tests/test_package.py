@@ -18,8 +18,9 @@ def test_version_is_the_projects():
 
 def test_help_starts_with_the_functions_and_is_short():
     text = pydoc.render_doc(scintara, renderer=pydoc.plaintext)
-    # the keywords every function takes are explained once, in the module docstring
-    assert len(text.splitlines()) < 300
+    # the keywords every function takes are explained once, in the module docstring, so the
+    # help grows by a function and an Engine method per operation and no more
+    assert len(text.splitlines()) < 50 * len(scintara.operations())
     description = text.split("DESCRIPTION", 1)[1]
     for name in ("palette(", "colour(", "pixel(", "rotate(", "magnify(", "set_threads("):
         assert description.index(name) < description.index("class Engine"), name

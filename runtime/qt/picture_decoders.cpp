@@ -64,19 +64,18 @@ QImage ImageInStoreBlock(StoreBlock& block, QSize size, QImage::Format format) {
     return QImage(block.data(), size.width(), size.height(), rowBytes, format);
 }
 
-QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {
+namespace {
+
+// The Qt codec format.qtName on `device`, from its start; the image turned by `orientation`.
+QImage ReadWithQt(QIODevice& device, int orientation, const PictureFormat& format, const LoadOptions& options,
+                  StoreBlock* block) {
     RaiseQtAllocationLimit();
-    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
-                                              static_cast<qsizetype>(bytes.size()));
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format.qtName);
+    QImageReader reader(&device, format.qtName);
     // Qt turns only some formats upright (a JPEG's SHORT orientation): every format is turned
     // here instead, by the orientation wherever it carries one.
     reader.setAutoTransform(false);
     const QSize size = reader.size();  // from the header, before any pixels are decoded
     CheckPictureSize(size.width(), size.height(), options.maxPixels);
-    const int orientation = options.autoOrient ? ExifOrientation(bytes) : 1;
     // The codecs decode into an image of the size and format they would make themselves. A
     // read that fails there is read again as the codec reads alone, which keeps what it
     // decoded of a damaged file exactly as it would.
@@ -84,11 +83,43 @@ QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptio
         QImage image = ImageInStoreBlock(*block, size, reader.imageFormat());
         if (!image.isNull() && reader.read(&image)) return image;
         *block = {};
-        return DecodeWithQt(bytes, format, options, nullptr);
+        if (!device.seek(0)) RaiseInvalid(device.errorString());
+        return ReadWithQt(device, orientation, format, options, nullptr);
     }
     QImage image = reader.read();
     if (image.isNull()) RaiseInvalid(reader.errorString());
     return orientation == 1 ? image : TurnedUpright(image, orientation);
+}
+
+QImage ReadTiff(QIODevice& device, int orientation, const PictureFormat& format, const LoadOptions& options,
+                StoreBlock* block) {
+    TiffDamageWatch watch;
+    QImage image = ReadWithQt(device, orientation, format, options, block);
+    if (!watch.Damage().empty()) RaiseInvalid(QString::fromStdString("tiff data damaged: " + watch.Damage()));
+    return image;
+}
+
+// The bytes as a device for a codec, and the orientation they carry.
+template <class Read>
+QImage ReadBytes(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block,
+                 Read read) {
+    QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()),
+                                              static_cast<qsizetype>(bytes.size()));
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    return read(buffer, options.autoOrient ? ExifOrientation(bytes) : 1, format, options, block);
+}
+
+}  // namespace
+
+QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {
+    return ReadBytes(bytes, format, options, block, ReadWithQt);
+}
+
+PictureFileDecoder FileDecoderOf(const PictureFormat& format) {
+    if (format.decode == DecodeWithQt) return ReadWithQt;
+    if (format.decode == DecodeTiff) return ReadTiff;
+    return nullptr;
 }
 
 QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {
@@ -100,10 +131,7 @@ QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions
 }
 
 QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {
-    TiffDamageWatch watch;
-    QImage image = DecodeWithQt(bytes, format, options, block);
-    if (!watch.Damage().empty()) RaiseInvalid(QString::fromStdString("tiff data damaged: " + watch.Damage()));
-    return image;
+    return ReadBytes(bytes, format, options, block, ReadTiff);
 }
 
 QImage DecodeMetafile(ByteView bytes, const PictureFormat&, const LoadOptions& options, StoreBlock*) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include <QIODevice>
+
 #include "runtime/qt/picture_formats_p.h"
 
 namespace scintara::rt {
@@ -28,6 +30,12 @@ QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions
 // As DecodeWithQt, and libtiff's warnings about unreadable data (a cut colour map) fail the
 // load; none of libtiff's messages reach stderr.
 QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block);
+// For a file that a Qt codec reads (the formats of DecodeWithQt and DecodeTiff): decodes it as
+// those do from `file`, read from its start, turned by `orientation` (what its bytes carry, or
+// 1), so that its bytes need not be kept in memory while it decodes. Null for other formats.
+using PictureFileDecoder = QImage (*)(QIODevice& file, int orientation, const PictureFormat& format,
+                                      const LoadOptions& options, StoreBlock* block);
+PictureFileDecoder FileDecoderOf(const PictureFormat& format);
 // Renders a metafile (see RenderMetafile) within options.maxPixels.
 QImage DecodeMetafile(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block);
 

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -12,6 +13,7 @@
 
 #include "runtime/atomic_file_p.h"
 #include "runtime/errors.h"
+#include "runtime/qt/exif_orientation_p.h"
 #include "runtime/qt/picture_decoders_p.h"
 
 namespace scintara::rt {
@@ -63,10 +65,8 @@ Picture PictureFromImage(QImage image, std::uint64_t maxPixels, StoreBlock* bloc
     return picture;
 }
 
-}  // namespace
-
-Picture LoadPictureBytes(std::string_view text, const LoadOptions& options) {
-    const ByteView bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+// The readable format of the bytes, which are whole; raises as LoadPictureBytes does.
+const PictureFormat& CheckedFormat(ByteView bytes) {
     if (bytes.empty()) Raise(ErrorNumber::InvalidPicture, "empty file");
     const PictureFormat* format = SniffPictureFormat(bytes);
     if (format == nullptr) Raise(ErrorNumber::InvalidPicture, "not a picture of a known format");
@@ -74,9 +74,25 @@ Picture LoadPictureBytes(std::string_view text, const LoadOptions& options) {
         throw RuntimeError(ErrorNumber::InvalidPicture, "unsupported picture format: " + std::string(format->name));
     if (format->complete != nullptr && !format->complete(bytes))
         Raise(ErrorNumber::InvalidPicture, std::string(format->name) + " data cut short or damaged");
+    return *format;
+}
+
+ByteView ViewOf(const QByteArray& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())};
+}
+
+// Decodes bytes of a checked format.
+Picture DecodeBytes(ByteView bytes, const PictureFormat& format, const LoadOptions& options) {
     StoreBlock block;
     StoreBlock* into = options.forStore ? &block : nullptr;
-    return PictureFromImage(format->decode(bytes, *format, options, into), options.maxPixels, into);
+    return PictureFromImage(format.decode(bytes, format, options, into), options.maxPixels, into);
+}
+
+}  // namespace
+
+Picture LoadPictureBytes(std::string_view text, const LoadOptions& options) {
+    const ByteView bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    return DecodeBytes(bytes, CheckedFormat(bytes), options);
 }
 
 Picture LoadPictureFile(const std::string& path) { return LoadPictureFileWith(path, {}); }
@@ -90,10 +106,28 @@ Picture LoadPictureFileWith(const std::string& path, const LoadOptions& options)
         RaiseBecause(ErrorNumber::PathFileAccessError, file.errorString().toStdString());
     if (static_cast<std::uint64_t>(file.size()) > kMaxPictureFileBytes)
         RaiseBecause(ErrorNumber::OutOfMemory, "larger than " + std::to_string(kMaxPictureFileBytes >> 20) + " MiB");
-    const QByteArray bytes = file.readAll();
+    const QDateTime modified = info.lastModified();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         RaiseBecause(ErrorNumber::PathFileAccessError, file.errorString().toStdString());
-    return LoadPictureBytes(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), options);
+    const PictureFormat& format = CheckedFormat(ViewOf(bytes));
+    const PictureFileDecoder fromFile = FileDecoderOf(format);
+    if (!options.forStore || fromFile == nullptr) return DecodeBytes(ViewOf(bytes), format, options);
+    // For the store, a Qt codec reads the file again rather than the bytes, which are let go
+    // first: they would otherwise sit beside the store as a picture's worth of memory (three
+    // bytes a pixel, for an uncompressed file). The file must then still be the one checked.
+    const int orientation = options.autoOrient ? ExifOrientation(ViewOf(bytes)) : 1;
+    const qint64 size = bytes.size();
+    bytes = QByteArray();
+    StoreBlock block;
+    if (!file.seek(0)) RaiseBecause(ErrorNumber::PathFileAccessError, file.errorString().toStdString());
+    QImage image = fromFile(file, orientation, format, options, &block);
+    const QFileInfo after(QString::fromStdString(path));
+    if (file.error() != QFileDevice::NoError)
+        RaiseBecause(ErrorNumber::PathFileAccessError, file.errorString().toStdString());
+    if (after.size() != size || after.lastModified() != modified)
+        Raise(ErrorNumber::InvalidPicture, "the file changed while it was read");
+    return PictureFromImage(std::move(image), options.maxPixels, &block);
 }
 
 const PictureFormat& WritablePictureFormat(std::string_view nameOrExtension) {
