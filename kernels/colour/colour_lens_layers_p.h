@@ -38,11 +38,14 @@ struct LensLayers {
 const LensLayers& CachedLensLayers(std::int32_t radius);
 
 namespace avx512 {
-// Paints a lens whose whole-number centre lies at column centreX and row centreY of the copy
-// (either may lie outside it), with the table's offsets known to hold there. AVX-512 F; call
-// only where the processor has it.
-void PaintLensLayers(const LensLayers& layers, const WorkingCopy& copy, std::int64_t centreX,
-                     std::int64_t centreY, const PaintColour& tint);
+// Paints a lens whose whole-number centre lies at column centreX and row centreY of a copy of
+// width x height pixels (either may lie outside it), with the table's offsets known to hold
+// there: the chunks [first, end) with their multipliers; `pixels` is the copy's pixel (1, 1)
+// and each row up lies rowStep bytes further. AVX-512 F; call only where the processor has it.
+// It takes plain pointers and numbers, so that it emits no copy of a shared inline function.
+void PaintLensLayers(const LensChunk* first, const LensChunk* end, const std::uint32_t* multipliers,
+                     std::uint8_t* pixels, std::ptrdiff_t rowStep, std::int64_t width, std::int64_t height,
+                     std::int64_t centreX, std::int64_t centreY, const PaintColour& tint);
 }  // namespace avx512
 
 }  // namespace scintara::colour
