@@ -89,8 +89,8 @@ std::optional<image::OperationArgument> BufferArgument(const clsASMpic& engine, 
     return std::nullopt;
 }
 
-// What a call reads from the engine that its buffer arguments cannot say: whether the rotation
-// turns the pristine copy, and the calls the engine runs in a way of its own.
+// False for the calls the engine runs in a way of its own: speckles at places from the clock, a
+// turn by 0 degrees (nothing at all) or past its 16-bit sum.
 bool Reproducible(const EffectCall& call) {
     if (call.operation == Operation::ColourEffects) return call.Mode() != static_cast<std::int32_t>(ColourMode::Speckle);
     if (call.operation == Operation::Rotate) {

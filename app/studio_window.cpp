@@ -671,7 +671,8 @@ void StudioWindow::Preview(const EffectCall& call) {
     Timed(StepName(call), [&] { session_->Preview(call, VisiblePicture()); });
     if (alpha_) picture_->update();  // the alpha followed after the colours were drawn
     ShowCentre();
-    if (compare_->isChecked()) SetCompare(true);
+    // The picture before the effect (the backup) stays as it is for the whole session.
+    if (compare_->isChecked() && !picture_->ShowsBefore()) SetCompare(true);
     ShowTitle();
 }
 

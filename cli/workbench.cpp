@@ -36,17 +36,20 @@ void Workbench::Bind(rt::Picture picture, bool keepAlpha) {
     const int width = picture.width, height = picture.height;
     control_.SetPicture(std::move(picture));
     engine_->PictureBox(control_);
-    alpha_.emplace(control_, width, height, alpha);
+    alpha_.emplace(control_, width, height, alpha, true);
 }
 
 const rt::Bitmap& Workbench::Finish() {
     engine_.reset();
     if (!alpha_) return control_.Image();
-    rt::Bitmap& shown = shownWithAlpha_;
-    shown = control_.Image();
-    for (int y = 0; y < shown.Height(); ++y)
+    alpha_->EndEngine();
+    // Nothing reads the control after this, so its image carries the alpha itself.
+    rt::Bitmap& shown = control_.Image();
+    for (int y = 0; y < shown.Height(); ++y) {
+        std::uint32_t* row = shown.Row(y);
         for (int x = 0; x < shown.Width(); ++x)
-            shown.Row(y)[x] = (shown.Row(y)[x] & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha_->Shown(x, y)) << 24;
+            row[x] = (row[x] & 0x00FFFFFFu) | static_cast<std::uint32_t>(alpha_->Shown(x, y)) << 24;
+    }
     return shown;
 }
 

@@ -33,9 +33,8 @@ public:
 
     const std::vector<std::uint8_t>& Store() const { return engine_->Store(); }
     // Ends the engine, as its destruction does (the control takes over the store's memory
-    // for the copy it shows), and returns what the control shows; with an alpha carried, its
-    // fourth bytes are that alpha (a copy made then; without one, the control's own image).
-    // Nothing may run after it.
+    // for the copy it shows), and returns what the control shows: its own image, whose fourth
+    // bytes are then the alpha when one is carried. Nothing may run after it.
     const rt::Bitmap& Finish();
     bool CarriesAlpha() const { return alpha_.has_value(); }
 
@@ -46,7 +45,6 @@ private:
     rt::HeadlessPictureBox control_;
     std::optional<clsASMpic> engine_{std::in_place};
     std::optional<AlphaPlane> alpha_;
-    mutable rt::Bitmap shownWithAlpha_;
     Progress* progress_;
 };
 

@@ -17,10 +17,19 @@ constexpr std::int32_t kTransparent = 0;  // the colour of uncovered pixels: alp
 // Outside the picture the control shows its background, which the capture takes as opaque.
 constexpr std::uint32_t kOpaque = 0x00FFFFFF;
 
-rt::Picture GreyPicture(int width, int height, std::span<const std::uint8_t> alpha) {
-    std::vector<std::uint32_t> pixels(alpha.size());
-    for (std::size_t i = 0; i < alpha.size(); ++i) pixels[i] = 0xFF000000u | 0x010101u * alpha[i];
-    return rt::Picture(width, height, std::move(pixels));
+// The alpha as a grey picture; with `inStoreBlock`, its words in a store block.
+rt::Picture GreyPicture(int width, int height, std::span<const std::uint8_t> alpha, bool inStoreBlock) {
+    rt::Picture picture;
+    if (inStoreBlock) {
+        picture.width = width;
+        picture.height = height;
+        picture.storeBlock.resize(alpha.size() * rt::kStoreBytesPerPixel);
+    } else {
+        picture = rt::Picture(width, height, std::vector<std::uint32_t>(alpha.size()));
+    }
+    std::uint32_t* words = picture.Words();
+    for (std::size_t i = 0; i < alpha.size(); ++i) words[i] = 0xFF000000u | 0x010101u * alpha[i];
+    return picture;
 }
 
 }  // namespace
@@ -36,20 +45,22 @@ bool MovesAlpha(Operation operation, std::int32_t mode) {
     }
 }
 
-AlphaPlane::AlphaPlane(const rt::PictureControl& colours, int width, int height, std::span<const std::uint8_t> alpha)
+AlphaPlane::AlphaPlane(const rt::PictureControl& colours, int width, int height, std::span<const std::uint8_t> alpha,
+                       bool defersDraws)
     : window_("alpha") {
     host_.screen = rt::CurrentHost().GetScreen();
     Quietly([&] {
         control_.SetBackColor(kOpaque);
         control_.SetAutoSize(colours.AutoSize());
+        control_.SetDefersDraws(defersDraws);
         if (!colours.AutoSize()) control_.Resize(colours.Width(), colours.Height());
-        control_.SetPicture(GreyPicture(width, height, alpha));
-        engine_.PictureBox(control_);
+        control_.SetPicture(GreyPicture(width, height, alpha, defersDraws));
+        engine_->PictureBox(control_);
     });
 }
 
 void AlphaPlane::Keep() {
-    Quietly([&] { engine_.ASM_PalEffects(kNoMode); });
+    Quietly([&] { engine_->ASM_PalEffects(kNoMode); });
 }
 
 void AlphaPlane::Follow(Operation operation, std::span<const std::optional<rt::Value>> arguments) {
@@ -66,17 +77,17 @@ void AlphaPlane::Follow(Operation operation, std::span<const std::optional<rt::V
         if (parameter->kind == ParameterKind::Colour) own[position] = rt::Value(static_cast<double>(kTransparent));
         position += parameter->kind == ParameterKind::Point ? 2 : 1;
     }
-    Quietly([&] { Invoke(engine_, operation, own); });
+    Quietly([&] { Invoke(*engine_, operation, own); });
 }
 
 void AlphaPlane::Blur(std::int16_t level) {
     Quietly([&] {
-        const std::int32_t width = engine_.Width(), height = engine_.Height();
+        const std::int32_t width = engine_->Width(), height = engine_->Height();
         const std::size_t copy = 4 * static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
         // Unbound (the first engine's guard spoke) or without a store: nothing, as there.
-        if (engine_.PictureBox() == nullptr || copy == 0 || engine_.Store().size() < 3 * copy) return;
-        const bool autoDraw = engine_.AutoDraw() != 0;
-        std::vector<std::uint8_t>& store = engine_.EditStore();
+        if (engine_->PictureBox() == nullptr || copy == 0 || engine_->Store().size() < 3 * copy) return;
+        const bool autoDraw = engine_->AutoDraw() != 0;
+        std::vector<std::uint8_t>& store = engine_->EditStore();
         std::uint8_t* working = store.data() + copy;
         std::uint8_t* backup = store.data() + 2 * copy;
         if (autoDraw) std::memcpy(backup, working, copy);  // the frame's backup
@@ -84,35 +95,35 @@ void AlphaPlane::Blur(std::int16_t level) {
         const KernelViews views{width, height, Plane{working, row, 1, 1, width, height},
                                 ConstPlane{backup, row, 1, 1, width, height}};
         BlurAlphaOn(views, level);  // copy 2 from copy 3, as the blur reads and writes them
-        if (autoDraw) engine_.DrawNow();
+        if (autoDraw) engine_->DrawNow();
     });
 }
 
 void AlphaPlane::FailedAfterBackup() {
-    if (engine_.AutoDraw() == 0) return;
+    if (engine_->AutoDraw() == 0) return;
     Quietly([&] {
-        engine_.AutoDraw(rt::kFalse);  // copy 3 := copy 2, the backup
-        engine_.AutoDraw(rt::kTrue);   // draws copy 2, which the failed effect left as it was
+        engine_->AutoDraw(rt::kFalse);  // copy 3 := copy 2, the backup
+        engine_->AutoDraw(rt::kTrue);   // draws copy 2, which the failed effect left as it was
     });
 }
 
 void AlphaPlane::UndoLast() {
-    Quietly([&] { engine_.UndoLast(); });
+    Quietly([&] { engine_->UndoLast(); });
 }
 void AlphaPlane::UndoLastDontDraw() {
-    Quietly([&] { engine_.UndoLastDontDraw(); });
+    Quietly([&] { engine_->UndoLastDontDraw(); });
 }
 void AlphaPlane::ResetPic() {
-    Quietly([&] { engine_.ResetPic(); });
+    Quietly([&] { engine_->ResetPic(); });
 }
 void AlphaPlane::DrawNow() {
-    Quietly([&] { engine_.DrawNow(); });
+    Quietly([&] { engine_->DrawNow(); });
 }
 void AlphaPlane::AutoDraw(std::int16_t on) {
-    Quietly([&] { engine_.AutoDraw(on); });
+    Quietly([&] { engine_->AutoDraw(on); });
 }
 void AlphaPlane::Rebind() {
-    Quietly([&] { engine_.PictureBox(control_); });
+    Quietly([&] { engine_->PictureBox(control_); });
 }
 
 }  // namespace scintara

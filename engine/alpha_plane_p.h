@@ -31,7 +31,10 @@ public:
     // The alpha of a picture of `width` x `height` pixels (`alpha`: one byte per pixel, top-down
     // rows), on a control the size of `colours` (the control the first engine is bound to, its
     // picture already set), bound with the current host's screen.
-    AlphaPlane(const rt::PictureControl& colours, int width, int height, std::span<const std::uint8_t> alpha);
+    // With `defersDraws`, its control shows the alpha engine's copies without pixels of its own
+    // (PictureControl::SetDefersDraws), and the grey picture is bound from a store block.
+    AlphaPlane(const rt::PictureControl& colours, int width, int height, std::span<const std::uint8_t> alpha,
+               bool defersDraws = false);
 
     // Repeats an effect with the arguments the first engine got (engine positions, as
     // engine/operation_call.h takes them), by the rule above.
@@ -50,7 +53,10 @@ public:
     // The alpha the control shows at (x, y), from the top-left.
     std::uint8_t Shown(int x, int y) const { return static_cast<std::uint8_t>(control_.Image().Row(y)[x]); }
     // The engine that holds the alpha, for callers that keep or restore its store.
-    clsASMpic& Engine() { return engine_; }
+    clsASMpic& Engine() { return *engine_; }
+    // Ends the alpha's engine, as its destruction does: the control keeps showing the alpha
+    // (Shown), in the store's memory when it deferred draws. Nothing but Shown may follow.
+    void EndEngine() { engine_.reset(); }
     rt::HeadlessPictureBox& Control() { return control_; }
 
 private:
@@ -69,7 +75,7 @@ private:
     rt::HeadlessHost host_{rt::HeadlessHost::Messages::Record};
     rt::HeadlessWindow window_;
     rt::HeadlessPictureBox control_{window_};
-    clsASMpic engine_;
+    std::optional<clsASMpic> engine_{std::in_place};
 };
 
 // True when an effect moves or mixes pixels (blur, row wave, swirl, rotation, magnifier), so

@@ -113,17 +113,23 @@ struct RegionCall {
 // --- Footprints ---------------------------------------------------------------------------
 
 // What Halo and the streaks read: their scan runs through the whole picture in order, so the
-// copy meets the canvas's edges where the scan's range depends on them. The streaks up and to
-// the right, and the halo, spread again from pixels they turn into C, so they read everything
-// before the rectangle in scan order.
+// copy meets the canvas's edges where the scan's range depends on them. Where their blends can
+// turn pixels into C, the streaks up and to the right and the halo spread again from those, so
+// they read everything before the rectangle in scan order; otherwise each pixel takes C from
+// the matches within n of it alone, and the copy holds those with the n pixels beyond them
+// that decide whether the scan visits them.
 Rect SpreadFootprint(Canvas canvas, const Rect& wanted, ColourEffect effect, std::int64_t n) {
     const std::int64_t reach = std::min<std::int64_t>(n, INT32_MAX);
+    const std::int64_t inner = std::max<std::int64_t>(0, reach - 1);
+    const bool chains = colour::BlendsCanMakeC(effect == ColourEffect::Halo, n);
     switch (effect) {
-        case ColourEffect::Halo: return Grown(canvas, wanted, INT32_MAX, 2 * reach, INT32_MAX, INT32_MAX);
-        case ColourEffect::StreakUp: return Grown(canvas, wanted, 0, std::max<std::int64_t>(0, reach - 1), 0, INT32_MAX);
-        case ColourEffect::StreakDown: return Grown(canvas, wanted, 0, reach, 0, std::max<std::int64_t>(0, reach - 1));
-        case ColourEffect::StreakLeft: return Grown(canvas, wanted, std::max<std::int64_t>(0, reach - 1), 0, reach, 0);
-        case ColourEffect::StreakRight: return Grown(canvas, wanted, INT32_MAX, 0, std::max<std::int64_t>(0, reach - 1), 0);
+        case ColourEffect::Halo:
+            return chains ? Grown(canvas, wanted, INT32_MAX, 2 * reach, INT32_MAX, INT32_MAX)
+                          : Grown(canvas, wanted, 2 * reach, 2 * reach, 2 * reach, 2 * reach);
+        case ColourEffect::StreakUp: return Grown(canvas, wanted, 0, inner, 0, chains ? INT32_MAX : reach);
+        case ColourEffect::StreakDown: return Grown(canvas, wanted, 0, reach, 0, inner);
+        case ColourEffect::StreakLeft: return Grown(canvas, wanted, inner, 0, reach, 0);
+        case ColourEffect::StreakRight: return Grown(canvas, wanted, chains ? INT32_MAX : reach, 0, inner, 0);
         default: return wanted;
     }
 }

@@ -15,6 +15,13 @@ namespace scintara::colour {
 // L below −2 gives a size near 2^31, which no picture holds.
 std::int64_t NeighbourhoodSize(std::int32_t level);
 
+// Whether the halo (`halo`) or a streak of size n, with the effect methods' blend start and
+// step, can turn a pixel other than C into C, which then spreads C again further on in the
+// scan. While every factor a neighbour takes lies above one half and at most 1, each blend
+// leaves every channel at least 1 away from C's: the pixels equal to C are then those the
+// picture had, and a pixel takes nothing from matches more than n away.
+bool BlendsCanMakeC(bool halo, std::int64_t n);
+
 // The glow lens's radius R = 24·L, in wrapping 32-bit arithmetic: the lens paints within R of
 // its centre.
 inline constexpr std::uint32_t kLensRadiusPerLevel = 24;

@@ -15,6 +15,11 @@ namespace scintara::rt {
 
 namespace {
 
+// Blocks smaller than this keep their memory: the allocator reuses it for the next picture (a
+// batch of files), where pages given back would only be faulted in again. Larger ones are
+// mappings of their own (glibc maps every block from 32 MiB up), unmapped when freed anyway.
+constexpr std::size_t kGiveBackBytes = std::size_t{32} << 20;
+
 // Gives the whole pages inside [begin, end) back to the system; they read as zeros after.
 // Where that is not offered, the memory simply stays.
 void GiveBack(std::uint8_t* begin, std::uint8_t* end) {
@@ -120,8 +125,10 @@ void Bitmap::Realise() {
         if (upper != lower) CopyOpaqueRows({lower, 0, spare.data(), 0, columns, 1});
     }
     auto* begin = reinterpret_cast<std::uint8_t*>(words);
-    GiveBack(block_.data(), begin);
-    GiveBack(begin + 4 * columns * rows, block_.data() + block_.size());
+    if (block_.size() >= kGiveBackBytes) {
+        GiveBack(block_.data(), begin);
+        GiveBack(begin + 4 * columns * rows, block_.data() + block_.size());
+    }
     words_ = words;
     shown_ = nullptr;
 }

@@ -96,12 +96,19 @@ std::vector<Effect> Effects() {
     colour("horizontal lines", ColourEffect::HorizontalLines, 7);
     colour("vertical lines", ColourEffect::VerticalLines, 3);
     colour("dot grid", ColourEffect::DotGrid, 5);
+    // The halo up to n = 4 (Amount 9) and the streaks up to n = 3 (Amount 5) turn no pixel into
+    // the colour, and read around the rectangle alone; beyond, chains form.
     colour("halo", ColourEffect::Halo, 3);
+    colour("halo widest unchained", ColourEffect::Halo, 9);
     colour("halo chained", ColourEffect::Halo, 16);
     colour("streak up", ColourEffect::StreakUp, 16);
+    colour("streak up unchained", ColourEffect::StreakUp, 5);
+    colour("streak up shortest chained", ColourEffect::StreakUp, 6);
     colour("streak down", ColourEffect::StreakDown, 16);
     colour("streak left", ColourEffect::StreakLeft, 7);
     colour("streak right", ColourEffect::StreakRight, 16);
+    colour("streak right unchained", ColourEffect::StreakRight, 5);
+    colour("streak right shortest chained", ColourEffect::StreakRight, 6);
     colour("lens", ColourEffect::GlowLens, 5);
     colour("lens off centre", ColourEffect::GlowLens, 4, Point{21.3f, 30.7f});
     colour("lens of no size", ColourEffect::GlowLens, 0, Point{40.0f, 12.0f});
@@ -278,6 +285,29 @@ TEST(Regions, RefusesASourceThatDoesNotHoldTheFootprintAndViewsOutsideTheCanvas)
     EXPECT_NO_THROW(blur({canvas, 5, 5, 0, 0}, source.View()));
     EXPECT_EQ(image::Footprint(canvas, {5, 5, 10, 10}, PixelEffect::Blur, 8), (Rect{4, 4, 12, 12}));
     EXPECT_EQ(image::Footprint(canvas, {0, 0, 10, 10}, PixelEffect::EdgeDetect), (Rect{0, 0, 11, 11}));
+}
+
+// The halo and the streaks read the matches within n of the rectangle and the n pixels beyond
+// them, unless their blends can make the colour (the halo past n = 4, the streaks past n = 3):
+// then the halo reads every row below the rectangle and the streaks up and right their whole
+// column or row before it in the scan.
+TEST(Regions, SpreadingModesReadAroundTheRectangleUntilTheirBlendsChain) {
+    const Canvas canvas{200, 100};
+    const Rect wanted{50, 40, 10, 5};
+    const struct {
+        ColourEffect effect;
+        int amount;
+        Rect read;
+    } rows[] = {
+        {ColourEffect::Halo, 1, {48, 38, 14, 9}},          {ColourEffect::Halo, 9, {42, 32, 26, 21}},
+        {ColourEffect::Halo, 10, {0, 28, 200, 72}},        {ColourEffect::StreakUp, 5, {50, 38, 10, 10}},
+        {ColourEffect::StreakUp, 6, {50, 37, 10, 63}},     {ColourEffect::StreakRight, 5, {47, 40, 15, 5}},
+        {ColourEffect::StreakRight, 6, {0, 40, 63, 5}},    {ColourEffect::StreakDown, 16, {50, 31, 10, 22}},
+        {ColourEffect::StreakLeft, 16, {42, 40, 27, 5}},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(image::Footprint(canvas, wanted, row.effect, row.amount), row.read)
+            << static_cast<int>(row.effect) << " amount " << row.amount;
 }
 
 // The canvas's largest row and column: a rectangle at the top right of a canvas 2^31 - 1 pixels

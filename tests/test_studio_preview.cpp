@@ -234,8 +234,10 @@ TEST(StudioPreview, APartOfThePictureShowsWhatTheWholePreviewShowsThereAndApplyR
         {"incremental noise", with(Operation::IncrementalPaletteEffects, 10, {{"Amount", 3}}), true},
         {"horizontal lines", with(Operation::ColourEffects, 1, {{"colorX", 0x00FF00}, {"Amount", 3}}), true},
         {"dot grid", with(Operation::ColourEffects, 3, {{"colorX", 0x0000FF}, {"Amount", 4}}), true},
-        // The halo reads everything left of and below what it shows, most of this picture.
-        {"halo", with(Operation::ColourEffects, 4, {{"colorX", marked}, {"Amount", 3}}), false},
+        // A small halo reads around what it shows; one whose blends can chain reads everything
+        // left of and below it, most of this picture.
+        {"halo", with(Operation::ColourEffects, 4, {{"colorX", marked}, {"Amount", 3}}), true},
+        {"chained halo", with(Operation::ColourEffects, 4, {{"colorX", marked}, {"Amount", 16}}), false},
         {"streak up", with(Operation::ColourEffects, 5, {{"colorX", marked}, {"Amount", 4}}), true},
         {"glow lens", with(Operation::ColourEffects, 9, {{"Amount", 1}, {"centerX", 20}, {"centerY", 15}}), true},
         {"blur", with(Operation::PixelEffects, 0, {{"Amount", 8}}), true},

@@ -16,6 +16,20 @@ std::int64_t NeighbourhoodSize(std::int32_t level) {
     return half == 5 ? 4 : half;
 }
 
+bool BlendsCanMakeC(bool halo, std::int64_t n) {
+    if (n < 1) return false;  // nothing is blended
+    if (n > 16) return true;  // the factors have long fallen below one half
+    // The factors as the kernel forms them: the halo's for d = 1..n (its centre is C itself),
+    // a streak's from the far end in.
+    float f = kBlendStart;
+    for (std::int64_t k = 1; k <= n; ++k) {
+        f = halo ? static_cast<float>(kBlendStart - static_cast<double>(kBlendStep) * static_cast<double>(n - k))
+                 : static_cast<float>(static_cast<double>(f) - kBlendStep);
+        if (!(f > 0.5f && f <= 1.0f)) return true;
+    }
+    return false;
+}
+
 namespace {
 
 // f·v + (1 − f)·c in double precision, rounded, then clamped to 0..255 (results below 0 come

@@ -52,33 +52,34 @@ void PaintChunk(std::uint8_t* pixels, __mmask16 lanes, const std::uint32_t* mult
 
 }  // namespace
 
-void PaintLensLayers(const LensChunk* first, const LensChunk* end, const std::uint32_t* multipliers,
-                     std::uint8_t* pixels, std::ptrdiff_t rowStep, std::int64_t width, std::int64_t height,
-                     std::int64_t centreX, std::int64_t centreY, const PaintColour& tint) {
+void PaintLensLayers(const LensLayerSpan& layers, const WorkingCopy& copy, std::int64_t centreX,
+                     std::int64_t centreY, const PaintColour& tint) {
     const Tint channels{_mm512_set1_epi32(tint.blue), _mm512_set1_epi32(tint.green), _mm512_set1_epi32(tint.red)};
-    const auto at = [&](std::int64_t x, std::int64_t y) { return pixels + (y - 1) * rowStep + 4 * (x - 1); };
-    for (const LensChunk* chunk = first; chunk != end; ++chunk) {
-        const std::int64_t y = centreY + chunk->dy;
+    const std::int64_t width = copy.width, height = copy.height;
+    for (std::size_t i = 0; i < layers.count; ++i) {
+        const LensChunk& chunk = layers.chunks[i];
+        const std::int64_t y = centreY + chunk.dy;
         if (y < 1 || y > height) continue;
         // The chunk's pixels are columns x0 .. x0 + lanes − 1; those inside 1..W are painted.
-        const std::int64_t x0 = centreX + chunk->dx;
-        const std::int64_t low = x0 > 1 ? x0 : 1;
-        const std::int64_t high = x0 + chunk->lanes - 1 < width ? x0 + chunk->lanes - 1 : width;
-        if (low > high) continue;
-        const std::uint32_t* layers = multipliers + chunk->first;
-        if (low == x0) {
-            const auto lanes = static_cast<__mmask16>((1u << (high - low + 1)) - 1);
-            PaintChunk(at(x0, y), lanes, layers, chunk->layers, channels);
+        const std::int64_t x0 = centreX + chunk.dx;
+        const std::int64_t first = x0 > 1 ? x0 : 1;
+        const std::int64_t end = x0 + chunk.lanes - 1;
+        const std::int64_t last = end < width ? end : width;
+        if (first > last) continue;
+        const std::uint32_t* multipliers = layers.multipliers + chunk.first;
+        if (first == x0) {
+            const auto lanes = static_cast<__mmask16>((1u << (last - first + 1)) - 1);
+            PaintChunk(copy.At(x0, y), lanes, multipliers, chunk.layers, channels);
         } else {
             // The chunk starts left of the picture: its pixels inside go through a copy that
             // starts where the chunk does.
             alignas(64) std::uint8_t staged[4 * kLensChunkPixels] = {};
-            const auto skipped = static_cast<std::size_t>(low - x0);
-            const std::size_t bytes = 4 * static_cast<std::size_t>(high - low + 1);
-            std::memcpy(staged + 4 * skipped, at(low, y), bytes);
-            const auto lanes = static_cast<__mmask16>(((1u << (high - x0 + 1)) - 1) & ~((1u << skipped) - 1));
-            PaintChunk(staged, lanes, layers, chunk->layers, channels);
-            std::memcpy(at(low, y), staged + 4 * skipped, bytes);
+            const std::size_t skipped = static_cast<std::size_t>(first - x0);
+            const std::size_t bytes = 4 * static_cast<std::size_t>(last - first + 1);
+            std::memcpy(staged + 4 * skipped, copy.At(first, y), bytes);
+            const auto lanes = static_cast<__mmask16>(((1u << (last - x0 + 1)) - 1) & ~((1u << skipped) - 1));
+            PaintChunk(staged, lanes, multipliers, chunk.layers, channels);
+            std::memcpy(copy.At(first, y), staged + 4 * skipped, bytes);
         }
     }
 }
@@ -89,8 +90,7 @@ void PaintLensLayers(const LensChunk* first, const LensChunk* end, const std::ui
 
 namespace scintara::colour::avx512 {
 // Never called: no processor without x86 has the path.
-void PaintLensLayers(const LensChunk*, const LensChunk*, const std::uint32_t*, std::uint8_t*, std::ptrdiff_t,
-                     std::int64_t, std::int64_t, std::int64_t, std::int64_t, const PaintColour&) {}
+void PaintLensLayers(const LensLayerSpan&, const WorkingCopy&, std::int64_t, std::int64_t, const PaintColour&) {}
 }  // namespace scintara::colour::avx512
 
 #endif

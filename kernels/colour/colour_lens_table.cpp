@@ -327,9 +327,8 @@ bool PaintLensPrecomputed(const ColourCall& call, CpuPath path) {
     const WorkingCopy& copy = call.copy;
     if (path == CpuPath::Avx512 && HasPath(CpuPath::Avx512)) {
         const LensLayers& layers = CachedLensLayers(radius);
-        const LensChunk* chunks = layers.chunks.data();
-        avx512::PaintLensLayers(chunks, chunks + layers.chunks.size(), layers.multipliers.data(), copy.pixels,
-                                copy.Step(), copy.width, copy.height, centreX, centreY, call.tint);
+        avx512::PaintLensLayers({layers.chunks.data(), layers.chunks.size(), layers.multipliers.data()}, copy, centreX,
+                                centreY, call.tint);
         return true;
     }
     const TintedSteps& tinted = CachedSteps(radius, call.tint);
