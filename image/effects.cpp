@@ -89,36 +89,71 @@ Plane AllFourBytes(Plane plane) {
     return plane;
 }
 
+// Whether a family's arithmetic treats red and blue alike (the rotation, the zoom and the blur
+// move, blend or sum every channel by the same steps), so that a call on two 4-byte pictures
+// with red first may read and write them as they lie, as if blue came first, with red and blue
+// of the colour it writes traded: no pixel is converted.
+enum class RedAndBlue { Apart, Alike };
+
+// One run of a kernel by FromSource: over the colours, or over the alpha as a grey picture,
+// and whether the planes' red and blue lie traded from the kernels' order.
+struct Pass {
+    bool alpha = false;
+    bool traded = false;
+
+    // The record's tint of `colour` for this run: none for the alpha, red and blue traded with
+    // the planes'.
+    std::int32_t Tint(Rgb colour) const {
+        if (alpha) return 0;
+        return (traded ? Rgb{colour.blue, colour.green, colour.red} : colour).ColourValue();
+    }
+};
+
+// A red-first 4-byte plane as the blue-first one of the same bytes.
+template <class Plane>
+Plane AsBlueFirst(Plane plane) {
+    if (plane.layout == PixelLayout::Rgbx) plane.layout = PixelLayout::Bgrx;
+    if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Bgra;
+    return plane;
+}
+
+constexpr bool RedFirst4(PixelFormat format) { return format == PixelFormat::Rgbx || format == PixelFormat::Rgba; }
+
 // Runs one kernel from `source` into `target` (whose bytes the kernel keeps where it writes
 // none), then gives the target's alpha by `rule`: InPass in the same pass, as the kernel's
 // fourth byte; otherwise by a second pass, as the kernel writes no alpha byte itself, so a
 // source that shares memory with the target keeps its alpha for it (its alpha is copied before
 // the first pass when the two overlap).
 template <class Call>
-void FromSource(ConstImageView source, ImageView target, AlphaRule rule, Call call) {
+void FromSource(ConstImageView source, ImageView target, AlphaRule rule, RedAndBlue channels, Call call) {
     CheckPair(source, target);
-    const ConstPlane from = PlaneOf(source);
-    const Plane to = PlaneOf(target);
+    ConstPlane from = PlaneOf(source);
+    Plane to = PlaneOf(target);
+    Pass colours;
+    if (channels == RedAndBlue::Alike && RedFirst4(source.format) && RedFirst4(target.format)) {
+        from = AsBlueFirst(from), to = AsBlueFirst(to);
+        colours.traded = true;
+    }
     KernelArgs args;
     args.Width = target.width;
     args.Height = target.height;
     WithinMemory([&] {
         if (!HasAlpha(source.format) || !HasAlpha(target.format)) {
-            call(KernelViews{target.width, target.height, to, from}, args, false);
+            call(KernelViews{target.width, target.height, to, from}, args, colours);
             return;
         }
         if (rule == AlphaRule::InPass) {
             call(KernelViews{target.width, target.height, AllFourBytes(to), AllFourBytes(from), FourthByte::Written},
-                 args, false);
+                 args, colours);
             return;
         }
         // The source's alpha as a grey picture in the kernels' layout, made before anything is written.
         const StagedSource alphaSource(AlphaPlane(from), to);
-        call(KernelViews{target.width, target.height, to, from}, args, false);
+        call(KernelViews{target.width, target.height, to, from}, args, colours);
         const KernelViews alphaViews{target.width, target.height, AlphaPlane(to), alphaSource.View()};
         switch (rule) {
             case AlphaRule::Kept: CopyPixels(alphaViews); break;
-            case AlphaRule::Moved: call(alphaViews, args, true); break;
+            case AlphaRule::Moved: call(alphaViews, args, Pass{true, false}); break;
             case AlphaRule::InPass: break;  // already given with the colours
         }
     });
@@ -186,9 +221,10 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
                            : effect == PixelEffect::RowWave || effect == PixelEffect::Swirl ? AlphaRule::Moved
                                                                                           : AlphaRule::Kept;
     std::vector<float> waveTable;
-    FromSource(source, target, rule, [&](const KernelViews& views, KernelArgs& args, bool alphaPass) {
+    const RedAndBlue channels = effect == PixelEffect::Blur ? RedAndBlue::Alike : RedAndBlue::Apart;
+    FromSource(source, target, rule, channels, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
         args.Level = level;
-        args.Tint = alphaPass ? 0 : colour.ColourValue();
+        args.Tint = pass.Tint(colour);
         args.Mode = mode;
         const std::uintptr_t extra = PixelExtra(mode, args.Width, args.Height, level, waveTable);
         PixelKernelOn(views, args, kFixedPosX, kFixedPosY, extra);
@@ -207,9 +243,9 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
             std::optional<Point> centre) {
     const std::uint32_t extra = RotateTurn(degrees);
     const RotateMode mode = antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine;
-    FromSource(source, target, AlphaRule::InPass, [&](const KernelViews& views, KernelArgs& args, bool) {
+    FromSource(source, target, AlphaRule::InPass, RedAndBlue::Alike, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
         // Uncovered pixels take the outside colour, and no alpha (the tint's fourth byte is 0).
-        args.Tint = outside.ColourValue();
+        args.Tint = pass.Tint(outside);
         args.Mode = static_cast<std::int32_t>(mode);
         const Point c = CentreOr(centre, args);
         RotateKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), extra);
@@ -219,8 +255,8 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
 void Magnify(ConstImageView source, ImageView target, float factor, bool antiAlias, Rgb outside,
              std::optional<Point> centre) {
     const std::uint32_t zoomTenths = ZoomExtra(factor);
-    FromSource(source, target, AlphaRule::InPass, [&](const KernelViews& views, KernelArgs& args, bool) {
-        args.Tint = outside.ColourValue();
+    FromSource(source, target, AlphaRule::InPass, RedAndBlue::Alike, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
+        args.Tint = pass.Tint(outside);
         args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
         const Point c = CentreOr(centre, args);
         MagnifyKernelOn(views, args, FloatBits(c.x), FloatBits(c.y), zoomTenths);

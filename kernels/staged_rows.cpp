@@ -285,14 +285,32 @@ void CopyPixels(const KernelViews& views) {
     });
 }
 
-StagedSource::StagedSource(const ConstPlane& source, const ConstPlane& target) : plane_(source) {
+StagedSource::StagedSource(const ConstPlane& source, const ConstPlane& target)
+    : StagedSource(source, target, CanvasRect{source.x, source.Right(), source.y, source.Top()}) {}
+
+bool StagedSource::Copies(const ConstPlane& source, const ConstPlane& target) {
     const bool wholePixels = source.rowStep % 4 == 0;
-    if (source.Empty() || (ReadsAsIs(source.layout) && wholePixels && !Overlap(source, target))) return;
-    const std::size_t rowBytes = 4 * static_cast<std::size_t>(source.width);
-    scratch_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(source.height));
-    plane_ = ConstPlane(scratch_->Bytes(), static_cast<std::ptrdiff_t>(rowBytes), source.x, source.y, source.width,
-                        source.height, PixelLayout::Bgrx);
-    ConvertRows<true>(source, Plane(scratch_->Bytes(), plane_.rowStep, source.x, source.y, source.width, source.height));
+    return !source.Empty() && !(ReadsAsIs(source.layout) && wholePixels && !Overlap(source, target));
+}
+
+StagedSource::StagedSource(const ConstPlane& source, const ConstPlane& target, const CanvasRect& reads)
+    : plane_(source) {
+    if (!Copies(source, target)) return;
+    const CanvasRect part{std::max<std::int64_t>(reads.x0, source.x), std::min<std::int64_t>(reads.x1, source.Right()),
+                          std::max<std::int64_t>(reads.y0, source.y), std::min<std::int64_t>(reads.y1, source.Top())};
+    ConstPlane from = source;
+    if (!part.Empty()) {
+        from.x = static_cast<std::int32_t>(part.x0);
+        from.y = static_cast<std::int32_t>(part.y0);
+        from.width = static_cast<std::int32_t>(part.x1 - part.x0 + 1);
+        from.height = static_cast<std::int32_t>(part.y1 - part.y0 + 1);
+        from.origin = source.Row(from.y) + BytesPerPixel(source.layout) * static_cast<std::size_t>(from.x - source.x);
+    }
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(from.width);
+    scratch_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(from.height));
+    plane_ = ConstPlane(scratch_->Bytes(), static_cast<std::ptrdiff_t>(rowBytes), from.x, from.y, from.width,
+                        from.height, PixelLayout::Bgrx);
+    ConvertRows<true>(from, Plane(scratch_->Bytes(), plane_.rowStep, from.x, from.y, from.width, from.height));
 }
 
 }  // namespace scintara

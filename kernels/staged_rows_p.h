@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "kernels/canvas_place_p.h"
 #include "kernels/cpu_p.h"
 #include "kernels/picture_view_p.h"
 
@@ -121,10 +122,17 @@ private:
 
 // A source that the kernels read anywhere: the plane as it lies when its layout ReadsAsIs, its
 // rows lie a whole number of pixels apart (gathers index pixels) and it shares no byte with
-// `target`; else a Bgrx copy made in bands on the pool.
+// `target`; else a Bgrx copy made in bands on the pool. Given `reads`, a canvas rectangle that
+// holds every pixel the call reads (the zoom's footprint), a copy holds only the source's part
+// of it (a zoom of 2 reads the middle quarter of the picture); the whole source when that part
+// is empty.
 class StagedSource {
 public:
+    // Whether a source is copied rather than read as it lies.
+    static bool Copies(const ConstPlane& source, const ConstPlane& target);
+
     StagedSource(const ConstPlane& source, const ConstPlane& target);
+    StagedSource(const ConstPlane& source, const ConstPlane& target, const CanvasRect& reads);
     const ConstPlane& View() const { return plane_; }
     bool Copied() const { return scratch_ != nullptr; }
 

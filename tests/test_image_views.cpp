@@ -121,8 +121,10 @@ std::vector<Effect> Effects() {
         {"relief", [](ConstImageView s, ImageView t) { image::Apply(s, t, PixelEffect::Relief, 1, {200, 0, 9}); }},
         {"nearest rotation", [](ConstImageView s, ImageView t) { image::Rotate(s, t, 33, false, {9, 8, 7}); }, true},
         {"smooth rotation", [](ConstImageView s, ImageView t) { image::Rotate(s, t, -71, true, {1, 8, 7}); }, true},
-        {"nearest zoom", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 1.7f, false, {}, Point{4, 5}); }, true},
+        {"nearest zoom", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 1.7f, false, {5, 6, 7}, Point{4, 5}); }, true},
         {"smooth zoom", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 0.6f, true, {3, 3, 3}); }, true},
+        // Reads a part of the picture only: a source copied first holds just that part.
+        {"smooth zoom in", [](ConstImageView s, ImageView t) { image::Magnify(s, t, 2.5f, true, {7, 8, 9}, Point{15.5f, 4}); }, true},
     };
     for (int level : {1, 2, 4, 8})
         effects.push_back({"blur " + std::to_string(level),
@@ -220,7 +222,7 @@ TEST(ImageViews, BandsGiveThePackedResultOnEveryThreadCount) {
     std::vector<Effect> effects;
     for (const Effect& e : Effects())
         if (e.name == "invert" || e.name == "noise" || e.name == "halo" || e.name == "swirl" || e.name == "blur 8" ||
-            e.name == "row wave" || e.name == "smooth rotation" || e.name == "smooth zoom")
+            e.name == "row wave" || e.name == "smooth rotation" || e.name == "smooth zoom" || e.name == "smooth zoom in")
             effects.push_back(e);
     ExpectEveryLayoutGivesThePackedResult(1031, 797, effects, {PixelFormat::Bgrx, PixelFormat::Rgb}, {1, 3});
 }

@@ -74,6 +74,26 @@ TEST(PixelPaths, VectorPathsMatchPlainByteForByte) {
                             << int(ml.mode) << " level " << ml.level << " size " << size[0] << "x" << size[1];
 }
 
+// The alpha plane's blur (every byte the rounded mean of the neighbours') on every table, at the
+// sizes above and on bytes that are all 255 (the largest sums), against the plain loop.
+TEST(PixelPaths, AlphaBlurVectorPathsMatchPlain) {
+    const int sizes[][2] = {{3, 3}, {9, 4}, {11, 3}, {17, 6}, {33, 7}, {150, 131}};
+    const auto blurred = [](const PixelPaths& paths, int w, int h, int level, bool white) {
+        TestStore store = RandomStore(w, h, static_cast<std::uint32_t>(w * 7 + h));
+        if (white) store.Fill(3, {255, 255, 255, 255});
+        BlurAlphaOn(paths, StoreViews(store.args, 2, 3), level);
+        return store.Bytes();
+    };
+    const PixelPaths& plain = PixelPathsFor(CpuPath::Plain);
+    for (CpuPath path : VectorPathsOfThisProcessor())
+        for (const auto& size : sizes)
+            for (const int level : {1, 2, 4, 8})
+                for (const bool white : {false, true})
+                    EXPECT_EQ(blurred(PixelPathsFor(path), size[0], size[1], level, white),
+                              blurred(plain, size[0], size[1], level, white))
+                        << PathName(path) << " level " << level << " size " << size[0] << "x" << size[1];
+}
+
 // Small pictures stay in the cached table; copies beyond the caches stream. Only the record is
 // read, so no store is needed for the large size.
 TEST(PixelPaths, StreamsOnlyLargePictures) {

@@ -76,7 +76,6 @@ TEST(StoreBlockLoad, GivesThePlainLoadsPicturesAndErrors) {
         {"webp with alpha", Encoded(WithAlpha(13, 6), "webp")},
         {"tiff with alpha", Encoded(WithAlpha(13, 6), "tiff")},
         {"palette png", Encoded(PatternImage(11, 5).convertToFormat(QImage::Format_Indexed8), "png")},
-        {"turned tiff", TiffWithOrientation(8, 5, 6)},
         {"cut tiff", EncodePattern(12, 7, "tiff").substr(0, 60)},
         {"png with alpha", Encoded(WithAlpha(13, 6), "png")},
         {"grey png", Encoded(PatternImage(11, 5).convertToFormat(QImage::Format_Grayscale8), "png")},
@@ -84,14 +83,22 @@ TEST(StoreBlockLoad, GivesThePlainLoadsPicturesAndErrors) {
         {"palette tiff", PaletteTiff(6, 5)},
         {"gif", GreyGif(40, 30)},
         {"run-length bmp", RunLengthBmp(6, 3)},
-        {"turned jpeg", JpegWithOrientation(8, 5, 6)},
-        {"turned png", PngWithOrientation(8, 5, 8)},
+
         {"cut png", png.substr(0, png.size() * 9 / 10)},
         {"cut jpeg", jpg.substr(0, jpg.size() * 9 / 10)},
         {"not a picture", "this is not a picture\n"},
     };
+    std::vector<std::pair<std::string, std::string>> cases(std::begin(rows), std::end(rows));
+    // Every orientation, turned while the pixels move into the block, as the codecs' own turn.
+    for (int orientation = 1; orientation <= 8; ++orientation) {
+        const std::string o = std::to_string(orientation);
+        cases.push_back({"jpeg turned " + o, JpegWithOrientation(9, 5, orientation)});
+        cases.push_back({"png turned " + o, PngWithOrientation(9, 5, orientation)});
+        cases.push_back({"tiff turned " + o, TiffWithOrientation(7, 4, orientation)});
+        cases.push_back({"webp turned " + o, WebpWithOrientation(7, 4, orientation)});
+    }
     TempFolder folder;
-    for (const auto& [name, bytes] : rows) {
+    for (const auto& [name, bytes] : cases) {
         const Loaded plain = Load(bytes, false), forStore = Load(bytes, true), fromFile = Load(bytes, true, &folder);
         EXPECT_EQ(forStore, plain) << name;
         EXPECT_EQ(fromFile, plain) << name << " from a file";

@@ -5,7 +5,6 @@
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cstring>
 
 // GCC 12's AVX-512 headers start some results from a self-initialised "undefined" vector, which
@@ -53,19 +52,21 @@ void PaintChunk(std::uint8_t* pixels, __mmask16 lanes, const std::uint32_t* mult
 
 }  // namespace
 
-void PaintLensLayers(const LensLayers& layers, const WorkingCopy& copy, std::int64_t centreX,
+void PaintLensLayers(const LensLayerSpan& layers, const WorkingCopy& copy, std::int64_t centreX,
                      std::int64_t centreY, const PaintColour& tint) {
     const Tint channels{_mm512_set1_epi32(tint.blue), _mm512_set1_epi32(tint.green), _mm512_set1_epi32(tint.red)};
     const std::int64_t width = copy.width, height = copy.height;
-    for (const LensChunk& chunk : layers.chunks) {
+    for (std::size_t i = 0; i < layers.count; ++i) {
+        const LensChunk& chunk = layers.chunks[i];
         const std::int64_t y = centreY + chunk.dy;
         if (y < 1 || y > height) continue;
         // The chunk's pixels are columns x0 .. x0 + lanes − 1; those inside 1..W are painted.
         const std::int64_t x0 = centreX + chunk.dx;
-        const std::int64_t first = std::max<std::int64_t>(x0, 1);
-        const std::int64_t last = std::min<std::int64_t>(x0 + chunk.lanes - 1, width);
+        const std::int64_t first = x0 > 1 ? x0 : 1;
+        const std::int64_t end = x0 + chunk.lanes - 1;
+        const std::int64_t last = end < width ? end : width;
         if (first > last) continue;
-        const std::uint32_t* multipliers = layers.multipliers.data() + chunk.first;
+        const std::uint32_t* multipliers = layers.multipliers + chunk.first;
         if (first == x0) {
             const auto lanes = static_cast<__mmask16>((1u << (last - first + 1)) - 1);
             PaintChunk(copy.At(x0, y), lanes, multipliers, chunk.layers, channels);
@@ -89,7 +90,7 @@ void PaintLensLayers(const LensLayers& layers, const WorkingCopy& copy, std::int
 
 namespace scintara::colour::avx512 {
 // Never called: no processor without x86 has the path.
-void PaintLensLayers(const LensLayers&, const WorkingCopy&, std::int64_t, std::int64_t, const PaintColour&) {}
+void PaintLensLayers(const LensLayerSpan&, const WorkingCopy&, std::int64_t, std::int64_t, const PaintColour&) {}
 }  // namespace scintara::colour::avx512
 
 #endif

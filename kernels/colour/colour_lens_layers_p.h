@@ -8,6 +8,7 @@
 // whole number m = f·2^23, so v·f is exactly v·m / 2^23, a 32-bit product for v <= 255.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -37,11 +38,20 @@ struct LensLayers {
 // The layers of radius R (1 <= R <= kLensTableMaxRadius), built once per thread and kept.
 const LensLayers& CachedLensLayers(std::int32_t radius);
 
+// The layers as the vector path reads them, through plain pointers: a vector file may call no
+// inline helper that plain code shares, and a build that does not inline std::vector's members
+// would emit them there.
+struct LensLayerSpan {
+    const LensChunk* chunks;
+    std::size_t count;
+    const std::uint32_t* multipliers;
+};
+
 namespace avx512 {
 // Paints a lens whose whole-number centre lies at column centreX and row centreY of the copy
 // (either may lie outside it), with the table's offsets known to hold there. AVX-512 F; call
 // only where the processor has it.
-void PaintLensLayers(const LensLayers& layers, const WorkingCopy& copy, std::int64_t centreX,
+void PaintLensLayers(const LensLayerSpan& layers, const WorkingCopy& copy, std::int64_t centreX,
                      std::int64_t centreY, const PaintColour& tint);
 }  // namespace avx512
 

@@ -326,7 +326,9 @@ bool PaintLensPrecomputed(const ColourCall& call, CpuPath path) {
     const auto centreY = static_cast<std::int64_t>(cy) - call.place.target.originY;
     const WorkingCopy& copy = call.copy;
     if (path == CpuPath::Avx512 && HasPath(CpuPath::Avx512)) {
-        avx512::PaintLensLayers(CachedLensLayers(radius), copy, centreX, centreY, call.tint);
+        const LensLayers& layers = CachedLensLayers(radius);
+        avx512::PaintLensLayers({layers.chunks.data(), layers.chunks.size(), layers.multipliers.data()}, copy, centreX,
+                                centreY, call.tint);
         return true;
     }
     const TintedSteps& tinted = CachedSteps(radius, call.tint);

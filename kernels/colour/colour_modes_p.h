@@ -26,8 +26,13 @@ struct WorkingCopy {
     std::int32_t height;
     std::ptrdiff_t rowStep = 0;
 
-    std::ptrdiff_t Step() const { return rowStep != 0 ? rowStep : 4 * static_cast<std::ptrdiff_t>(width); }
-    std::uint8_t* At(std::int64_t x, std::int64_t y) const { return pixels + (y - 1) * Step() + 4 * (x - 1); }
+    // Always inlined, so that vector files may use them without emitting copies of their own.
+    [[gnu::always_inline]] std::ptrdiff_t Step() const {
+        return rowStep != 0 ? rowStep : 4 * static_cast<std::ptrdiff_t>(width);
+    }
+    [[gnu::always_inline]] std::uint8_t* At(std::int64_t x, std::int64_t y) const {
+        return pixels + (y - 1) * Step() + 4 * (x - 1);
+    }
     bool Contains(std::int64_t x, std::int64_t y) const {
         return x >= 1 && x <= width && y >= 1 && y <= height;
     }

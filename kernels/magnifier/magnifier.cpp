@@ -63,9 +63,8 @@ void PrefetchRow(const std::uint8_t* row, std::int32_t count) {
 // One strip of destination columns first..first + count - 1, over the rows of `band`.
 void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
                      std::int32_t count, const RowBand& band, const ZoomRows& rows,
-                     const ZoomWorkspace& workspace) {
-    NearestColumns columns = workspace.Nearest();
-    PlanNearestColumns(g, pic.columns, first, count, columns);
+                     ZoomWorkspace& workspace) {
+    const NearestColumns& columns = workspace.NearestPlan(g, pic.columns, first, count);
     // Rows in the order they lie in memory, so that a top-down target and its source are read
     // and written as one rising stream (the order changes no byte: only the source is read).
     const bool upward = pic.dest.rowStep >= 0;
@@ -123,9 +122,8 @@ private:
 
 void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
                     std::int32_t count, const RowBand& band, const ZoomRows& rows,
-                    const ZoomWorkspace& workspace) {
-    SmoothColumns columns = workspace.Smooth();
-    PlanSmoothColumns(g, pic.columns, first, count, columns);
+                    ZoomWorkspace& workspace) {
+    const SmoothColumns& columns = workspace.SmoothPlan(g, pic.columns, first, count);
     BlendedRowPair pair(pic, columns, rows, workspace);
     auto destAt = [&](std::int64_t y) { return pic.DestRow(y) + 4 * static_cast<std::size_t>(first); };
     for (std::int64_t y = band.first; y <= band.last;) {  // 64 bits: band.last may be 2^31 - 1
@@ -159,22 +157,28 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
     if (!smooth && args.Mode != static_cast<std::int32_t>(ZoomMode::NearestZoom)) return 0;
     if (width <= 0 || height <= 0 || views.target.Empty() || views.source.Empty()) return 0;
 
-    const StagedSource source(views.source, views.target);
+    const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
+    const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
+    // A source copied first (in place, or in another layout) is copied where it is read only.
+    const Plane& target = views.target;
+    const ConstPlane& given = views.source;
+    const StagedSource source(given, target,
+                              StagedSource::Copies(given, target)
+                                  ? MagnifyFootprint(width, height, smooth, PosX, PosY, Extra,
+                                                     {target.x, target.Right(), target.y, target.Top()})
+                                  : CanvasRect{given.x, given.Right(), given.y, given.Top()});
     const ConstPlane& from = source.View();
     const Plane& to = views.target;
     const ZoomPicture pic{from, to, to.width, ColourValue::FromWord(args.Tint).ToPixel().bits,
                           {width, to.x - 1, from.x - 1, from.width}, {height, to.y - 1, from.y - 1, from.height},
                           views.fourth};
-    const auto zoomTenths = static_cast<std::int32_t>(static_cast<std::uint32_t>(Extra));
-    const ZoomGeometry g = MakeGeometry(BitsFloat(PosX), BitsFloat(PosY), height, zoomTenths);
 
     // Each destination row depends on its own source rows alone, so bands of rows split
     // freely; each band plans its columns in a workspace of its own, and a target in another
     // layout is converted band by band.
-    const Plane& target = views.target;
     ReserveStagedChunks(target, views.fourth);
     ForEachFineBand(target.height, static_cast<std::size_t>(target.width), smooth ? kBandPixels : kCheapBandPixels, [&](int firstRow, int lastRow) {
-        const ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
+        ZoomWorkspace workspace(target.width, smooth, memory == ZoomMemory::Heap);
         ForEachStagedChunk(target, target.y + firstRow, target.y + (lastRow - 1), views.fourth, [&](const Plane& staged) {
             ZoomPicture chunk = pic;
             chunk.dest = staged;

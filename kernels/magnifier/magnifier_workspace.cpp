@@ -36,4 +36,24 @@ void ZoomWorkspace::Carve(std::byte* memory, bool smooth) {
     window_ = reinterpret_cast<std::int32_t*>(memory + (sizeof(double) + sizeof(std::int32_t)) * n);
 }
 
+const NearestColumns& ZoomWorkspace::NearestPlan(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
+                                                 std::int32_t count) {
+    if (first != plannedFirst_ || count != plannedCount_) {
+        nearest_ = Nearest();
+        PlanNearestColumns(geometry, axis, first, count, nearest_);
+        plannedFirst_ = first, plannedCount_ = count;
+    }
+    return nearest_;
+}
+
+const SmoothColumns& ZoomWorkspace::SmoothPlan(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
+                                               std::int32_t count) {
+    if (first != plannedFirst_ || count != plannedCount_) {
+        smooth_ = Smooth();
+        PlanSmoothColumns(geometry, axis, first, count, smooth_);
+        plannedFirst_ = first, plannedCount_ = count;
+    }
+    return smooth_;
+}
+
 }  // namespace scintara::magnifier

@@ -37,6 +37,12 @@ public:
     SmoothColumns Smooth() const { return {0, index_, weight_}; }
     // Row buffer k (0..1) of kLanes doubles per column; only in the smooth mode.
     double* RowBuffer(int k) const { return rows_ + static_cast<std::size_t>(k) * kLanes * columns_; }
+    // The plan of destination columns first..first + count - 1 on `axis`, made at the first
+    // request and kept for the next ones of the same columns: the chunks of one band share it.
+    const NearestColumns& NearestPlan(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
+                                      std::int32_t count);
+    const SmoothColumns& SmoothPlan(const ZoomGeometry& geometry, const Axis& axis, std::int32_t first,
+                                    std::int32_t count);
 
 private:
     void Carve(std::byte* memory, bool smooth);
@@ -47,6 +53,10 @@ private:
     std::int32_t* index_ = nullptr;
     double* weight_ = nullptr;
     std::int32_t* window_ = nullptr;
+    NearestColumns nearest_;
+    SmoothColumns smooth_;
+    std::int32_t plannedFirst_ = -1;  // the columns the plan holds: none yet
+    std::int32_t plannedCount_ = 0;
     alignas(32) std::byte stack_[WorkspaceBytes(kStackPassColumns, true)];
 };
 

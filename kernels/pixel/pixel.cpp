@@ -34,6 +34,17 @@ const void* SplitKey(PixelLoop loop, std::int32_t level) {
     return reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(loop) + static_cast<std::uint8_t>(level));
 }
 
+// The job of a call over `views` that reads `source` (the views' source as staged).
+PixelJob JobOf(const KernelViews& views, const StagedSource& source, std::int32_t level) {
+    PixelJob job;
+    job.width = views.canvasWidth;
+    job.height = views.canvasHeight;
+    job.source = source.View();
+    job.target = views.target;
+    job.level = level;
+    return job;
+}
+
 void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte fourth,
                 std::size_t minBandPixels = kCheapBandPixels) {
     rect = {std::max(rect.x0, job.target.x), std::min(rect.x1, job.target.Right()), std::max(rect.y0, job.target.y),
@@ -77,12 +88,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
     if (!writes) return 0;
 
     const StagedSource source(views.source, views.target);
-    PixelJob job;
-    job.width = w;
-    job.height = h;
-    job.source = source.View();
-    job.target = views.target;
-    job.level = args.Level;
+    PixelJob job = JobOf(views, source, args.Level);
     job.tint = ColourValue::FromWord(args.Tint).ToPixel();
     switch (mode) {
         case PixelMode::Blur:
@@ -113,6 +119,14 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
     return 0;
 }
 
+void BlurAlphaOn(const PixelPaths& paths, const KernelViews& views, std::int32_t level) {
+    const int w = views.canvasWidth;
+    const int h = views.canvasHeight;
+    if (w < 3 || h < 3 || !IsBlurLevel(level) || views.target.Empty() || views.source.Empty()) return;
+    const StagedSource source(views.source, views.target);
+    InRowBands(paths.blurMean, JobOf(views, source, level), BlurRect(w, h, level), FourthByte::Written, kBandPixels);
+}
+
 std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, std::uintptr_t Extra) {
     if (args == nullptr || args->Pixels == nullptr || args->Width <= 0 || args->Height <= 0) return 0;
     return RunPixelKernel(paths, StoreViews(*args, 2, 3), *args, Extra);
@@ -123,17 +137,7 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelArgs* args, st
 namespace scintara {
 
 void BlurAlphaOn(const KernelViews& views, std::int32_t level) {
-    const int w = views.canvasWidth;
-    const int h = views.canvasHeight;
-    if (w < 3 || h < 3 || !pixel::IsBlurLevel(level) || views.target.Empty() || views.source.Empty()) return;
-    const StagedSource source(views.source, views.target);
-    pixel::PixelJob job;
-    job.width = w;
-    job.height = h;
-    job.source = source.View();
-    job.target = views.target;
-    job.level = level;
-    pixel::InRowBands(&pixel::BlurMeanPlain, job, pixel::BlurRect(w, h, level), FourthByte::Written, kBandPixels);
+    pixel::BlurAlphaOn(pixel::ActivePixelPaths(KernelViews{}), views, level);
 }
 
 std::uint32_t PixelKernel(const KernelArgs* args, std::uint32_t, std::uint32_t, std::uintptr_t Extra) {

@@ -73,6 +73,8 @@ struct PixelPaths {
     // The blur where the fourth byte is alpha: blue, green and red as the blur's, the fourth
     // byte the rounded mean (ties to even) of the neighbours' fourth bytes.
     PixelLoop blurMixingFourth;
+    // Every byte the rounded mean (ties to even) of the blur's neighbours' (BlurAlphaOn).
+    PixelLoop blurMean;
     PixelLoop edgeDetect;
     PixelLoop diagonalEdge;
     PixelLoop rowWave;  // every pixel; the rectangle is the whole picture
@@ -118,6 +120,8 @@ void BlurPlain(const PixelJob& job, const PixelRect& rect);
 void BlurMixingFourthPlain(const PixelJob& job, const PixelRect& rect);
 // The rounded mean of the blur's neighbours, every byte (BlurAlphaOn).
 void BlurMeanPlain(const PixelJob& job, const PixelRect& rect);
+// BlurAlphaOn with a chosen table.
+void BlurAlphaOn(const PixelPaths& paths, const KernelViews& views, std::int32_t level);
 void EdgeDetectPlain(const PixelJob& job, const PixelRect& rect);
 void DiagonalEdgePlain(const PixelJob& job, const PixelRect& rect);
 void RowWavePlain(const PixelJob& job, const PixelRect& rect);

@@ -15,7 +15,7 @@ namespace {
 // the lines they just read.
 constexpr std::size_t kStreamCopyBytes = 8u << 20;
 
-constexpr PixelPaths kPlain = EveryEntry<PixelPaths>(&BlurPlain, &BlurMixingFourthPlain, &EdgeDetectPlain, &DiagonalEdgePlain, &RowWavePlain,
+constexpr PixelPaths kPlain = EveryEntry<PixelPaths>(&BlurPlain, &BlurMixingFourthPlain, &BlurMeanPlain, &EdgeDetectPlain, &DiagonalEdgePlain, &RowWavePlain,
                                                       &ReliefPlain, &SwirlAnglesPlain, &SwirlSourcesPlain,
                                                       &SwirlStorePlain);
 

@@ -1,5 +1,5 @@
 // AVX2 loops of the modes that treat a pixel as one 32-bit word: blur (with its fourth byte
-// mixed as alpha, too) and row wave, eight pixels per step (pixel_steps_avx2_p.h). The blur
+// mixed as alpha, too, and the rounded mean of every byte for an alpha plane) and row wave, eight pixels per step (pixel_steps_avx2_p.h). The blur
 // writes whole words and can stream them; the
 // row wave keeps the spare bytes of copy 2, reads it anyway and stays cached.
 #include "kernels/pixel/pixel_avx2_p.h"
@@ -87,6 +87,49 @@ void BlurLevel(const PixelJob& job, const PixelRect& rect) {
     }
 }
 
+// The rounded mean, ties to even, of every byte of the blur's neighbours: each neighbour's
+// bytes widened to 16 bits (at most eight of 255 sum to 2040), the sums rounded as RoundedShift
+// does, and narrowed back in place.
+template <int Level>
+__m256i ByteMeans(const std::uint8_t* s, std::ptrdiff_t row) {
+    constexpr int shift = Level == 8 ? 3 : Level == 4 ? 2 : 1;
+    const std::ptrdiff_t level1[] = {-4, 4};
+    const std::ptrdiff_t level2[] = {-row, row};
+    const std::ptrdiff_t level4[] = {-row - 4, -row + 4, row - 4, row + 4};
+    const std::ptrdiff_t level8[] = {-4, 4, -row - 4, -row, -row + 4, row - 4, row, row + 4};
+    const std::ptrdiff_t* at = Level == 1 ? level1 : Level == 2 ? level2 : Level == 4 ? level4 : level8;
+    constexpr int count = 1 << shift;
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i low = zero, high = zero;
+    for (int i = 0; i < count; ++i) {
+        const __m256i bytes = Load8(s + at[i]);
+        low = _mm256_add_epi16(low, _mm256_unpacklo_epi8(bytes, zero));
+        high = _mm256_add_epi16(high, _mm256_unpackhi_epi8(bytes, zero));
+    }
+    const __m256i one = _mm256_set1_epi16(1), bias = _mm256_set1_epi16((1 << (shift - 1)) - 1);
+    const auto round = [&](__m256i sum) {
+        const __m256i odd = _mm256_and_si256(_mm256_srli_epi16(sum, shift), one);
+        return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(sum, bias), odd), shift);
+    };
+    return _mm256_packus_epi16(round(low), round(high));
+}
+
+template <int Level>
+void BlurMeanLevel(const PixelJob& job, const PixelRect& rect) {
+    const std::ptrdiff_t row = job.source.rowStep;
+    avx2::ForEachStep<false>(job, rect, &BlurMeanPlain,
+                             [row](const std::uint8_t* s, std::uint8_t*) { return ByteMeans<Level>(s, row); });
+}
+
+void BlurMeanAvx2(const PixelJob& job, const PixelRect& rect) {
+    switch (job.level) {
+        case 1: BlurMeanLevel<1>(job, rect); break;
+        case 2: BlurMeanLevel<2>(job, rect); break;
+        case 4: BlurMeanLevel<4>(job, rect); break;
+        default: BlurMeanLevel<8>(job, rect); break;
+    }
+}
+
 template <bool Stream, bool MixFourth>
 void BlurAvx2(const PixelJob& job, const PixelRect& rect) {
     // Streamed rows reach a 32-byte boundary in whole pixels only when every target row is
@@ -113,6 +156,7 @@ void OverridePixelWordsAvx2(PixelPaths& paths, PixelStores stores) {
     const bool streamed = stores == PixelStores::Streamed;
     paths.blur = streamed ? &BlurAvx2<true, false> : &BlurAvx2<false, false>;
     paths.blurMixingFourth = streamed ? &BlurAvx2<true, true> : &BlurAvx2<false, true>;
+    paths.blurMean = &BlurMeanAvx2;
     paths.rowWave = &RowWaveAvx2;
 }
 

@@ -70,8 +70,7 @@ Outcome DecodeInto(jpeg_decompress_struct& info, ErrorHandler& handler, ByteView
     info.out_color_space = JCS_EXT_BGRA;  // in memory blue, green, red, 0xFF: RGB32 words
     jpeg_start_decompress(&info);
     const QSize size(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
-    if (block != nullptr && (!options.autoOrient || orientation == 1))
-        image = ImageInStoreBlock(*block, size, QImage::Format_RGB32);
+    if (block != nullptr) image = ImageInStoreBlock(*block, size, QImage::Format_RGB32);
     if (image.isNull()) image = QImage(size, QImage::Format_RGB32);
     if (image.isNull()) Raise(ErrorNumber::OutOfMemory);
     while (info.output_scanline < info.output_height) {
@@ -140,6 +139,11 @@ std::optional<QImage> DecodeJpegDirectly(ByteView bytes, const LoadOptions& opti
     if (outcome == Outcome::LeftToQt) return std::nullopt;
     if (outcome == Outcome::Failed) RaiseInvalid(handler.error);
     if (handler.firstWarning[0] != '\0' && TellsOfDamage(handler.firstWarning)) RaiseInvalid(handler.firstWarning);
+    // An image in a store block is turned by the loader as it moves into the block's last third.
+    if (block != nullptr && !block->bytes.empty()) {
+        block->orientation = options.autoOrient ? orientation : 1;
+        return image;
+    }
     return options.autoOrient ? Upright(image, orientation) : image;
 }
 

@@ -50,18 +50,19 @@ void CheckPictureSize(std::int64_t width, std::int64_t height, std::uint64_t max
 
 QImage ImageInStoreBlock(StoreBlock& block, QSize size, QImage::Format format) {
     block = {};
+    std::vector<std::uint8_t>& bytes = block.bytes;
     const int depth = format == QImage::Format_Invalid ? 0 : QImage::toPixelFormat(format).bitsPerPixel();
     if (depth <= 0 || depth > 64 || size.width() <= 0 || size.height() <= 0) return {};
     const auto pixels = static_cast<std::uint64_t>(size.width()) * static_cast<std::uint64_t>(size.height());
     if (pixels > kMaxPicturePixels) return {};
     try {
-        block.assign(static_cast<std::size_t>(pixels * kStoreBytesPerPixel), 0);
+        bytes.assign(static_cast<std::size_t>(pixels * kStoreBytesPerPixel), 0);
     } catch (const std::bad_alloc&) {
         return {};
     }
     // Rows in whole 32-bit words, at most 8 bytes a pixel: within the block's first two thirds.
     const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * depth + 31) / 32 * 4;
-    return QImage(block.data(), size.width(), size.height(), rowBytes, format);
+    return QImage(bytes.data(), size.width(), size.height(), rowBytes, format);
 }
 
 namespace {
@@ -76,12 +77,15 @@ QImage ReadWithQt(QIODevice& device, int orientation, const PictureFormat& forma
     reader.setAutoTransform(false);
     const QSize size = reader.size();  // from the header, before any pixels are decoded
     CheckPictureSize(size.width(), size.height(), options.maxPixels);
-    // The codecs decode into an image of the size and format they would make themselves. A
-    // read that fails there is read again as the codec reads alone, which keeps what it
-    // decoded of a damaged file exactly as it would.
-    if (block != nullptr && orientation == 1) {
+    // The codecs decode into an image of the size and format they would make themselves, left
+    // for the loader to turn. A read that fails there is read again as the codec reads alone,
+    // which keeps what it decoded of a damaged file exactly as it would.
+    if (block != nullptr) {
         QImage image = ImageInStoreBlock(*block, size, reader.imageFormat());
-        if (!image.isNull() && reader.read(&image)) return image;
+        if (!image.isNull() && reader.read(&image)) {
+            block->orientation = orientation;
+            return image;
+        }
         *block = {};
         if (!device.seek(0)) RaiseInvalid(device.errorString());
         return ReadWithQt(device, orientation, format, options, nullptr);

@@ -24,6 +24,30 @@ namespace {
 // few enough to stay small beside the block.
 constexpr int kRowsPerBand = 64;
 
+// Where a pixel goes in a picture turned upright by an EXIF orientation (1..8): the word at
+// first + x * across + y * down for the pixel at (x, y) of the picture as decoded.
+struct UprightPlaces {
+    std::ptrdiff_t first, across, down;
+    int width, height;  // of the upright picture
+};
+
+UprightPlaces PlacesFor(int orientation, int width, int height) {
+    const bool quarter = orientation >= 5 && orientation <= 8;
+    const std::ptrdiff_t w = width, h = height, out = quarter ? h : w;
+    UprightPlaces p{0, 1, out, quarter ? height : width, quarter ? width : height};
+    switch (orientation) {
+        case 2: p = {w - 1, -1, out, p.width, p.height}; break;                        // mirrored
+        case 3: p = {w - 1 + (h - 1) * out, -1, -out, p.width, p.height}; break;       // half turn
+        case 4: p = {(h - 1) * out, 1, -out, p.width, p.height}; break;                // flipped
+        case 5: p = {0, out, 1, p.width, p.height}; break;                             // transposed
+        case 6: p = {h - 1, out, -1, p.width, p.height}; break;                        // quarter clockwise
+        case 7: p = {h - 1 + (w - 1) * out, -out, -1, p.width, p.height}; break;       // transversed
+        case 8: p = {(w - 1) * out, -out, 1, p.width, p.height}; break;                // quarter anticlockwise
+        default: break;
+    }
+    return p;
+}
+
 Picture PictureFromImage(QImage image, std::uint64_t maxPixels, StoreBlock* block) {
     CheckPictureSize(image.width(), image.height(), maxPixels);
     Picture picture;
@@ -32,26 +56,41 @@ Picture PictureFromImage(QImage image, std::uint64_t maxPixels, StoreBlock* bloc
     picture.hasAlpha = image.hasAlphaChannel();
     const std::size_t count = picture.Count();
     // For the store: into the block's last third, a band of rows at a time, from wherever the
-    // codec decoded them (the block's first two thirds, or its own image).
-    if (block != nullptr && block->size() != count * kStoreBytesPerPixel) {
+    // codec decoded them (the block's first two thirds, or its own image), turned upright.
+    if (block != nullptr && block->bytes.size() != count * kStoreBytesPerPixel) {
         try {
-            block->assign(count * kStoreBytesPerPixel, 0);
+            block->bytes.assign(count * kStoreBytesPerPixel, 0);
         } catch (const std::bad_alloc&) {
-            block->clear();
+            block->bytes.clear();
         }
     }
-    if (block != nullptr && !block->empty()) {
-        auto* words = reinterpret_cast<std::uint32_t*>(block->data() + Picture::StoreBlockOffset(count));
+    if (block != nullptr && !block->bytes.empty()) {
+        const UprightPlaces places = PlacesFor(block->orientation, picture.width, picture.height);
+        auto* words = reinterpret_cast<std::uint32_t*>(block->bytes.data() + Picture::StoreBlockOffset(count));
         for (int y = 0; y < picture.height; y += kRowsPerBand) {
             const int rows = std::min(kRowsPerBand, picture.height - y);
             const QImage band = image.copy(0, y, picture.width, rows).convertToFormat(QImage::Format_ARGB32);
             if (band.isNull()) RaiseBecause(ErrorNumber::OutOfMemory, "out of memory");
-            for (int r = 0; r < rows; ++r) {
-                const auto* row = reinterpret_cast<const std::uint32_t*>(band.constScanLine(r));
-                std::copy(row, row + picture.width, words + static_cast<std::size_t>(y + r) * picture.width);
+            const std::uint32_t* bandRows[kRowsPerBand];
+            for (int r = 0; r < rows; ++r) bandRows[r] = reinterpret_cast<const std::uint32_t*>(band.constScanLine(r));
+            const auto row = [&](int r) { return bandRows[r]; };
+            if (places.across == 1 || places.across == -1) {
+                for (int r = 0; r < rows; ++r) {
+                    const std::ptrdiff_t at = places.first + (y + r) * places.down;
+                    if (places.across == 1) std::copy(row(r), row(r) + picture.width, words + at);
+                    else for (int x = 0; x < picture.width; ++x) words[at - x] = row(r)[x];
+                }
+            } else {
+                // A quarter turn: a column of the band is a run of an upright row.
+                for (int x = 0; x < picture.width; ++x) {
+                    const std::ptrdiff_t at = places.first + y * places.down + x * places.across;
+                    for (int r = 0; r < rows; ++r) words[at + r * places.down] = row(r)[x];
+                }
             }
         }
-        picture.storeBlock = std::move(*block);
+        picture.width = places.width;
+        picture.height = places.height;
+        picture.storeBlock = std::move(block->bytes);
         return picture;
     }
     image = image.convertToFormat(QImage::Format_ARGB32);

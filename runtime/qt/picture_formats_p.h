@@ -45,8 +45,12 @@ struct SaveOptions {
 
 // Memory for a picture loaded for the store: kStoreBytesPerPixel bytes a pixel. A decoder given
 // one makes it that size for the picture once it knows the size, and may decode into its first
-// two thirds, from where the loader moves the pixels into its last third (Picture::storeBlock).
-using StoreBlock = std::vector<std::uint8_t>;
+// two thirds, from where the loader moves the pixels into its last third (Picture::storeBlock),
+// turning them upright by `orientation` on the way when the decoder left that to it.
+struct StoreBlock {
+    std::vector<std::uint8_t> bytes;
+    int orientation = 1;  // the EXIF orientation the decoded image is still to be turned by
+};
 
 struct PictureFormat;
 // Decodes a whole file of its format; raises the runtime's errors (see LoadPictureBytes). With
