@@ -2,10 +2,13 @@
 // photograph and a large photo: x_one_thread is the time on all threads over the time on one
 // (at most 1 where threads never lose), with memcpy of one copy beside both. The one-thread
 // figure is taken first in each row, the row's own loop then runs on the default threads.
+// ApiThreads rows do the same through the buffer API on a caller's top-down BGRX view, into a
+// target of its own where the effect reads a source.
 #include <string>
 #include <vector>
 
 #include "bench_store.h"
+#include "image/effects.h"
 #include "kernels/call_words_p.h"
 #include "kernels/KernelArgs.h"
 #include "kernels/modes.h"
@@ -72,10 +75,53 @@ void BM_Threads(benchmark::State& state, const FamilyCall* call) {
     state.counters["x_one_thread"] = all / one;
 }
 
+// One buffer API call on views of the store's copies: `source` (copy 3) into `target` (copy 2).
+using ApiCall = void (*)(image::ConstImageView source, image::ImageView target);
+
+struct NamedApiCall {
+    const char* name;
+    ApiCall call;
+};
+
+constexpr NamedApiCall kApiCalls[] = {
+    {"colour/glow_lens", [](image::ConstImageView, image::ImageView t) { image::Apply(t, image::ColourEffect::GlowLens, {}, 5); }},
+    {"palette/invert", [](image::ConstImageView, image::ImageView t) { image::Apply(t, image::PaletteEffect::Invert); }},
+    {"palette/noise", [](image::ConstImageView, image::ImageView t) { image::Apply(t, image::PaletteEffect::Noise, 40); }},
+    {"pixel/blur_8", [](image::ConstImageView s, image::ImageView t) { image::Apply(s, t, image::PixelEffect::Blur, 8); }},
+    {"pixel/edge_detect", [](image::ConstImageView s, image::ImageView t) { image::Apply(s, t, image::PixelEffect::EdgeDetect, 2); }},
+    {"pixel/row_wave", [](image::ConstImageView s, image::ImageView t) { image::Apply(s, t, image::PixelEffect::RowWave, 2); }},
+    {"pixel/swirl", [](image::ConstImageView s, image::ImageView t) { image::Apply(s, t, image::PixelEffect::Swirl, 2); }},
+    {"rotation/nearest", [](image::ConstImageView s, image::ImageView t) { image::Rotate(s, t, 37); }},
+    {"rotation/smooth", [](image::ConstImageView s, image::ImageView t) { image::Rotate(s, t, 37, true); }},
+    {"magnifier/nearest_zoom", [](image::ConstImageView s, image::ImageView t) { image::Magnify(s, t, 2.0f); }},
+    {"magnifier/smooth_zoom", [](image::ConstImageView s, image::ImageView t) { image::Magnify(s, t, 2.0f, true); }},
+};
+
+image::ImageView TopDownCopy(BenchStore& store, int copy, PictureSize size) {
+    return {store.Copy(copy), size.width, size.height, 4u * static_cast<std::size_t>(size.width),
+            image::PixelFormat::Bgrx, image::RowOrder::TopDown};
+}
+
+void BM_ApiThreads(benchmark::State& state, const NamedApiCall* call) {
+    const PictureSize size = SizeOf(state);
+    BenchStore store(size);
+    const image::ImageView source = TopDownCopy(store, 3, size), target = TopDownCopy(store, 2, size);
+    const auto run = [&] { call->call(source, target); };
+    SetThreadCount(1);
+    const double one = MeanNs(run);
+    SetThreadCount(0);
+    const double all = RunAgainstMemcpy(state, size, run);
+    state.counters["one_thread_ns_per_px"] = one / static_cast<double>(size.Pixels());
+    state.counters["x_one_thread"] = all / one;
+}
+
 int RegisterAll() {
     static const std::vector<FamilyCall> calls = Calls();
     for (const FamilyCall& call : calls)
         benchmark::RegisterBenchmark(("Threads/" + call.name).c_str(), BM_Threads, &call)->Apply(PictureSizes);
+    for (const NamedApiCall& call : kApiCalls)
+        benchmark::RegisterBenchmark((std::string("ApiThreads/") + call.name).c_str(), BM_ApiThreads, &call)
+            ->Apply(PictureSizes);
     return 0;
 }
 
