@@ -39,8 +39,11 @@ public:
     // it leaves the set.
     template <class Make>
     std::shared_ptr<const Tile> Get(const Key& key, Make&& make) {
-        const std::size_t hash = Hash{}(key);
-        Shard& shard = shards_[(hash >> 32) % kShards];
+        // The shard from the top bits of the hash times a large odd number, so that the maps'
+        // buckets, which take the low bits, still spread within a shard (and std::size_t may
+        // have 32 bits).
+        const std::uint64_t spread = static_cast<std::uint64_t>(Hash{}(key)) * 0x9e3779b97f4a7c15u;
+        Shard& shard = shards_[spread >> 60];
         if (auto tile = shard.Find(key)) return tile;
         auto tile = std::make_shared<Tile>();
         make(*tile);
@@ -48,7 +51,7 @@ public:
     }
 
 private:
-    static constexpr std::size_t kShards = 16;
+    static constexpr std::size_t kShards = 16;  // the top 4 bits pick one
 
     class Shard {
     public:

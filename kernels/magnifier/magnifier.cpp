@@ -50,6 +50,16 @@ struct RowBand {
     std::int32_t first, last;
 };
 
+// Short rows (a rectangle of a wider picture) each start a stream of their own, too short for
+// the processor to fetch ahead: the destination rows a pass comes to next are asked for
+// before, so that their lines, which the row routines read to keep bytes, arrive in time.
+constexpr std::int32_t kShortRowPixels = 1024;
+constexpr std::int32_t kRowsAhead = 2;
+
+void PrefetchRow(const std::uint8_t* row, std::int32_t count) {
+    for (std::int32_t at = 0; at < 4 * count; at += 64) __builtin_prefetch(row + at, 1);
+}
+
 // One strip of destination columns first..first + count - 1, over the rows of `band`.
 void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t first,
                      std::int32_t count, const RowBand& band, const ZoomRows& rows,
@@ -61,6 +71,8 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
     for (std::int32_t i = 0, bandRows = band.last - band.first + 1; i < bandRows; ++i) {
         const std::int32_t y = upward ? band.first + i : band.last - i;
         std::uint8_t* dest = pic.DestRow(y) + 4 * static_cast<std::size_t>(first);
+        if (count <= kShortRowPixels && i + kRowsAhead < bandRows)
+            PrefetchRow(pic.DestRow(upward ? y + kRowsAhead : y - kRowsAhead) + 4 * static_cast<std::size_t>(first), count);
         const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sourceRow < 0)
             rows.fillTint(dest, count, pic.tint, pic.fourth);
@@ -129,6 +141,9 @@ void ZoomSmoothPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t 
             if (next.index != sample.index) break;
             targets[targetCount++] = {static_cast<double>(next.weight), destAt(y)};
         }
+        // The next sweep's rows, about as many as this one's.
+        for (std::int64_t ahead = y; count <= kShortRowPixels && ahead < y + targetCount && ahead <= band.last; ++ahead)
+            PrefetchRow(destAt(ahead), count);
         pair.Load(sample.index);
         rows.blendRows(columns, pair.Lower(), pair.Upper(), targets, targetCount, pic.tint, pic.fourth);
     }

@@ -1,6 +1,5 @@
 // The kept swirl angle tiles.
-#include <bit>
-
+#include "kernels/KernelArgs.h"
 #include "kernels/kept_tiles_p.h"
 #include "kernels/pixel/pixel_swirl_angles_p.h"
 
@@ -30,7 +29,7 @@ struct TileKeyHash {
 
 std::shared_ptr<const SwirlAngleTile> SwirlAngles(const SwirlGeometry& g, SwirlAngleRoutine angles, int row, int column) {
     static KeptTiles<TileKey, SwirlAngleTile, TileKeyHash> kept(kSwirlAngleBytes / sizeof(SwirlAngleTile));
-    return kept.Get({std::bit_cast<std::uint32_t>(g.twist), g.m, angles, row, column}, [&](SwirlAngleTile& tile) {
+    return kept.Get({FloatBits(g.twist), g.m, angles, row, column}, [&](SwirlAngleTile& tile) {
         for (int i = 0; i < kSwirlAngleTile; ++i) {
             const std::size_t at = static_cast<std::size_t>(i) * kSwirlAngleTile;
             angles(g, row * kSwirlAngleTile + i, column * kSwirlAngleTile, kSwirlAngleTile, tile.cos + at, tile.sin + at);
