@@ -77,11 +77,11 @@ public:
 
     // Once Repeating(): the lane offsets of the next `pixels` pixels, or of one period of them if
     // that is shorter; returns how many pixels they cover.
-    std::size_t PixelOffsets(const std::array<std::int16_t, 256>& byDraw, std::size_t pixels,
+    std::size_t PixelOffsets(const std::array<std::int16_t, 256>& byDraw, std::uint64_t pixels,
                              std::vector<std::int16_t>& out) const {
         const std::size_t period = window_.size();  // in draws
         const std::size_t periodPixels = period % 3 == 0 ? period / 3 : period;
-        const std::size_t covered = std::min(pixels, periodPixels);
+        const auto covered = static_cast<std::size_t>(std::min<std::uint64_t>(pixels, periodPixels));
         out.assign(4 * covered, 0);
         std::size_t draw = cursor_;
         for (std::size_t q = 0; q < covered; ++q)
@@ -103,6 +103,11 @@ private:
 
 constexpr std::size_t kMaxCycleWindow = std::size_t{1} << 20;  // draws
 
+// The window of the draws of `count` pixels (three each).
+std::size_t CycleWindow(std::uint64_t count) {
+    return static_cast<std::size_t>(std::min<std::uint64_t>(kMaxCycleWindow, 3 * count));
+}
+
 }  // namespace
 
 void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets, std::size_t period) {
@@ -118,11 +123,12 @@ namespace {
 // The lane offsets of every pixel of one call (4 per pixel, spare 0): those of the pixels
 // before the draws repeat one by one (lead), then one period that repeats to the end (cycle).
 // They depend only on the seed, the level and the pixel count, never on the pixels, so a
-// plan is kept and replayed by later calls with the same three.
+// plan is kept and replayed by later calls with the same three. Pixels are counted in 64 bits
+// wherever std::size_t is: a canvas may hold up to (2^31 - 1)^2 of them.
 struct NoisePlan {
     std::uint32_t seed;
     std::int32_t level;
-    std::size_t count;
+    std::uint64_t count;
     std::vector<std::int16_t> lead;
     std::vector<std::int16_t> cycle;
 
@@ -131,10 +137,10 @@ struct NoisePlan {
 };
 
 // The plan of a call, or null when the lead runs beyond maxLeadPixels.
-std::shared_ptr<const NoisePlan> MakeNoisePlan(const PalParams& params, std::size_t count, std::size_t maxLeadPixels) {
+std::shared_ptr<const NoisePlan> MakeNoisePlan(const PalParams& params, std::uint64_t count, std::size_t maxLeadPixels) {
     auto plan = std::make_shared<NoisePlan>(NoisePlan{params.noiseSeed, params.level, count, {}, {}});
     const std::array<std::int16_t, 256> offsets = NoiseOffsets(params.level);
-    NoiseDraws draws(params.noiseSeed, std::min(kMaxCycleWindow, 3 * count));
+    NoiseDraws draws(params.noiseSeed, CycleWindow(count));
     std::size_t done = 0;
     for (; done < count && !draws.Repeating(); ++done) {
         if (done == maxLeadPixels) return nullptr;
@@ -146,7 +152,7 @@ std::shared_ptr<const NoisePlan> MakeNoisePlan(const PalParams& params, std::siz
 }
 
 // The plan of the last call, made again when the seed, level or count changes.
-std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::size_t count, std::size_t maxLeadPixels) {
+std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::uint64_t count, std::size_t maxLeadPixels) {
     static std::mutex guard;
     static std::shared_ptr<const NoisePlan> last;
     std::lock_guard lock(guard);
@@ -157,39 +163,44 @@ std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::s
 
 // Pixels first..last - 1 of the call from its plan, the first of them at `at`: the lead's own
 // offsets, then the cycle from the phase that pixel `first` has in it.
-void ReplayPlan(const NoisePlan& plan, std::uint8_t* at, std::size_t first, std::size_t last, NoiseReplayFn replay) {
+// The pixels between first and last lie in one row of the target, so their count fits a size.
+void ReplayPlan(const NoisePlan& plan, std::uint8_t* at, std::uint64_t first, std::uint64_t last, NoiseReplayFn replay) {
     const std::size_t lead = plan.LeadPixels();
     if (first < lead) {
-        const std::size_t n = std::min(last, lead) - first;
+        const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(last, lead) - first);
         replay(at, n, plan.lead.data() + 4 * first, n);
         first += n;
         at += 4 * n;
     }
     if (first >= last) return;
     const std::size_t period = plan.CyclePixels();
-    const std::size_t phase = (first - lead) % period;
-    const std::size_t head = std::min(last - first, period - phase);
+    const auto phase = static_cast<std::size_t>((first - lead) % period);
+    const auto head = static_cast<std::size_t>(std::min<std::uint64_t>(last - first, period - phase));
     replay(at, head, plan.cycle.data() + 4 * phase, head);
     first += head;
     at += 4 * head;
-    if (first < last) replay(at, last - first, plan.cycle.data(), period);
+    if (first < last) replay(at, static_cast<std::size_t>(last - first), plan.cycle.data(), period);
 }
 
 // Pixels per item of the split of a one-row canvas: bands start and end on these.
 constexpr std::size_t kNoiseChunkPixels = 1024;
 
 // The canvas index q = (y − 1)·W + (x − 1) of a target pixel: the draws run in this order.
-std::size_t CanvasIndex(const KernelViews& views, std::int64_t x, std::int64_t y) {
-    return static_cast<std::size_t>((y - 1) * views.canvasWidth + (x - 1));
+std::uint64_t CanvasIndex(const KernelViews& views, std::int64_t x, std::int64_t y) {
+    return static_cast<std::uint64_t>((y - 1) * views.canvasWidth + (x - 1));
+}
+
+std::uint64_t CanvasPixels(const KernelViews& views) {
+    return static_cast<std::uint64_t>(views.canvasWidth) * static_cast<std::uint64_t>(views.canvasHeight);
 }
 
 // Mode 10 draw by draw, replaying the cycle once it is found: for calls whose lead is too
 // long to keep. Draws of canvas pixels outside the target are made and not applied.
 void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const PalParams& params, NoiseReplayFn replay) {
     const std::array<std::int16_t, 256> offsets = NoiseOffsets(params.level);
-    const std::size_t count = static_cast<std::size_t>(views.canvasWidth) * static_cast<std::size_t>(views.canvasHeight);
-    NoiseDraws draws(params.noiseSeed, std::min(kMaxCycleWindow, 3 * count));
-    std::size_t done = 0;  // canvas pixels drawn
+    const std::uint64_t count = CanvasPixels(views);
+    NoiseDraws draws(params.noiseSeed, CycleWindow(count));
+    std::uint64_t done = 0;  // canvas pixels drawn
     for (std::int64_t y = 1; y <= views.canvasHeight && !draws.Repeating(); ++y)
         for (std::int64_t x = 1; x <= views.canvasWidth && !draws.Repeating(); ++x, ++done) {
             std::uint8_t* pixel = target.Contains(x, y) ? target.At(x, y) : nullptr;
@@ -203,14 +214,14 @@ void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const Pal
     const std::size_t period = draws.PixelOffsets(offsets, count - done, laneOffsets);
     // Pixel q >= done takes the offsets of phase (q − done) mod period.
     for (std::int64_t y = target.y; y <= target.Top(); ++y) {
-        std::size_t q = CanvasIndex(views, target.x, y);
+        std::uint64_t q = CanvasIndex(views, target.x, y);
         std::int64_t x = target.x;
-        if (q + static_cast<std::size_t>(target.width) <= done) continue;
+        if (q + static_cast<std::uint64_t>(target.width) <= done) continue;
         if (q < done) {
             x += static_cast<std::int64_t>(done - q);
             q = done;
         }
-        const std::size_t phase = (q - done) % period;
+        const auto phase = static_cast<std::size_t>((q - done) % period);
         const std::size_t n = static_cast<std::size_t>(target.Right() - x + 1);
         const std::size_t head = std::min(n, period - phase);
         replay(target.At(x, y), head, laneOffsets.data() + 4 * phase, head);
@@ -224,7 +235,7 @@ void ReplayRows(const KernelViews& views, const Plane& target, const NoisePlan& 
     // Each pixel moves by its own offsets alone, so the pixels split freely.
     const auto width = static_cast<std::size_t>(target.width);
     if (target.height == 1) {
-        const std::size_t q0 = CanvasIndex(views, target.x, target.y);
+        const std::uint64_t q0 = CanvasIndex(views, target.x, target.y);
         const std::size_t chunks = (width + kNoiseChunkPixels - 1) / kNoiseChunkPixels;
         auto run = [&](int first, int last) {
             const std::size_t from = static_cast<std::size_t>(first) * kNoiseChunkPixels;
@@ -239,7 +250,7 @@ void ReplayRows(const KernelViews& views, const Plane& target, const NoisePlan& 
     }
     auto run = [&](int first, int last) {
         for (std::int64_t y = std::int64_t{target.y} + first; y < std::int64_t{target.y} + last; ++y) {
-            const std::size_t q = CanvasIndex(views, target.x, y);
+            const std::uint64_t q = CanvasIndex(views, target.x, y);
             ReplayPlan(plan, target.Row(y), q, q + width, replay);
         }
     };
@@ -254,8 +265,7 @@ void ReplayRows(const KernelViews& views, const Plane& target, const NoisePlan& 
 void RunNoiseOn(const KernelViews& views, const PalParams& params, NoiseReplayFn replay, std::size_t maxLeadPixels) {
     const Plane& target = views.target;
     if (target.Empty()) return;
-    const std::size_t count = static_cast<std::size_t>(views.canvasWidth) * static_cast<std::size_t>(views.canvasHeight);
-    const std::shared_ptr<const NoisePlan> plan = CachedNoisePlan(params, count, maxLeadPixels);
+    const std::shared_ptr<const NoisePlan> plan = CachedNoisePlan(params, CanvasPixels(views), maxLeadPixels);
     // The draws one by one, on the calling thread, in the kernel's layout.
     if (plan == nullptr) {
         const StagedTarget whole(target, FourthByte::Kept);
