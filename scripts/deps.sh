@@ -2,8 +2,8 @@
 # Installs the Debian packages that building and testing need, only those that are missing.
 # libwmf finds its metafile fonts in fonts-urw-base35, only a recommendation of its package.
 # qt6-image-formats-plugins reads and writes TIFF and WebP; clang's libFuzzer runs fuzz/;
-# zlib deflates the PNG writer's output; libjpeg-turbo decodes JPEG; libtiff's own handlers
-# tell damaged TIFF data.
+# zlib deflates the PNG writer's output; libjpeg-turbo decodes JPEG; libwebp decodes WebP into
+# the store and encodes it from there; libtiff's own handlers tell damaged TIFF data.
 # x11-apps (xwd) takes the screenshots that the studio's X11 tests read pixels from.
 # help2man makes the manual pages from the programs' own --help and --version.
 # pybind11 with Debian's python3 (numpy, pytest) builds and tests the Python module; pip,
@@ -20,7 +20,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
   help2man
   xvfb xauth xdotool x11-apps libwmf-dev fonts-urw-base35
-  qt6-image-formats-plugins libtiff-dev clang libclang-rt-14-dev zlib1g-dev libjpeg62-turbo-dev
+  qt6-image-formats-plugins libtiff-dev clang libclang-rt-14-dev zlib1g-dev libjpeg62-turbo-dev libwebp-dev
   pybind11-dev python3-dev python3-numpy python3-pytest
   python3-pip python3-setuptools python3-wheel python3-mypy python3-dask python3-distributed
 )

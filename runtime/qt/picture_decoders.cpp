@@ -15,6 +15,7 @@
 #include "runtime/qt/metafile_p.h"
 #include "runtime/qt/picture_files_p.h"
 #include "runtime/qt/tiff_damage_watch_p.h"
+#include "runtime/qt/webp_direct_p.h"
 
 namespace scintara::rt {
 
@@ -132,6 +133,13 @@ QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions
     QImage image = DecodeWithQt(bytes, format, options, block);
     if (!watch.Warning().empty()) RaiseInvalid(QString::fromStdString(watch.Warning()));
     return image;
+}
+
+QImage DecodeWebp(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {
+#ifdef SCINTARA_HAVE_LIBWEBP
+    if (std::optional<QImage> image = DecodeWebpDirectly(bytes, options, block)) return *std::move(image);
+#endif
+    return DecodeWithQt(bytes, format, options, block);
 }
 
 QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block) {

@@ -27,6 +27,10 @@ QImage DecodeWithQt(ByteView bytes, const PictureFormat& format, const LoadOptio
 // JPEG straight through libjpeg-turbo (DecodeJpegDirectly); CMYK and YCCK through Qt's reader
 // as DecodeWithQt, where a corrupt-data warning of the JPEG reader fails the load.
 QImage DecodeJpeg(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block);
+// A still WebP straight through libwebp (DecodeWebpDirectly) where the build has it;
+// animations, files it does not decode whole, and builds without it through Qt's reader as
+// DecodeWithQt.
+QImage DecodeWebp(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block);
 // As DecodeWithQt, and libtiff's warnings about unreadable data (a cut colour map) fail the
 // load; none of libtiff's messages reach stderr.
 QImage DecodeTiff(ByteView bytes, const PictureFormat& format, const LoadOptions& options, StoreBlock* block);

@@ -12,6 +12,7 @@
 #include "runtime/qt/jpeg_encoder_p.h"
 #include "runtime/qt/picture_files_p.h"
 #include "runtime/qt/png_encoder_p.h"
+#include "runtime/qt/webp_direct_p.h"
 
 namespace scintara::rt {
 
@@ -62,7 +63,15 @@ constexpr PictureFormat kPictureFormats[] = {
      [](ByteView b) { return StartsWith(b, std::string_view("II*\0", 4)) || StartsWith(b, std::string_view("MM\0*", 4)); },
      nullptr, DecodeTiff, "tiff", true},
     {"webp", "WebP", "image/webp", "webp", [](ByteView b) { return StartsWith(b, "RIFF") && StartsWith(b, "WEBP", 8); },
+#ifdef SCINTARA_HAVE_LIBWEBP
+     nullptr, DecodeWebp, "webp", true,
+     [](const Bitmap& image, const SaveOptions& options) {
+         std::optional<std::string> bytes = EncodeWebpDirectly(image, options);
+         return bytes ? *std::move(bytes) : EncodeWithQtWriter(image, *FindPictureFormat("webp"), options);
+     }},
+#else
      nullptr, DecodeWithQt, "webp", true},
+#endif
     {"ppm", "Portable pixmap", "image/x-portable-pixmap", "ppm", [](ByteView b) { return IsNetpbm(b, '3', '6'); },
      nullptr, DecodeWithQt, "ppm", true},
     {"pgm", "Portable graymap", "image/x-portable-graymap", "pgm", [](ByteView b) { return IsNetpbm(b, '2', '5'); },
