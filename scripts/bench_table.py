@@ -20,23 +20,23 @@ SIZES = ["476/650", "4000/3000"]
 
 # (label, our row, our counter source, OpenCV row or None, aim at 476 x 650, aim at 4000 x 3000)
 ROWS = [
-    ("lens handler", "BM_MouseMoveHandler/w:{w}/h:{h}/tracking:1", None, 3.0, 0.05),
+    ("lens handler", "BM_MouseMoveHandler/w:{w}/h:{h}/tracking:1", None, 2.0, 0.03),
     ("draw", "BM_Draw/{w}/{h}", None, 1.1, 1.2),
-    ("rotation nearest (backup)", "Rotate/NearestFromBackup/{w}/{h}", "Rotate/OpenCV_warpAffine/INTER_NEAREST/{w}/{h}", 6, 1.0),
-    ("rotation nearest (pristine)", "Rotate/NearestFromPristine/{w}/{h}", "Rotate/OpenCV_warpAffine/INTER_NEAREST/{w}/{h}", 6, 1.0),
-    ("rotation bilinear (backup)", "Rotate/SmoothFromBackup/{w}/{h}", "Rotate/OpenCV_warpAffine/INTER_LINEAR/{w}/{h}", 12, 1.5),
-    ("rotation bilinear (pristine)", "Rotate/SmoothFromPristine/{w}/{h}", "Rotate/OpenCV_warpAffine/INTER_LINEAR/{w}/{h}", 12, 1.5),
-    ("magnifier nearest", "BM_Zoom/NearestZoom/{w}/{h}", "x_opencv", 1.5, 0.5),
-    ("magnifier bilinear", "BM_Zoom/SmoothZoom/{w}/{h}", "x_opencv", 6, 0.8),
-    ("blur (8 neighbours)", "BM_Pixel/Blur8/{w}/{h}", "x_opencv", 3, 0.5),
-    ("edge", "BM_Pixel/EdgeDetect/{w}/{h}", "x_opencv", 3, 0.5),
-    ("relief", "BM_Pixel/Relief/{w}/{h}", "x_opencv", 3, 0.5),
-    ("row wave", "BM_Pixel/RowWave/{w}/{h}", "x_opencv", 3, 0.5),
-    ("swirl", "BM_Pixel/Swirl/{w}/{h}", "BM_OpenCvRemap/SwirlRemapOnly/{w}/{h}", 12, 1.5),
-    ("palette brighten (6)", "Pal/6_brighten/{w}/{h}", "x_opencv", 1.0, 0.5),
-    ("palette invert (11)", "Pal/11_invert/{w}/{h}", "x_opencv", 1.0, 0.5),
-    ("palette two-tone (19)", "Pal/19_two_tone/{w}/{h}", "x_opencv", 1.0, 0.5),
-    ("noise (10)", "Pal/10_noise/{w}/{h}", None, 3, 0.5),
+    ("rotation nearest (backup)", "Rotate/NearestFromBackup/{w}/{h}", "Rotate/OpenCV_warpAffine/INTER_NEAREST/{w}/{h}", 4, 0.5),
+    ("rotation nearest (pristine)", "Rotate/NearestFromPristine/{w}/{h}", "Rotate/OpenCV_warpAffine/INTER_NEAREST/{w}/{h}", 4, 0.5),
+    ("rotation bilinear (backup)", "Rotate/SmoothFromBackup/{w}/{h}", "Rotate/OpenCV_warpAffine/INTER_LINEAR/{w}/{h}", 4, 1.0),
+    ("rotation bilinear (pristine)", "Rotate/SmoothFromPristine/{w}/{h}", "Rotate/OpenCV_warpAffine/INTER_LINEAR/{w}/{h}", 4, 1.0),
+    ("magnifier nearest", "BM_Zoom/NearestZoom/{w}/{h}", "x_opencv", 1.2, 0.25),
+    ("magnifier bilinear", "BM_Zoom/SmoothZoom/{w}/{h}", "x_opencv", 2.5, 0.5),
+    ("blur (8 neighbours)", "BM_Pixel/Blur8/{w}/{h}", "x_opencv", 2, 0.35),
+    ("edge", "BM_Pixel/EdgeDetect/{w}/{h}", "x_opencv", 2, 0.35),
+    ("relief", "BM_Pixel/Relief/{w}/{h}", "x_opencv", 2, 0.35),
+    ("row wave", "BM_Pixel/RowWave/{w}/{h}", "x_opencv", 1.5, 0.35),
+    ("swirl", "BM_Pixel/Swirl/{w}/{h}", "BM_OpenCvRemap/SwirlRemapOnly/{w}/{h}", 6, 1.0),
+    ("palette brighten (6)", "Pal/6_brighten/{w}/{h}", "x_opencv", 0.5, 0.2),
+    ("palette invert (11)", "Pal/11_invert/{w}/{h}", "x_opencv", 0.5, 0.2),
+    ("palette two-tone (19)", "Pal/19_two_tone/{w}/{h}", "x_opencv", 0.5, 0.2),
+    ("noise (10)", "Pal/10_noise/{w}/{h}", None, 1.0, 0.25),
 ]
 
 FILTER = ("BM_MouseMoveHandler/.*tracking:1|BM_Draw/|Rotate/(Nearest|Smooth)From(Backup|Pristine)/|"
@@ -83,7 +83,8 @@ def main():
 
     cores = len(os.sched_getaffinity(0))
     threads = os.environ.get("SCINTARA_THREADS", str(cores))
-    print(f"{cpu_model()}, {cores} cores available, {threads} kernel threads; "
+    load = " ".join(open("/proc/loadavg").read().split()[:3]) if os.path.exists("/proc/loadavg") else "unknown"
+    print(f"{cpu_model()}, {cores} cores available, {threads} kernel threads, load average {load} at the end; "
           f"medians of {args.repetitions} runs; x memcpy of one copy (lower is faster); "
           f"OpenCV x = OpenCV's time over ours (above 1: ours is faster).\n")
     header = "| | " + " | ".join(f"{s.replace('/', ' x ')} (aim)" for s in SIZES) + " | " + \
