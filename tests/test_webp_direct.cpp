@@ -85,6 +85,22 @@ TEST(WebpDirect, WritesQtsFilesAndDecodesQtsPixels) {
         }
 }
 
+// A file whose extended header leaves the alpha flag clear though alpha data follows: opaque
+// to Qt's reader, which takes the flag from the header alone.
+TEST(WebpDirect, TakesAlphaFromTheHeaderAsQtsReaderDoes) {
+    std::string bytes = rt::EncodeWithQtWriter(Noise(9, 7, true), Webp(), {.format = {}, .alpha = true});
+    ASSERT_EQ(bytes.substr(12, 4), "VP8X");
+    ASSERT_NE(bytes[20] & 0x10, 0);
+    bytes[20] = static_cast<char>(bytes[20] & ~0x10);
+    const rt::ByteView view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const QImage byQt = rt::DecodeWithQt(view, Webp(), {}, nullptr);
+    const std::optional<QImage> decoded = rt::DecodeWebpDirectly(view, {}, nullptr);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(byQt.format(), QImage::Format_RGB32);
+    EXPECT_EQ(decoded->format(), byQt.format());
+    EXPECT_EQ(RowsOf(*decoded), RowsOf(byQt));
+}
+
 TEST(WebpDirect, RefusesWhatQtsReaderRefuses) {
     const rt::Bitmap image = Noise(40, 30, true);
     const std::string lossy = rt::EncodeWithQtWriter(image, Webp(), {.format = {}, .alpha = true});
@@ -99,6 +115,7 @@ TEST(WebpDirect, RefusesWhatQtsReaderRefuses) {
     };
     for (const auto& [name, bytes] : damaged) {
         const rt::ByteView view(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_THROW(rt::DecodeWithQt(view, Webp(), {}, nullptr), rt::RuntimeError) << name;
         EXPECT_FALSE(rt::DecodeWebpDirectly(view, {}, nullptr).has_value()) << name;
         rt::StoreBlock block;
         EXPECT_FALSE(rt::DecodeWebpDirectly(view, {}, &block).has_value()) << name;

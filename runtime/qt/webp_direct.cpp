@@ -3,6 +3,7 @@
 #ifdef SCINTARA_HAVE_LIBWEBP
 
 #include <algorithm>
+#include <cstdint>
 
 #include <webp/decode.h>
 #include <webp/encode.h>
@@ -13,8 +14,11 @@
 namespace scintara::rt {
 
 std::optional<QImage> DecodeWebpDirectly(ByteView bytes, const LoadOptions& options, StoreBlock* block) {
+    // The size and whether there is alpha come from the file's first bytes, as Qt's reader takes
+    // them: a file whose header says no alpha is decoded as opaque even if alpha data follows.
     WebPBitstreamFeatures features;
-    if (WebPGetFeatures(bytes.data(), bytes.size(), &features) != VP8_STATUS_OK || features.has_animation)
+    const std::size_t header = std::min(bytes.size(), sizeof(WebPBitstreamFeatures));
+    if (WebPGetFeatures(bytes.data(), header, &features) != VP8_STATUS_OK || features.has_animation)
         return std::nullopt;
     CheckPictureSize(features.width, features.height, options.maxPixels);
     const QSize size(features.width, features.height);
@@ -31,6 +35,13 @@ std::optional<QImage> DecodeWebpDirectly(ByteView bytes, const LoadOptions& opti
     if (WebPDecodeBGRAInto(bytes.data(), bytes.size(), image.bits(), static_cast<std::size_t>(image.sizeInBytes()),
                            static_cast<int>(image.bytesPerLine())) == nullptr)
         return forget();
+    // Alpha data the header does not announce: Qt's reader gives those pixels opaque.
+    WebPBitstreamFeatures whole;
+    if (!features.has_alpha && WebPGetFeatures(bytes.data(), bytes.size(), &whole) == VP8_STATUS_OK && whole.has_alpha)
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<std::uint32_t*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
+        }
     const int orientation = options.autoOrient ? ExifOrientation(bytes) : 1;
     if (block != nullptr && !block->bytes.empty()) {
         block->orientation = orientation;
