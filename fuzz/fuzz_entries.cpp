@@ -22,17 +22,43 @@ namespace scintara::fuzz {
 // the size checks are the same code.
 constexpr std::uint64_t kFuzzMaxPixels = 1 << 20;
 
+namespace {
+
+// The load's picture, or its error number.
+struct Outcome {
+    rt::Picture picture;
+    int error = 0;
+};
+
+Outcome Load(std::string_view bytes, const rt::LoadOptions& options) {
+    Outcome out;
+    try {
+        out.picture = rt::LoadPictureBytes(bytes, options);
+    } catch (const rt::RuntimeError& e) {
+        out.error = static_cast<int>(e.Number());
+    }
+    return out;
+}
+
+bool SamePicture(const rt::Picture& a, const rt::Picture& b) {
+    return a.width == b.width && a.height == b.height && a.hasAlpha == b.hasAlpha && a.Count() == b.Count() &&
+           std::equal(a.Words(), a.Words() + a.Count(), b.Words());
+}
+
+}  // namespace
+
 void LoadAnyPicture(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (const bool upright : {true, false}) {
         rt::LoadOptions options;
         options.autoOrient = upright;
         options.maxPixels = kFuzzMaxPixels;
-        try {
-            rt::LoadPictureBytes(bytes, options);
-        } catch (const rt::RuntimeError&) {
-            return;  // refused: the same bytes fail the same way either way
-        }
+        const Outcome plain = Load(bytes, options);
+        // Loaded for the store, the same picture or the same refusal.
+        options.forStore = true;
+        const Outcome forStore = Load(bytes, options);
+        if (forStore.error != plain.error || !SamePicture(forStore.picture, plain.picture)) std::abort();
+        if (plain.error != 0) return;  // refused: the same bytes fail the same way either way
     }
 }
 

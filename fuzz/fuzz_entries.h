@@ -8,10 +8,10 @@
 
 namespace scintara::fuzz {
 
-// Loads the bytes as a picture file of at most 1 Mpx, once turned upright and once as stored.
-// The loader's own
-// errors are the expected way to fail; anything else (a crash, a sanitizer report, another
-// exception) is a fault.
+// Loads the bytes as a picture file of at most 1 Mpx, once turned upright and once as stored,
+// each plainly and for the store, which must give the same picture or the same error. The
+// loader's own errors are the expected way to fail; anything else (a crash, a sanitizer report,
+// another exception, a store load that differs) is a fault.
 void LoadAnyPicture(const std::uint8_t* data, std::size_t size);
 
 // Reads the bytes as a script, one statement per line as scintara-fx reads one: parses each,

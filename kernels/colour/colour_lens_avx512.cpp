@@ -5,8 +5,6 @@
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include <cstring>
-
 // GCC 12's AVX-512 headers start some results from a self-initialised "undefined" vector, which
 // -Wmaybe-uninitialized reports wherever they are inlined; every lane is written before use.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
@@ -55,33 +53,11 @@ void PaintChunk(std::uint8_t* pixels, __mmask16 lanes, const std::uint32_t* mult
 void PaintLensLayers(const LensLayerSpan& layers, const WorkingCopy& copy, std::int64_t centreX,
                      std::int64_t centreY, const PaintColour& tint) {
     const Tint channels{_mm512_set1_epi32(tint.blue), _mm512_set1_epi32(tint.green), _mm512_set1_epi32(tint.red)};
-    const std::int64_t width = copy.width, height = copy.height;
-    for (std::size_t i = 0; i < layers.count; ++i) {
-        const LensChunk& chunk = layers.chunks[i];
-        const std::int64_t y = centreY + chunk.dy;
-        if (y < 1 || y > height) continue;
-        // The chunk's pixels are columns x0 .. x0 + lanes − 1; those inside 1..W are painted.
-        const std::int64_t x0 = centreX + chunk.dx;
-        const std::int64_t first = x0 > 1 ? x0 : 1;
-        const std::int64_t end = x0 + chunk.lanes - 1;
-        const std::int64_t last = end < width ? end : width;
-        if (first > last) continue;
-        const std::uint32_t* multipliers = layers.multipliers + chunk.first;
-        if (first == x0) {
-            const auto lanes = static_cast<__mmask16>((1u << (last - first + 1)) - 1);
-            PaintChunk(copy.At(x0, y), lanes, multipliers, chunk.layers, channels);
-        } else {
-            // The chunk starts left of the picture: its pixels inside go through a copy that
-            // starts where the chunk does.
-            alignas(64) std::uint8_t staged[4 * kLensChunkPixels] = {};
-            const std::size_t skipped = static_cast<std::size_t>(first - x0);
-            const std::size_t bytes = 4 * static_cast<std::size_t>(last - first + 1);
-            std::memcpy(staged + 4 * skipped, copy.At(first, y), bytes);
-            const auto lanes = static_cast<__mmask16>(((1u << (last - x0 + 1)) - 1) & ~((1u << skipped) - 1));
-            PaintChunk(staged, lanes, multipliers, chunk.layers, channels);
-            std::memcpy(copy.At(first, y), staged + 4 * skipped, bytes);
-        }
-    }
+    ForEachLensChunk(layers, copy, centreX, centreY,
+                     [&](std::uint8_t* pixels, int first, int end, const std::uint32_t* multipliers, int count) {
+                         const auto lanes = static_cast<__mmask16>(((1u << end) - 1) & ~((1u << first) - 1));
+                         PaintChunk(pixels, lanes, multipliers, count, channels);
+                     });
 }
 
 }  // namespace scintara::colour::avx512

@@ -6,7 +6,8 @@
 // The paths give the same bytes: the plain one follows the visit order sample by sample; the
 // precomputed ones apply, pixel by pixel, the rings that hit each pixel, from tables that
 // depend only on R (and C) and hold for any whole-number centre: one table lookup per hit, or,
-// with AVX-512, 16 pixels at a time in exact integer arithmetic (colour_lens_layers_p.h).
+// with AVX2 or AVX-512, 8 or 16 pixels at a time in exact integer arithmetic
+// (colour_lens_layers_p.h).
 #pragma once
 
 #include <array>
@@ -58,8 +59,8 @@ double LensCentreY(const ColourCall& call);
 // Sample by sample in visit order; any centre, any L.
 void PaintLensPlain(const ColourCall& call);
 
-// Pixel by pixel from cached tables, on `path` (Avx512 paints in layers where the processor has
-// it; the others look up one hit at a time). Covers whole-number centres with
+// Pixel by pixel from cached tables, on `path` (Avx2 and Avx512 paint in layers where the
+// processor has them; Plain looks up one hit at a time). Covers whole-number centres with
 // 1 <= R <= kLensTableMaxRadius and returns false, changing nothing, for any other call.
 constexpr std::int32_t kLensTableMaxRadius = 480;
 bool PaintLensPrecomputed(const ColourCall& call, CpuPath path = BestPath());

@@ -325,10 +325,13 @@ bool PaintLensPrecomputed(const ColourCall& call, CpuPath path) {
     const auto centreX = static_cast<std::int64_t>(cx) - call.place.target.originX;
     const auto centreY = static_cast<std::int64_t>(cy) - call.place.target.originY;
     const WorkingCopy& copy = call.copy;
-    if (path == CpuPath::Avx512 && HasPath(CpuPath::Avx512)) {
+    if (path != CpuPath::Plain && HasPath(path)) {
         const LensLayers& layers = CachedLensLayers(radius);
-        avx512::PaintLensLayers({layers.chunks.data(), layers.chunks.size(), layers.multipliers.data()}, copy, centreX,
-                                centreY, call.tint);
+        const LensLayerSpan span{layers.chunks.data(), layers.chunks.size(), layers.multipliers.data()};
+        if (path == CpuPath::Avx512)
+            avx512::PaintLensLayers(span, copy, centreX, centreY, call.tint);
+        else
+            avx2::PaintLensLayers(span, copy, centreX, centreY, call.tint);
         return true;
     }
     const TintedSteps& tinted = CachedSteps(radius, call.tint);

@@ -68,11 +68,20 @@ void ZoomNearestPass(const ZoomPicture& pic, const ZoomGeometry& g, std::int32_t
     // Rows in the order they lie in memory, so that a top-down target and its source are read
     // and written as one rising stream (the order changes no byte: only the source is read).
     const bool upward = pic.dest.rowStep >= 0;
+    // The source columns the strip reads, for the rows fetched ahead.
+    std::int32_t low = INT32_MAX, high = -1;
+    for (std::int32_t c = 0; c < count && count <= kShortRowPixels; ++c)
+        if (columns.index[c] >= 0) low = std::min(low, columns.index[c]), high = std::max(high, columns.index[c]);
     for (std::int32_t i = 0, bandRows = band.last - band.first + 1; i < bandRows; ++i) {
         const std::int32_t y = upward ? band.first + i : band.last - i;
         std::uint8_t* dest = pic.DestRow(y) + 4 * static_cast<std::size_t>(first);
-        if (count <= kShortRowPixels && i + kRowsAhead < bandRows)
-            PrefetchRow(pic.DestRow(upward ? y + kRowsAhead : y - kRowsAhead) + 4 * static_cast<std::size_t>(first), count);
+        if (count <= kShortRowPixels && i + kRowsAhead < bandRows) {
+            const std::int32_t ahead = upward ? y + kRowsAhead : y - kRowsAhead;
+            PrefetchRow(pic.DestRow(ahead) + 4 * static_cast<std::size_t>(first), count);
+            const std::int32_t aheadSource = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(ahead));
+            if (aheadSource >= 0 && high >= low)
+                PrefetchRow(pic.SourceRow(aheadSource) + 4 * static_cast<std::size_t>(low), high - low + 1);
+        }
         const std::int32_t sourceRow = NearestOnAxis(g.centreY, g.inverse, pic.rows, pic.DestIndex(y));
         if (sourceRow < 0)
             rows.fillTint(dest, count, pic.tint, pic.fourth);
