@@ -73,9 +73,10 @@ struct RotateFrame {
         return (std::int64_t{y} - lowestRow) * pitch + (std::int64_t{x} - sourceX);
     }
     // Whether every word index of the source fits a 32-bit gather index (every byte offset,
-    // for 3-byte pixels).
+    // for 3-byte pixels, and the row step too: a plane of one row may give any).
     [[gnu::always_inline]] bool FitsVectorIndex() const {
-        return (pixelBytes == 4 ? sourceBytes / 4 : sourceBytes) <= 0x7FFFFFFFu;
+        if (pixelBytes == 4) return sourceBytes / 4 <= 0x7FFFFFFFu;
+        return sourceBytes <= 0x7FFFFFFFu && rowBytes >= -0x7FFFFFFF && rowBytes <= 0x7FFFFFFF;
     }
     [[gnu::always_inline]] bool CarriesFourth() const { return fourth == FourthByte::Written; }
     // The channels a bilinear sample blends: blue, green and red, and the fourth when carried.
