@@ -69,7 +69,8 @@ struct BasicPlane {
     // Bytes from Lowest() to the end of the plane.
     [[gnu::always_inline]] std::size_t Span() const {
         const std::ptrdiff_t step = rowStep < 0 ? -rowStep : rowStep;
-        return static_cast<std::size_t>(step) * static_cast<std::size_t>(height - 1) + 4 * static_cast<std::size_t>(width);
+        return static_cast<std::size_t>(step) * static_cast<std::size_t>(height - 1) +
+               BytesPerPixel(layout) * static_cast<std::size_t>(width);
     }
 
     BasicPlane() = default;

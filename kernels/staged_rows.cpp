@@ -293,6 +293,22 @@ bool StagedSource::Copies(const ConstPlane& source, const ConstPlane& target) {
     return !source.Empty() && !(ReadsAsIs(source.layout) && wholePixels && !Overlap(source, target));
 }
 
+StagedSource::StagedSource(const ConstPlane& source, const ConstPlane& target, Form form) : plane_(source) {
+    if (form == Form::Bgrx || BytesPerPixel(source.layout) != 3) {
+        *this = StagedSource(source, target);
+        return;
+    }
+    if (source.Empty() || !Overlap(source, target)) return;
+    const std::size_t rowBytes = 3 * static_cast<std::size_t>(source.width);
+    scratch_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(source.height));
+    plane_ = ConstPlane(scratch_->Bytes(), static_cast<std::ptrdiff_t>(rowBytes), source.x, source.y, source.width,
+                        source.height, source.layout);
+    ForEachBand(source.height, source.width, kCheapBandPixels, [&](int first, int last) {
+        for (int r = first; r < last; ++r)
+            std::memcpy(scratch_->Bytes() + r * rowBytes, source.origin + r * source.rowStep, rowBytes);
+    });
+}
+
 StagedSource::StagedSource(const ConstPlane& source, const ConstPlane& target, const CanvasRect& reads)
     : plane_(source) {
     if (!Copies(source, target)) return;

@@ -128,11 +128,17 @@ private:
 // is empty.
 class StagedSource {
 public:
+    // How a 3-byte source is given to routines that gather from 3-byte pixels: as it lies, or,
+    // where it shares bytes with the target, as a copy of its rows in its own layout (3/4 of
+    // the bytes of a Bgrx copy).
+    enum class Form : bool { Bgrx, ThreeBytes };
+
     // Whether a source is copied rather than read as it lies.
     static bool Copies(const ConstPlane& source, const ConstPlane& target);
 
     StagedSource(const ConstPlane& source, const ConstPlane& target);
     StagedSource(const ConstPlane& source, const ConstPlane& target, const CanvasRect& reads);
+    StagedSource(const ConstPlane& source, const ConstPlane& target, Form form);
     const ConstPlane& View() const { return plane_; }
     bool Copied() const { return scratch_ != nullptr; }
 

@@ -222,7 +222,7 @@ TEST(ImageViews, BandsGiveThePackedResultOnEveryThreadCount) {
     std::vector<Effect> effects;
     for (const Effect& e : Effects())
         if (e.name == "invert" || e.name == "noise" || e.name == "halo" || e.name == "swirl" || e.name == "blur 8" ||
-            e.name == "row wave" || e.name == "smooth rotation" || e.name == "smooth zoom" || e.name == "smooth zoom in")
+            e.name == "row wave" || e.name == "nearest rotation" || e.name == "smooth rotation" || e.name == "smooth zoom" || e.name == "smooth zoom in")
             effects.push_back(e);
     ExpectEveryLayoutGivesThePackedResult(1031, 797, effects, {PixelFormat::Bgrx, PixelFormat::Rgb}, {1, 3});
 }

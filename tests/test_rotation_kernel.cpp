@@ -1,6 +1,8 @@
 // The rotation kernel: hand-worked fixtures, every path against the slow definition, and the
 // paths against each other byte for byte.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +16,7 @@
 #include "tests/cpu_paths.h"
 #include "tests/fixtures.h"
 #include "tests/test_rotation_oracle.h"
+#include "tests/thread_counts.h"
 
 namespace scintara::testing {
 
@@ -296,6 +299,114 @@ TEST(RotationPathAgreement, SourcesFarUpACanvasWithLongRows) {
         for (const NamedPaths& table : TablesOfThisProcessor())
             EXPECT_EQ(run(*table.paths, mode), plain) << table.name << " mode " << mode;
     }
+}
+
+
+// A copy of some bytes that ends at the end of a page whose next page is not readable.
+class GuardedBytes {
+public:
+    explicit GuardedBytes(const std::vector<std::uint8_t>& bytes) {
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        size_ = (bytes.size() + page - 1) / page * page + page;
+        void* map = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (map == MAP_FAILED) throw std::bad_alloc();
+        map_ = static_cast<std::uint8_t*>(map);
+        mprotect(map_ + size_ - page, page, PROT_NONE);
+        bytes_ = map_ + size_ - page - bytes.size();
+        std::copy(bytes.begin(), bytes.end(), bytes_);
+    }
+    ~GuardedBytes() { munmap(map_, size_); }
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+    std::uint8_t* Bytes() const { return bytes_; }
+
+private:
+    std::uint8_t* map_ = nullptr;
+    std::size_t size_ = 0;
+    std::uint8_t* bytes_ = nullptr;
+};
+
+// A source of 3-byte pixels (BGR and RGB) is read as it lies: every table, on one and three
+// threads, gives the bytes the plain table gives for a BGRX copy of the same pixels, for rows
+// either way up, row steps that are not a whole number of pixels, in place (the target the
+// source's own rows) and into a separate BGRX target whose spare bytes are kept. The source's
+// last byte is the last of a page whose next page cannot be read (vector gathers are beyond
+// the address sanitizer's sight), so a read past the plane stops the test.
+TEST(RotationPathAgreement, ThreeByteSourcesGiveTheBytesOfTheirBgrxCopy) {
+    struct Case { int w, h, padding; bool topDown; };
+    const Case cases[] = {{1, 1, 0, false}, {1, 6, 1, true}, {2, 2, 0, true}, {6, 1, 2, false},
+                          {17, 3, 5, false}, {33, 31, 1, true}, {301, 203, 0, false}, {301, 203, 7, true}};
+    struct Turn { int angle; float x, y; };
+    const Turn turns[] = {{0, 1, 1},         {1, 150.5f, 101.25f}, {30, 7.25f, 3.75f}, {180, 0.5f, 0.5f},
+                          {-71, 150.5f, 101}, {90, -3, 40},         {359, 16, 1}};
+    for (const Case& c : cases)
+        for (const PixelLayout layout : {PixelLayout::Bgr, PixelLayout::Rgb}) {
+            const std::ptrdiff_t step = 3 * c.w + c.padding;
+            const std::vector<std::uint8_t> pixels = [&] {
+                std::vector<std::uint8_t> bytes(static_cast<std::size_t>(step) * (c.h - 1) + 3 * c.w);
+                std::mt19937 random(static_cast<unsigned>(c.w * 31 + c.h));
+                for (std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(random());
+                return bytes;
+            }();
+            GuardedBytes guarded(pixels);
+            // Canvas row 1 is the bottom row: the buffer's first row, or its last when top-down.
+            const auto sourcePlane = [&](const std::uint8_t* from) {
+                auto* bytes = const_cast<std::uint8_t*>(from);
+                return Plane(c.topDown ? bytes + step * (c.h - 1) : bytes, c.topDown ? -step : step, 1, 1, c.w, c.h, layout);
+            };
+            // The BGRX copy: blue, green, red and 0.
+            std::vector<std::uint8_t> bgrx(4 * static_cast<std::size_t>(c.w) * c.h);
+            const Plane original = sourcePlane(guarded.Bytes());
+            for (int y = 1; y <= c.h; ++y)
+                for (int x = 1; x <= c.w; ++x) {
+                    const std::uint8_t* p = original.Row(y) + 3 * (x - 1);
+                    std::uint8_t* q = bgrx.data() + 4 * ((y - 1) * c.w + (x - 1));
+                    const bool swap = layout == PixelLayout::Rgb;
+                    q[0] = swap ? p[2] : p[0], q[1] = p[1], q[2] = swap ? p[0] : p[2], q[3] = 0;
+                }
+            const auto rotate = [&](const KernelViews& views, int mode, const Turn& t, const RotatePaths& paths) {
+                KernelArgs args{};
+                args.Mode = mode;
+                args.Tint = kTint;
+                RotateWithPaths(views, args, FloatBits(t.x), FloatBits(t.y), static_cast<std::uint32_t>(t.angle + 360), paths);
+            };
+            for (const Turn& t : turns)
+                for (const int mode : {0, 1}) {
+                    std::vector<std::uint8_t> want(bgrx.size(), 0xEE);
+                    rotate({c.w, c.h, Plane(want.data(), 4 * c.w, 1, 1, c.w, c.h), ConstPlane(bgrx.data(), 4 * c.w, 1, 1, c.w, c.h)},
+                           mode, t, PlainRotatePaths());
+                    for (const NamedPaths& table : TablesOfThisProcessor())
+                        for (const int threads : {1, 3}) {
+                            ScopedThreadCount scope(threads);
+                            const std::string name = table.name + " " + std::to_string(c.w) + "x" + std::to_string(c.h) +
+                                                     " padding " + std::to_string(c.padding) + (c.topDown ? " top-down" : "") +
+                                                     (layout == PixelLayout::Rgb ? " RGB" : " BGR") + " angle " +
+                                                     std::to_string(t.angle) + " mode " + std::to_string(mode) +
+                                                     " threads " + std::to_string(threads);
+                            std::vector<std::uint8_t> separate(bgrx.size(), 0xEE);
+                            rotate({c.w, c.h, Plane(separate.data(), 4 * c.w, 1, 1, c.w, c.h), original}, mode, t,
+                                   *table.paths);
+                            ASSERT_EQ(separate, want) << name << ", into a BGRX target";
+
+                            GuardedBytes inPlace(pixels);
+                            const Plane both = sourcePlane(inPlace.Bytes());
+                            rotate({c.w, c.h, both, both}, mode, t, *table.paths);
+                            for (int y = 1; y <= c.h; ++y)
+                                for (int x = 1; x <= c.w; ++x) {
+                                    const std::uint8_t* got = both.Row(y) + 3 * (x - 1);
+                                    const std::uint8_t* w = want.data() + 4 * ((y - 1) * c.w + (x - 1));
+                                    const bool swap = layout == PixelLayout::Rgb;
+                                    ASSERT_TRUE(got[0] == (swap ? w[2] : w[0]) && got[1] == w[1] && got[2] == (swap ? w[0] : w[2]))
+                                        << name << ", in place at (" << x << ", " << y << ")";
+                                }
+                            // The padding between rows is not written.
+                            for (int r = 0; r + 1 < c.h; ++r)
+                                ASSERT_TRUE(std::equal(inPlace.Bytes() + r * step + 3 * c.w, inPlace.Bytes() + (r + 1) * step,
+                                                       pixels.begin() + r * step + 3 * c.w))
+                                    << name << ", padding";
+                        }
+                }
+        }
 }
 
 }  // namespace

@@ -55,7 +55,15 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     if (mode < 0 || mode > static_cast<std::int32_t>(RotateMode::SmoothFromPristine)) return 0;
     if (views.canvasWidth < 1 || views.canvasHeight < 1 || views.target.Empty() || views.source.Empty()) return 0;
 
-    const StagedSource source(views.source, views.target);
+    // A 3-byte source is read as it lies where the path has spans for it (copied as 3-byte rows
+    // when it shares bytes with the target); otherwise, and for other layouts that the spans
+    // do not read, it is converted into Bgrx first.
+    const bool smooth = (mode & kRotateSmooth) != 0;
+    const RotateSpan threeByteSpan = smooth ? paths.smoothThreeBytes : paths.nearestThreeBytes;
+    const bool threeBytes = BytesPerPixel(views.source.layout) == 3 && views.fourth == FourthByte::Kept &&
+                            threeByteSpan != nullptr;
+    const StagedSource source(views.source, views.target,
+                              threeBytes ? StagedSource::Form::ThreeBytes : StagedSource::Form::Bgrx);
     RotateFrame frame;
     frame.width = views.canvasWidth;
     frame.height = views.canvasHeight;
@@ -63,6 +71,13 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     frame.pitch = source.View().Pitch();
     frame.firstIndex = source.View().FirstIndex();
     frame.lowestRow = source.View().LowestRow();
+    frame.rowBytes = source.View().rowStep;
+    if (threeBytes) {
+        frame.pixelBytes = 3;
+        frame.redFirst = source.View().layout == PixelLayout::Rgb;
+        frame.pitch = 0;  // rows need not lie a whole number of pixels apart: offsets are in bytes
+        frame.firstIndex = 0;
+    }
     frame.sourceBytes = source.View().Span();
     frame.sourceX = source.View().x;
     frame.sourceY = source.View().y;
@@ -88,7 +103,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     // Bands of whole tile rows; a target pixel depends on the source alone. Bands that cross
     // the picture's corners take the tint for many pixels, so the fine split evens out their
     // unequal cost. A target in another layout is converted band by band.
-    const RotateSpan span = (mode & kRotateSmooth) != 0 ? paths.smooth : paths.nearest;
+    const RotateSpan span = threeBytes ? threeByteSpan : smooth ? paths.smooth : paths.nearest;
     const int tileRows = (target.height + kTileRows - 1) / kTileRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
     ReserveStagedChunks(target, views.fourth);

@@ -79,7 +79,11 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
 
 }  // namespace avx2
 
-void OverrideRotationAvx2(RotatePaths& paths) { paths.nearest = &avx2::NearestSpan; }
+// The AVX2 span reads Bgrx words only: a 3-byte source is converted for it.
+void OverrideRotationAvx2(RotatePaths& paths) {
+    paths.nearest = &avx2::NearestSpan;
+    paths.nearestThreeBytes = nullptr;
+}
 
 }  // namespace scintara::rotation
 

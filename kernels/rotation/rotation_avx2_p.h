@@ -49,10 +49,18 @@ inline std::uint32_t WrittenBits(const RotateFrame& f) { return f.CarriesFourth(
 // rows reuse most source lines, and the lines they add are fetched before they are needed.
 constexpr int kAheadRows = 4;
 
+// `index` and `ahead` count `scale` bytes: pixel words (4), or bytes of 3-byte pixels (1).
 inline void PrefetchAhead(const std::uint8_t* source, std::size_t copyBytes, std::int32_t index,
-                          std::int64_t ahead) {
-    const std::uint64_t at = 4 * static_cast<std::uint64_t>(static_cast<std::int64_t>(index) + ahead);
+                          std::int64_t ahead, int scale = 4) {
+    const std::uint64_t at = static_cast<std::uint64_t>(scale) * static_cast<std::uint64_t>(static_cast<std::int64_t>(index) + ahead);
     if (at < copyBytes) _mm_prefetch(reinterpret_cast<const char*>(source + at), _MM_HINT_T0);
+}
+
+// Offset in bytes, for a source read from 3-byte pixels, from a source position to the one
+// kAheadRows target rows further up.
+inline std::int64_t AheadBytes(const RotateFrame& f) {
+    return static_cast<std::int64_t>(std::lround(kAheadRows * static_cast<double>(f.cosT))) * f.rowBytes +
+           3 * std::lround(-kAheadRows * static_cast<double>(f.sinT));
 }
 
 // Offset in pixels from a source position to the one kAheadRows target rows further up.

@@ -16,6 +16,7 @@
 
 namespace scintara::rotation::avx512 {
 
+using avx2::AheadBytes;
 using avx2::AheadOffset;
 using avx2::PrefetchAhead;
 
@@ -60,14 +61,16 @@ constexpr std::size_t kFarSourceBytes = std::size_t{4} << 20;
 // Asks for the source lines that the target row kAheadRows further up reads at the lanes of
 // `index` (pixel indices; lanes outside the source hold 0): every second lane when the copy is
 // larger than kFarSourceBytes, else the first lane only.
-inline void PrefetchGroup(const std::uint8_t* source, std::size_t copyBytes, __m512i index, std::int64_t ahead) {
+// `index` and `ahead` count `scale` bytes, as in PrefetchAhead.
+inline void PrefetchGroup(const std::uint8_t* source, std::size_t copyBytes, __m512i index, std::int64_t ahead,
+                          int scale = 4) {
     if (copyBytes <= kFarSourceBytes) {
-        PrefetchAhead(source, copyBytes, _mm_cvtsi128_si32(_mm512_castsi512_si128(index)), ahead);
+        PrefetchAhead(source, copyBytes, _mm_cvtsi128_si32(_mm512_castsi512_si128(index)), ahead, scale);
         return;
     }
     alignas(64) std::int32_t at[16];
     _mm512_store_si512(at, index);
-    for (int i = 0; i < 16; i += 2) PrefetchAhead(source, copyBytes, at[i], ahead);
+    for (int i = 0; i < 16; i += 2) PrefetchAhead(source, copyBytes, at[i], ahead, scale);
 }
 
 // The bytes of sixteen pixels that the frame writes: blue, green and red, and the fourth when

@@ -1,7 +1,9 @@
 // The AVX-512 nearest-pixel span: sixteen target pixels per step, source positions in two sets
 // of eight double lanes formed as in the plain path, one masked gather, and a byte-masked store
 // that keeps the spare bytes (or writes the whole words when the fourth byte is carried). A row's last group is masked instead of overlapping the one
-// before, so rows narrower than a group need no per-pixel loop.
+// before, so rows narrower than a group need no per-pixel loop. A source of 3-byte pixels is
+// gathered as it lies, four bytes from each pixel's first (see ThreeByteWords).
+
 #include "kernels/rotation/rotation_paths_p.h"
 
 #if SCINTARA_X86
@@ -16,7 +18,10 @@ namespace {
 struct NearestRow {
     RowTerms512 terms;
     __m512d widthLimit, heightLimit;  // W and H, the largest source column and row
-    __m512d rowStep, lowestRow, firstColumn;  // index = (sy - lowestRow) * pitch + (sx - firstColumn)
+    // index = (sy - lowestRow) * rowStep + (sx - firstColumn) * columnStep: in pixel words
+    // (pitch, 1), or in bytes for 3-byte pixels (rowBytes, 3)
+    __m512d rowStep, lowestRow, firstColumn, columnStep;
+    __m512i lastWord;  // for 3-byte pixels, the byte offset of the source's last four bytes
     __m512i tint;
     __mmask64 written;
     const int* source;
@@ -27,7 +32,7 @@ struct NearestRow {
 // The lanes among `lanes` whose nearest source pixel lies in 1..W x 1..H (a lane that is not a
 // number fails), and in `index` the pixel index of those lanes; other lanes' indices are junk.
 // The index is formed in double: exact, as the differences come first and the source plane
-// has fewer than 2^31 pixels.
+// has fewer than 2^31 pixels (bytes, for 3-byte pixels).
 inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, std::int64_t x, __mmask8 lanes, __m256i& index) {
     __m512d u, v;
     Positions8(f, row.terms, x, lanes, u, v);
@@ -39,11 +44,26 @@ inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, std::i
     inside = _mm512_mask_cmp_pd_mask(inside, sy, one, _CMP_GE_OQ);
     inside = _mm512_mask_cmp_pd_mask(inside, sy, row.heightLimit, _CMP_LE_OQ);
     index = _mm512_cvtpd_epi32(_mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(sy, row.lowestRow), row.rowStep),
-                                             _mm512_sub_pd(sx, row.firstColumn)));
+                                             _mm512_mul_pd(_mm512_sub_pd(sx, row.firstColumn), row.columnStep)));
     return inside;
 }
 
+// The pixel words of the 3-byte pixels at byte offsets `index` (lanes in `inside`; the others
+// keep `words`): four bytes are gathered from each pixel's first, except that the source's last
+// pixel is gathered from one byte before it and shifted down, so that no lane reads past the
+// source. A red-first pixel's red and blue then trade places; the fourth byte is not written.
+inline __m512i ThreeByteWords(const NearestRow& row, const std::uint8_t* source, __m512i index, __mmask16 inside,
+                              __m512i words, bool redFirst) {
+    const __m512i from = _mm512_min_epi32(index, row.lastWord);
+    words = _mm512_mask_i32gather_epi32(words, inside, from, source, 1);
+    words = _mm512_mask_srlv_epi32(words, inside, words, _mm512_slli_epi32(_mm512_sub_epi32(index, from), 3));
+    if (!redFirst) return words;
+    const __m512i swap = _mm512_broadcast_i32x4(_mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15));
+    return _mm512_mask_blend_epi32(inside, words, _mm512_shuffle_epi8(words, swap));
+}
+
 // Target pixels x .. x + count - 1 (count 1..16) of the row, written at `out`.
+template <int PixelBytes>
 inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int count, std::uint8_t* out) {
     const __mmask16 lanes = FirstLanes(count);
     __m256i low, high;
@@ -53,15 +73,22 @@ inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int
     const __mmask16 inside = static_cast<__mmask16>(insideLow | insideHigh << 8);
     // Lanes outside are masked off, so the gather never reads at their indices.
     const __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
-    PrefetchGroup(reinterpret_cast<const std::uint8_t*>(row.source), row.copyBytes,
-                  _mm512_maskz_mov_epi32(inside, index), row.ahead);
-    WriteSamples16(out, count, _mm512_mask_i32gather_epi32(row.tint, inside, index, row.source, 4), row.written);
+    const auto* source = reinterpret_cast<const std::uint8_t*>(row.source);
+    if constexpr (PixelBytes == 3) {
+        PrefetchGroup(source, row.copyBytes, _mm512_maskz_mov_epi32(inside, index), row.ahead, 1);
+        WriteSamples16(out, count, ThreeByteWords(row, source, index, inside, row.tint, f.redFirst), row.written);
+    } else {
+        PrefetchGroup(source, row.copyBytes, _mm512_maskz_mov_epi32(inside, index), row.ahead);
+        WriteSamples16(out, count, _mm512_mask_i32gather_epi32(row.tint, inside, index, row.source, 4), row.written);
+    }
 }
 
 }  // namespace
 
+// A 3-byte source of fewer than four bytes (one pixel) has no four bytes to gather.
+template <int PixelBytes>
 void NearestSpan(const RotateFrame& f, int y, int first, int last) {
-    if (!FitsVectorIndex(f)) {
+    if (!FitsVectorIndex(f) || (PixelBytes == 3 && f.sourceBytes < 4)) {
         for (std::int64_t x = first; x <= last; ++x)  // 64 bits: last may be the largest column
             f.Write(f.TargetPixel(x, y), NearestSample(f, SourceU(f, x, Ys(f, y)), SourceV(f, x, Yc(f, y))));
         return;
@@ -69,22 +96,27 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
     const NearestRow row{MakeRowTerms512(f, y),
                          _mm512_set1_pd(f.width),
                          _mm512_set1_pd(f.height),
-                         _mm512_set1_pd(static_cast<double>(f.pitch)),
+                         _mm512_set1_pd(static_cast<double>(PixelBytes == 3 ? f.rowBytes : f.pitch)),
                          _mm512_set1_pd(f.lowestRow),
                          _mm512_set1_pd(f.sourceX),
+                         _mm512_set1_pd(PixelBytes == 3 ? 3.0 : 1.0),
+                         _mm512_set1_epi32(static_cast<int>(f.sourceBytes - 4)),
                          _mm512_set1_epi32(static_cast<int>(f.tint)),
                          WrittenBytes16(f),
                          reinterpret_cast<const int*>(f.source),
                          f.sourceBytes,
-                         AheadOffset(f)};
+                         PixelBytes == 3 ? AheadBytes(f) : AheadOffset(f)};
     for (std::int64_t x = first; x <= last; x += 16)
-        NearestGroup(f, row, static_cast<int>(x), GroupPixels(static_cast<int>(x), last), f.TargetPixel(x, y));
+        NearestGroup<PixelBytes>(f, row, static_cast<int>(x), GroupPixels(static_cast<int>(x), last), f.TargetPixel(x, y));
 }
 
 }  // namespace scintara::rotation::avx512
 
 namespace scintara::rotation {
-void OverrideRotationNearestAvx512Bw(RotatePaths& paths) { paths.nearest = &avx512::NearestSpan; }
+void OverrideRotationNearestAvx512Bw(RotatePaths& paths) {
+    paths.nearest = &avx512::NearestSpan<4>;
+    paths.nearestThreeBytes = &avx512::NearestSpan<3>;
+}
 }  // namespace scintara::rotation
 
 #else

@@ -37,6 +37,9 @@ struct RotateFrame {
     std::int64_t pitch = 0;       // words from a source row to the row above it
     std::int64_t firstIndex = 0;  // source pixel (x, y) is word y·pitch + x − firstIndex
     int lowestRow = 1;            // ... and (y − lowestRow)·pitch + (x − sourceX), the plane's lowest row's
+    std::int64_t rowBytes = 0;    // bytes from a source row to the row above it: 4·pitch for 4-byte pixels
+    int pixelBytes = 4;           // 4, or 3 for a source read straight from 3-byte pixels
+    bool redFirst = false;        // a 3-byte source whose first byte is red (RGB)
     std::size_t sourceBytes = 0;  // bytes from `source` to the end of the source plane
     int sourceX = 1, sourceY = 1; // the source plane's bottom-left pixel
     Plane target;                 // the plane that is written, in the kernels' layout
@@ -48,14 +51,33 @@ struct RotateFrame {
     FourthByte fourth = FourthByte::Kept;
 
     [[gnu::always_inline]] const std::uint8_t* SourcePixel(int x, int y) const {
-        return source + 4 * SourceIndex(x, y);
+        return source + SourceOffset(x, y);
+    }
+    // Bytes from `source` to source pixel (x, y).
+    [[gnu::always_inline]] std::int64_t SourceOffset(int x, int y) const {
+        return (std::int64_t{y} - lowestRow) * rowBytes + pixelBytes * (std::int64_t{x} - sourceX);
+    }
+    // The pixel word at `p`: the four bytes of a 4-byte pixel, or a 3-byte pixel's blue, green
+    // and red (read as three bytes, so the last pixel of the plane is not read past) and 0.
+    [[gnu::always_inline]] std::uint32_t ReadPixel(const std::uint8_t* p) const {
+        if (pixelBytes == 4) {
+            std::uint32_t word;
+            std::memcpy(&word, p, 4);
+            return word;
+        }
+        const std::uint32_t first = p[0], last = p[2];
+        return (redFirst ? last | first << 16 : first | last << 16) | std::uint32_t{p[1]} << 8;
     }
     [[gnu::always_inline]] std::uint8_t* TargetPixel(std::int64_t x, std::int64_t y) const { return target.At(x, y); }
     [[gnu::always_inline]] std::int64_t SourceIndex(int x, int y) const {
         return (std::int64_t{y} - lowestRow) * pitch + (std::int64_t{x} - sourceX);
     }
-    // Whether every word index of the source fits a 32-bit gather index.
-    [[gnu::always_inline]] bool FitsVectorIndex() const { return sourceBytes / 4 <= 0x7FFFFFFFu; }
+    // Whether every word index of the source fits a 32-bit gather index (every byte offset,
+    // for 3-byte pixels, and the row step too: a plane of one row may give any).
+    [[gnu::always_inline]] bool FitsVectorIndex() const {
+        if (pixelBytes == 4) return sourceBytes / 4 <= 0x7FFFFFFFu;
+        return sourceBytes <= 0x7FFFFFFFu && rowBytes >= -0x7FFFFFFF && rowBytes <= 0x7FFFFFFF;
+    }
     [[gnu::always_inline]] bool CarriesFourth() const { return fourth == FourthByte::Written; }
     // The channels a bilinear sample blends: blue, green and red, and the fourth when carried.
     [[gnu::always_inline]] int Channels() const { return CarriesFourth() ? 4 : 3; }
@@ -80,9 +102,7 @@ struct RotateFrame {
     const double sx = Nearest(u);
     const double sy = Nearest(v);
     if (!(sx >= 1 && sx <= f.width && sy >= 1 && sy <= f.height)) return f.tint;
-    std::uint32_t word;
-    std::memcpy(&word, f.SourcePixel(static_cast<int>(sx), static_cast<int>(sy)), 4);
-    return word;
+    return f.ReadPixel(f.SourcePixel(static_cast<int>(sx), static_cast<int>(sy)));
 }
 
 // Bilinear: u and v stored as float32; the base pixel (nearest(u - 0.5), nearest(v - 0.5))
@@ -96,16 +116,21 @@ struct RotateFrame {
     const float fx = static_cast<float>(uf - ix);
     const float fy = static_cast<float>(vf - iy);
     const std::uint8_t* low = f.SourcePixel(static_cast<int>(ix), static_cast<int>(iy));
-    return BlendPixel(low, low + 4 * f.pitch, fx, fy, f.Channels());
+    if (f.pixelBytes == 3) return BlendPixel(low, low + f.rowBytes, fx, fy, 3, 3, f.redFirst);
+    return BlendPixel(low, low + f.rowBytes, fx, fy, f.Channels());
 }
 
 // Writes the target pixels x = first..last (inclusive) of row y.
 using RotateSpan = void (*)(const RotateFrame& frame, int y, int first, int last);
 
-// The two samplings, by name; every path gives the same bytes.
+// The two samplings, by name, for a Bgrx source and for a source read straight from 3-byte
+// pixels (null where a path has no such span: the source is then converted into Bgrx first);
+// every path gives the same bytes.
 struct RotatePaths {
     RotateSpan nearest;
     RotateSpan smooth;
+    RotateSpan nearestThreeBytes;
+    RotateSpan smoothThreeBytes;
 };
 
 // The plain spans (rotation_plain.cpp).

@@ -17,7 +17,8 @@ void PlainSpan(const RotateFrame& f, int y, int first, int last) {
         f.Write(out, Sample(f, SourceU(f, x, ys), SourceV(f, x, yc)));
 }
 
-constexpr RotatePaths kPlain = EveryEntry<RotatePaths>(&PlainSpan<NearestSample>, &PlainSpan<SmoothSample>);
+constexpr RotatePaths kPlain = EveryEntry<RotatePaths>(&PlainSpan<NearestSample>, &PlainSpan<SmoothSample>,
+                                                       &PlainSpan<NearestSample>, &PlainSpan<SmoothSample>);
 
 }  // namespace
 

@@ -32,13 +32,16 @@ namespace scintara::rotation {
 }
 
 // The blended bytes of the 2 x 2 block whose lower row starts at `low` and upper row at `high`
-// (each two pixels: the base and its right neighbour): the first `channels` bytes of a pixel,
-// 3 for blue, green and red, 4 with the fourth; the others 0.
+// (each two pixels of `step` bytes: the base and its right neighbour): the first `channels`
+// bytes of a pixel, 3 for blue, green and red, 4 with the fourth; the others 0. A red-first
+// pixel (3 channels) gives its channels in blue, green, red order.
 [[gnu::always_inline]] inline std::uint32_t BlendPixel(const std::uint8_t* low, const std::uint8_t* high, float fx,
-                                float fy, int channels = 3) {
+                                float fy, int channels = 3, int step = 4, bool redFirst = false) {
     std::uint32_t colour = 0;
-    for (int c = 0; c < channels; ++c)
-        colour |= BlendChannel(low[c], low[4 + c], high[c], high[4 + c], fx, fy) << (8 * c);
+    for (int c = 0; c < channels; ++c) {
+        const int b = redFirst ? 2 - c : c;
+        colour |= BlendChannel(low[b], low[step + b], high[b], high[step + b], fx, fy) << (8 * c);
+    }
     return colour;
 }
 

@@ -7,7 +7,8 @@
 // proven in rotation_smooth_fma_avx2.cpp hold here unchanged: a pixel with a channel within
 // the margin of a tie is redone by the plain sampler, and every byte equals the plain path's.
 // The base-pixel steps in float32 are those of that proof too, for pictures of at most
-// kMaxVectorSide columns and rows.
+// kMaxVectorSide columns and rows. A source of 3-byte pixels is gathered as it lies, eight
+// bytes from each base pixel's first (see ThreeBytePairs).
 #include "kernels/rotation/rotation_paths_p.h"
 
 #if SCINTARA_X86
@@ -27,7 +28,9 @@ struct SmoothRow {
     RowTerms512 terms;
     double ys, yc;                   // the row terms for the plain sampler
     __m512 widthLimit, heightLimit;  // W - 1 and H - 1, the largest base column and row
-    __m512i rowStep, indexBias;      // index = iy * pitch + ix - firstIndex
+    // index = iy * rowStep + ix * columnStep - indexBias: in pixel words (pitch, 1), or in
+    // bytes for 3-byte pixels (rowBytes, 3)
+    __m512i rowStep, columnStep, indexBias;
     __m512i tint;
     __mmask64 written;
     bool carriesFourth;
@@ -66,6 +69,28 @@ inline void LoadPairs(const std::uint8_t* rowStart, __m512i index, __mmask16 ins
     right = _mm512_permutex2var_epi32(low, odds, high);
 }
 
+// The blocks' rows of 3-byte pixels at byte offsets `index` from `rowStart`, which lies
+// `rowOffset` bytes past the source's lowest byte, for the lanes in `inside` (others 0), as in
+// LoadPairs. Eight bytes are gathered from each base pixel's first (the base, its right
+// neighbour and two more); where those would pass the source's end, they are gathered from up
+// to two bytes before and shifted down. Only blue, green and red of the words are used.
+inline void ThreeBytePairs(const SmoothRow& row, const std::uint8_t* rowStart, std::int64_t rowOffset, __m512i index,
+                           __mmask16 inside, __m512i& left, __m512i& right) {
+    const std::int64_t last = static_cast<std::int64_t>(row.copyBytes) - 8 - rowOffset;
+    // (Written out: std::min would be emitted as a shared copy that the plain files also use.)
+    const __m512i from = _mm512_min_epi32(index, _mm512_set1_epi32(static_cast<int>(last < 0x7FFFFFFF ? last : 0x7FFFFFFF)));
+    const __m512i shift = _mm512_slli_epi32(_mm512_sub_epi32(index, from), 3);
+    const __m512i zero = _mm512_setzero_si512();
+    __m512i low = _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(inside), _mm512_castsi512_si256(from), rowStart, 1);
+    __m512i high = _mm512_mask_i32gather_epi64(zero, static_cast<__mmask8>(inside >> 8), _mm512_extracti64x4_epi64(from, 1),
+                                               rowStart, 1);
+    low = _mm512_srlv_epi64(low, _mm512_cvtepu32_epi64(_mm512_castsi512_si256(shift)));
+    high = _mm512_srlv_epi64(high, _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(shift, 1)));
+    const auto join = [](__m256i a, __m256i b) { return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1); };
+    left = join(_mm512_cvtepi64_epi32(low), _mm512_cvtepi64_epi32(high));
+    right = join(_mm512_cvtepi64_epi32(_mm512_srli_epi64(low, 24)), _mm512_cvtepi64_epi32(_mm512_srli_epi64(high, 24)));
+}
+
 // Channel c (0 blue, 1 green, 2 red) of 16 pixel words as float32.
 inline __m512 ChannelOf(__m512i words, int c) {
     return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(words, static_cast<unsigned>(8 * c)),
@@ -87,6 +112,7 @@ inline __m512i BlendChannel(const __m512i corners[4], int c, __m512 fx, __m512 f
 }
 
 // Target pixels x .. x + count - 1 (count 1..16) of row y.
+template <int PixelBytes>
 void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int count) {
     std::uint8_t* out = f.TargetPixel(x, y);
     const __mmask16 lanes = FirstLanes(count);
@@ -107,17 +133,27 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int c
     // Lanes outside blend zero words with fractions 0 and are then given the tint.
     const __m512 fx = _mm512_maskz_sub_ps(inside, uf, ix);
     const __m512 fy = _mm512_maskz_sub_ps(inside, vf, iy);
+    __m512i columns = _mm512_cvtps_epi32(ix);
+    if constexpr (PixelBytes == 3) columns = _mm512_mullo_epi32(columns, row.columnStep);
     const __m512i index = _mm512_sub_epi32(
-        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_cvtps_epi32(iy), row.rowStep), _mm512_cvtps_epi32(ix)),
-        row.indexBias);
-    PrefetchGroup(row.source, row.copyBytes, _mm512_maskz_mov_epi32(inside, index), row.ahead);
+        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_cvtps_epi32(iy), row.rowStep), columns), row.indexBias);
     __m512i corners[4];  // p00, p10, p01, p11
-    LoadPairs(row.source, index, inside, corners[0], corners[1]);
-    LoadPairs(row.source + row.rowBytes, index, inside, corners[2], corners[3]);
+    // The bytes of blue and red in a pixel word.
+    int blueByte = 0, redByte = 2;
+    if constexpr (PixelBytes == 3) {
+        PrefetchGroup(row.source, row.copyBytes, _mm512_maskz_mov_epi32(inside, index), row.ahead, 1);
+        ThreeBytePairs(row, row.source, 0, index, inside, corners[0], corners[1]);
+        ThreeBytePairs(row, row.source + row.rowBytes, row.rowBytes, index, inside, corners[2], corners[3]);
+        if (f.redFirst) blueByte = 2, redByte = 0;
+    } else {
+        PrefetchGroup(row.source, row.copyBytes, _mm512_maskz_mov_epi32(inside, index), row.ahead);
+        LoadPairs(row.source, index, inside, corners[0], corners[1]);
+        LoadPairs(row.source + row.rowBytes, index, inside, corners[2], corners[3]);
+    }
     __mmask16 nearTie = 0;
-    const __m512i blue = BlendChannel(corners, 0, fx, fy, nearTie);
+    const __m512i blue = BlendChannel(corners, blueByte, fx, fy, nearTie);
     const __m512i green = BlendChannel(corners, 1, fx, fy, nearTie);
-    const __m512i red = BlendChannel(corners, 2, fx, fy, nearTie);
+    const __m512i red = BlendChannel(corners, redByte, fx, fy, nearTie);
     // Away from ties every channel is 0..255, so the three (four) can be or-ed into place.
     __m512i colours = _mm512_ternarylogic_epi32(blue, _mm512_slli_epi32(green, 8), _mm512_slli_epi32(red, 16), 0xFE);
     if (row.carriesFourth)
@@ -131,6 +167,7 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int c
 
 }  // namespace
 
+template <int PixelBytes>
 void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
     // The vector steps need the bound above for their float32 positions and 32-bit indices;
     // other pictures, and those without a 2 x 2 block, go through the per-pixel loop.
@@ -144,22 +181,27 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
                         Yc(f, y),
                         _mm512_set1_ps(static_cast<float>(f.width - 1)),
                         _mm512_set1_ps(static_cast<float>(f.height - 1)),
-                        _mm512_set1_epi32(static_cast<int>(f.pitch)),
-                        _mm512_set1_epi32(static_cast<int>(f.firstIndex)),
+                        _mm512_set1_epi32(static_cast<int>(PixelBytes == 3 ? f.rowBytes : f.pitch)),
+                        _mm512_set1_epi32(PixelBytes),
+                        _mm512_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(
+                            PixelBytes == 3 ? f.lowestRow * f.rowBytes + 3 * std::int64_t{f.sourceX} : f.firstIndex))),
                         _mm512_set1_epi32(static_cast<int>(f.tint)),
                         WrittenBytes16(f),
                         f.CarriesFourth(),
                         f.source,
-                        4 * static_cast<std::ptrdiff_t>(f.pitch),
+                        static_cast<std::ptrdiff_t>(f.rowBytes),
                         f.sourceBytes,
-                        AheadOffset(f)};
-    for (std::int64_t x = first; x <= last; x += 16) SmoothGroup(f, row, static_cast<int>(x), y, GroupPixels(static_cast<int>(x), last));
+                        PixelBytes == 3 ? AheadBytes(f) : AheadOffset(f)};
+    for (std::int64_t x = first; x <= last; x += 16) SmoothGroup<PixelBytes>(f, row, static_cast<int>(x), y, GroupPixels(static_cast<int>(x), last));
 }
 
 }  // namespace scintara::rotation::avx512
 
 namespace scintara::rotation {
-void OverrideRotationSmoothAvx512Bw(RotatePaths& paths) { paths.smooth = &avx512::SmoothSpan; }
+void OverrideRotationSmoothAvx512Bw(RotatePaths& paths) {
+    paths.smooth = &avx512::SmoothSpan<4>;
+    paths.smoothThreeBytes = &avx512::SmoothSpan<3>;
+}
 }  // namespace scintara::rotation
 
 #else

@@ -167,7 +167,11 @@ void SmoothSpan(const RotateFrame& f, int y, int first, int last) {
 }  // namespace scintara::rotation::avx2
 
 namespace scintara::rotation {
-void OverrideRotationSmoothFmaAvx2(RotatePaths& paths) { paths.smooth = &avx2::SmoothSpan; }
+// The AVX2 span reads Bgrx words only: a 3-byte source is converted for it.
+void OverrideRotationSmoothFmaAvx2(RotatePaths& paths) {
+    paths.smooth = &avx2::SmoothSpan;
+    paths.smoothThreeBytes = nullptr;
+}
 }  // namespace scintara::rotation
 
 #else
