@@ -52,21 +52,27 @@ constexpr int kAheadRows = 4;
 // `index` and `ahead` count `scale` bytes: pixel words (4), or bytes of 3-byte pixels (1).
 inline void PrefetchAhead(const std::uint8_t* source, std::size_t copyBytes, std::int32_t index,
                           std::int64_t ahead, int scale = 4) {
-    const std::uint64_t at = static_cast<std::uint64_t>(scale) * static_cast<std::uint64_t>(static_cast<std::int64_t>(index) + ahead);
+    // Counted modulo 2^64: a wrapped sum only fails the bound below or prefetches a harmless line.
+    const std::uint64_t at =
+        static_cast<std::uint64_t>(scale) * (static_cast<std::uint64_t>(static_cast<std::int64_t>(index)) + static_cast<std::uint64_t>(ahead));
     if (at < copyBytes) _mm_prefetch(reinterpret_cast<const char*>(source + at), _MM_HINT_T0);
 }
 
 // Offset in bytes, for a source read from 3-byte pixels, from a source position to the one
 // kAheadRows target rows further up.
+// Both offsets are counted modulo 2^64, since a plane of one row may have any row step; they only
+// steer prefetches, which PrefetchAhead bounds.
 inline std::int64_t AheadBytes(const RotateFrame& f) {
-    return static_cast<std::int64_t>(std::lround(kAheadRows * static_cast<double>(f.cosT))) * f.rowBytes +
-           3 * std::lround(-kAheadRows * static_cast<double>(f.sinT));
+    return static_cast<std::int64_t>(
+        static_cast<std::uint64_t>(std::lround(kAheadRows * static_cast<double>(f.cosT))) * static_cast<std::uint64_t>(f.rowBytes) +
+        3 * static_cast<std::uint64_t>(std::lround(-kAheadRows * static_cast<double>(f.sinT))));
 }
 
 // Offset in pixels from a source position to the one kAheadRows target rows further up.
 inline std::int64_t AheadOffset(const RotateFrame& f) {
-    return static_cast<std::int64_t>(std::lround(kAheadRows * static_cast<double>(f.cosT))) * f.pitch +
-           std::lround(-kAheadRows * static_cast<double>(f.sinT));
+    return static_cast<std::int64_t>(
+        static_cast<std::uint64_t>(std::lround(kAheadRows * static_cast<double>(f.cosT))) * static_cast<std::uint64_t>(f.pitch) +
+        static_cast<std::uint64_t>(std::lround(-kAheadRows * static_cast<double>(f.sinT))));
 }
 
 // After groups of `group` pixels ran from `first` up to x - 1, the start of one more group
