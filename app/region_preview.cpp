@@ -111,7 +111,8 @@ const std::uint8_t* BottomRowOf(const std::uint8_t* copy, std::size_t row, int h
 std::optional<RegionCall> RegionCallOf(const clsASMpic& engine, const EffectCall& call) {
     if (engine.PictureBox() == nullptr || engine.Store().empty() || !Reproducible(call)) return std::nullopt;
     const EngineValues values(call);
-    RegionCall region{.operation = call.operation};
+    RegionCall region;
+    region.operation = call.operation;
     for (const ParameterInfo* parameter : ParametersAt(call.Info(), kBufferDoor)) {
         std::optional<image::OperationArgument> argument = BufferArgument(engine, call, values, *parameter);
         if (!argument) return std::nullopt;

@@ -17,7 +17,12 @@ mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=0  # the desktop libraries' own allocations are not ours
 
-fail() { echo "$*" >&2; exit 1; }
+# A failure also shows what the studio said, so a run that dies under load tells why.
+fail() {
+  echo "$*" >&2
+  if [ -s "$work/stderr" ]; then echo "the studio's messages:" >&2; cat "$work/stderr" >&2; fi
+  exit 1
+}
 # A search may fail when a window it looks at closes meanwhile (a dialog going away); it tries
 # again then.
 window() {

@@ -117,7 +117,7 @@ TEST(ColourLens, PrecomputedPathDeclinesWhatItDoesNotCover) {
     const std::vector<std::uint8_t> before = store.Bytes();
     auto call = [&](std::int32_t level, float x, float y) {
         return colour::PaintLensPrecomputed(
-            {{store.At(2, 1, 1), 20, 20}, level, colour::PaintColour(0), x, y});
+            {{store.At(2, 1, 1), 20, 20}, level, colour::PaintColour(0), x, y, {}});
     };
     EXPECT_FALSE(call(1, 10.5f, 10));
     EXPECT_FALSE(call(1, 10, 10.25f));

@@ -139,7 +139,7 @@ void ExpectCarriedGivesTwoPasses(int width, int height, const std::vector<int>& 
 // Narrow and odd sizes end rows in short vector groups and tails; the large one splits into
 // bands on three threads.
 TEST(FourthByteInPass, OnePassGivesTheColoursAndTheFourthBytesPass) {
-    for (const auto [w, h] : {std::pair{1, 9}, std::pair{2, 2}, std::pair{17, 5}, std::pair{37, 23}, std::pair{301, 203}})
+    for (const auto& [w, h] : {std::pair{1, 9}, std::pair{2, 2}, std::pair{17, 5}, std::pair{37, 23}, std::pair{301, 203}})
         ExpectCarriedGivesTwoPasses(w, h, {1});
     ExpectCarriedGivesTwoPasses(1031, 797, {1, 3});
 }

@@ -112,7 +112,9 @@ TEST_F(FxAlpha, EachFamilyCarriesAlphaByTheRule) {
         const Plane alpha = AlphaOf(out);
         for (int r = 0; r < kHeight; ++r)
             for (int c = 0; c < kWidth; ++c)
-                if (row.alpha[r][c] >= 0) EXPECT_EQ(alpha[r][c], row.alpha[r][c]) << "alpha at row " << r << ", column " << c;
+                if (row.alpha[r][c] >= 0) {
+                    EXPECT_EQ(alpha[r][c], row.alpha[r][c]) << "alpha at row " << r << ", column " << c;
+                }
     }
 }
 

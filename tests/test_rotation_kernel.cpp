@@ -294,8 +294,9 @@ TEST(RotationPathAgreement, SourcesFarUpACanvasWithLongRows) {
         const std::vector<std::uint8_t> plain = run(PlainRotatePaths(), mode);
         // The half turn of the top row's second pixel is source row 2^31 - 255 (the plane's third),
         // column 62.
-        if (mode == 0)
+        if (mode == 0) {
             EXPECT_TRUE(std::equal(plain.begin() + 4 * kW + 4, plain.begin() + 4 * kW + 7, source.begin() + 4 * kPitch * 2 + 4 * 61));
+        }
         for (const NamedPaths& table : TablesOfThisProcessor())
             EXPECT_EQ(run(*table.paths, mode), plain) << table.name << " mode " << mode;
     }

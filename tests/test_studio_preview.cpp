@@ -274,8 +274,12 @@ TEST(StudioPreview, APartOfThePictureShowsWhatTheWholePreviewShowsThereAndApplyR
                 part.session.Preview(row.call, first);
                 // The alpha's blur is the rounded mean of the pixels it mixes, which no region call makes.
                 const bool blurOfAlpha = withAlpha && std::string_view(row.name) == "blur";
-                if (v == 0) EXPECT_EQ(part.session.OfPart(), row.part && !blurOfAlpha);
-                if (part.session.OfPart()) EXPECT_EQ(part.All(), before) << "the copies stay as they were";
+                if (v == 0) {
+                    EXPECT_EQ(part.session.OfPart(), row.part && !blurOfAlpha);
+                }
+                if (part.session.OfPart()) {
+                    EXPECT_EQ(part.All(), before) << "the copies stay as they were";
+                }
                 EXPECT_EQ(part.ShownIn(first), whole.ShownIn(first));
                 part.session.Show(scrolled);
                 EXPECT_EQ(part.ShownIn(scrolled), whole.ShownIn(scrolled));
