@@ -65,7 +65,12 @@ struct BasicPlane {
     [[gnu::always_inline]] Byte* Lowest() const { return rowStep < 0 ? Row(Top()) : origin; }
     [[gnu::always_inline]] std::int64_t Pitch() const { return rowStep / 4; }
     [[gnu::always_inline]] std::int32_t LowestRow() const { return rowStep < 0 ? Top() : y; }  // canvas row of Lowest()
-    [[gnu::always_inline]] std::int64_t FirstIndex() const { return LowestRow() * Pitch() + x; }
+    // Counted modulo 2^64: a plane of one row may have any row step. Gathers take the index as a
+    // 32-bit offset, where only its low bits matter, and only on planes whose words it reaches.
+    [[gnu::always_inline]] std::int64_t FirstIndex() const {
+        return static_cast<std::int64_t>(static_cast<std::uint64_t>(LowestRow()) * static_cast<std::uint64_t>(Pitch()) +
+                                         static_cast<std::uint64_t>(x));
+    }
     // Bytes from Lowest() to the end of the plane.
     [[gnu::always_inline]] std::size_t Span() const {
         const std::ptrdiff_t step = rowStep < 0 ? -rowStep : rowStep;
