@@ -9,31 +9,12 @@
 #include <jpeglib.h>
 
 #include "runtime/errors.h"
+#include "runtime/qt/jpeg_errors_p.h"
 #include "runtime/qt/picture_decoders_p.h"
 
 namespace scintara::rt {
 
 namespace {
-
-// libjpeg's errors end the decode through a jump back into DecodeInto; its warnings are kept,
-// the first one alone, as libjpeg itself shows only the first.
-struct ErrorHandler {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char error[JMSG_LENGTH_MAX];
-    char firstWarning[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void OnError(j_common_ptr info) {
-    auto* handler = reinterpret_cast<ErrorHandler*>(info->err);
-    (*info->err->format_message)(info, handler->error);
-    std::longjmp(handler->jump, 1);
-}
-
-void OnMessage(j_common_ptr info, int level) {
-    if (level >= 0 || info->err->num_warnings++ > 0) return;
-    (*info->err->format_message)(info, reinterpret_cast<ErrorHandler*>(info->err)->firstWarning);
-}
 
 // libjpeg's warnings for damaged data: the corrupt-data family and a file that ends early.
 bool TellsOfDamage(const char* warning) {
@@ -57,7 +38,7 @@ enum class Outcome { Decoded, LeftToQt, Failed };
 
 // The decode proper, between the jump point and the end. Only objects without destructors
 // live here beside those made before the jump point, so the jump skips none.
-Outcome DecodeInto(jpeg_decompress_struct& info, ErrorHandler& handler, ByteView bytes, const LoadOptions& options,
+Outcome DecodeInto(jpeg_decompress_struct& info, JpegErrors& handler, ByteView bytes, const LoadOptions& options,
                    StoreBlock* block, QImage& image, int& orientation) {
     if (setjmp(handler.jump) != 0) return Outcome::Failed;
     jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
@@ -121,10 +102,8 @@ int ExifOrientation(const unsigned char* app1, std::size_t size) {
 
 std::optional<QImage> DecodeJpegDirectly(ByteView bytes, const LoadOptions& options, StoreBlock* block) {
     jpeg_decompress_struct info{};
-    ErrorHandler handler{};
-    info.err = jpeg_std_error(&handler.base);
-    handler.base.error_exit = OnError;
-    handler.base.emit_message = OnMessage;
+    JpegErrors handler{};
+    handler.Attach(info);
     jpeg_create_decompress(&info);
     QImage image;
     int orientation = 1;

@@ -10,28 +10,13 @@
 #include <jpeglib.h>
 
 #include "runtime/errors.h"
+#include "runtime/qt/jpeg_errors_p.h"
 
 namespace scintara::rt {
 
 #ifdef JCS_EXTENSIONS
 
 namespace {
-
-// libjpeg's errors end the encode through a jump back into CompressInto; it warns of nothing
-// that matters to a writer, so its messages are dropped.
-struct ErrorHandler {
-    jpeg_error_mgr base;
-    std::jmp_buf jump;
-    char error[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void OnError(j_common_ptr info) {
-    auto* handler = reinterpret_cast<ErrorHandler*>(info->err);
-    (*info->err->format_message)(info, handler->error);
-    std::longjmp(handler->jump, 1);
-}
-
-void OnMessage(j_common_ptr, int) {}
 
 // The compressed bytes go straight into a string that grows as libjpeg fills it.
 struct StringDestination {
@@ -84,7 +69,7 @@ Density DefaultDensity() {
 
 // The encode proper, between the jump point and the end. Only objects without destructors
 // live here beside those made before the jump point, so the jump skips none.
-bool CompressInto(jpeg_compress_struct& info, ErrorHandler& handler, const std::uint32_t* pixels, int width,
+bool CompressInto(jpeg_compress_struct& info, JpegErrors& handler, const std::uint32_t* pixels, int width,
                   int height, std::size_t stride, int quality, const Density& density) {
     if (setjmp(handler.jump) != 0) return false;
     info.image_width = static_cast<JDIMENSION>(width);
@@ -117,10 +102,8 @@ std::optional<std::string> EncodeJpegDirectly(const std::uint32_t* pixels, int w
     static const Density density = DefaultDensity();
     std::string out(kFirstOutput, '\0');
     jpeg_compress_struct info{};
-    ErrorHandler handler{};
-    info.err = jpeg_std_error(&handler.base);
-    handler.base.error_exit = OnError;
-    handler.base.emit_message = OnMessage;
+    JpegErrors handler{};
+    handler.Attach(info);
     jpeg_create_compress(&info);
     StringDestination destination{{}, &out};
     destination.base.init_destination = InitDestination;
