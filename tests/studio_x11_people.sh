@@ -38,9 +38,17 @@ wait_for_file() {
   for _ in $(seq 300); do [ -s "$1" ] && return 0; sleep 0.1; done
   fail "not written: $1"
 }
+# Focuses the studio's main window. Should the window found have gone meanwhile (seen once on a
+# loaded machine), the main window, the one whose title ends in " - Scintara Studio", is looked
+# up again, and a studio that is gone is reported with its messages.
+focus_studio() {
+  xdotool windowfocus --sync "$studio" 2>/dev/null && return 0
+  studio=$(window ' - Scintara Studio$') || fail "the studio's window is gone"
+  xdotool windowfocus --sync "$studio"
+}
 # Each key waits for what the one before opened (a menu, a panel).
 keys() {
-  xdotool windowfocus --sync "$studio"
+  focus_studio
   for key in "$@"; do xdotool key "$key"; sleep 0.7; done
 }
 # Counts of the colours RRGGBB... in a screenshot of the studio's window.
