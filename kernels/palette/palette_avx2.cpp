@@ -5,6 +5,7 @@
 #if SCINTARA_X86
 #include <immintrin.h>
 
+#include "kernels/palette/palette_lane_modes_p.h"
 #include "kernels/palette/palette_noise_p.h"
 
 namespace scintara::palette {
@@ -36,30 +37,20 @@ void MapPixels(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalP
     if (done < count) PalPlainMode(mode)(pixels + 4 * done, count - done, params);
 }
 
-// Lane maps of modes 0-9 and 11: one byte operation with a fixed operand.
-enum class LaneOp { SaturatingAdd, SaturatingSub, WrappingAdd, WrappingSub, Xor };
-
-template <LaneOp Op>
-struct LaneMap {
-    __m256i operand;
-    __m256i operator()(__m256i v) const {
-        if constexpr (Op == LaneOp::SaturatingAdd) return _mm256_adds_epu8(v, operand);
-        if constexpr (Op == LaneOp::SaturatingSub) return _mm256_subs_epu8(v, operand);
-        if constexpr (Op == LaneOp::WrappingAdd) return _mm256_add_epi8(v, operand);
-        if constexpr (Op == LaneOp::WrappingSub) return _mm256_sub_epi8(v, operand);
-        if constexpr (Op == LaneOp::Xor) return _mm256_xor_si256(v, operand);
+// What the lane modes need of this instruction set (palette_lane_modes_p.h).
+struct Avx2 {
+    using V = __m256i;
+    static V Set1(int pattern) { return _mm256_set1_epi32(pattern); }
+    static V AddSaturating(V v, V operand) { return _mm256_adds_epu8(v, operand); }
+    static V SubSaturating(V v, V operand) { return _mm256_subs_epu8(v, operand); }
+    static V AddWrapping(V v, V operand) { return _mm256_add_epi8(v, operand); }
+    static V SubWrapping(V v, V operand) { return _mm256_sub_epi8(v, operand); }
+    static V Xor(V v, V operand) { return _mm256_xor_si256(v, operand); }
+    template <class PixelMap>
+    static void Map(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalParams& params, const PixelMap& map) {
+        MapPixels(mode, pixels, count, params, map);
     }
 };
-
-template <PalMode Mode, LaneOp Op>
-void LaneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
-    const LaneMap<Op> op{_mm256_set1_epi32(static_cast<int>(LaneOperand(Mode, params.level)))};
-    MapPixels(Mode, pixels, count, params, op);
-}
-
-void Invert(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
-    MapPixels(PalMode::Invert, pixels, count, params, LaneMap<LaneOp::Xor>{_mm256_set1_epi32(-1)});  // 255 - b
-}
 
 // Tone maps of modes 12-19, branch-free on 32-bit pixel lanes. Masks are all ones in a lane
 // whose pixel qualifies; kBgr selects blue, green and red of a lane.
@@ -172,19 +163,9 @@ void ToneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) 
 }  // namespace
 
 void OverridePalAvx2(PalModeFn* modes) {
+    OverrideLaneModes<Avx2>(modes);
     const auto set = [modes](PalMode mode, PalModeFn run) { modes[static_cast<std::size_t>(mode)] = run; };
-    set(PalMode::AddRed, &LaneMode<PalMode::AddRed, LaneOp::SaturatingAdd>);
-    set(PalMode::SubRed, &LaneMode<PalMode::SubRed, LaneOp::SaturatingSub>);
-    set(PalMode::AddGreen, &LaneMode<PalMode::AddGreen, LaneOp::SaturatingAdd>);
-    set(PalMode::SubGreen, &LaneMode<PalMode::SubGreen, LaneOp::SaturatingSub>);
-    set(PalMode::AddBlue, &LaneMode<PalMode::AddBlue, LaneOp::SaturatingAdd>);
-    set(PalMode::SubBlue, &LaneMode<PalMode::SubBlue, LaneOp::SaturatingSub>);
-    set(PalMode::Brighten, &LaneMode<PalMode::Brighten, LaneOp::SaturatingAdd>);
-    set(PalMode::Darken, &LaneMode<PalMode::Darken, LaneOp::SaturatingSub>);
-    set(PalMode::WrapBrighten, &LaneMode<PalMode::WrapBrighten, LaneOp::WrappingAdd>);
-    set(PalMode::WrapDarken, &LaneMode<PalMode::WrapDarken, LaneOp::WrappingSub>);
     set(PalMode::Noise, &Noise);
-    set(PalMode::Invert, &Invert);
     set(PalMode::GreyAverage, &ToneMode<PalMode::GreyAverage, GreyAverage>);
     set(PalMode::CrushBlacks, &ToneMode<PalMode::CrushBlacks, CrushBlacks>);
     set(PalMode::CrushWhites, &ToneMode<PalMode::CrushWhites, CrushWhites>);

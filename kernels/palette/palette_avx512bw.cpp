@@ -1,12 +1,13 @@
-// The tone modes (12-19) and the noise replay with AVX-512 (F and BW), sixteen pixels per 512-bit
-// vector, one cache line per store; they override the AVX2 entries after the processor check.
-// The lane modes and Invert keep their AVX2 routines: one byte operation per vector is bound by
-// memory, and the wider vectors measured no faster there.
+// The palette modes with AVX-512 (F and BW), sixteen pixels per 512-bit vector, one cache line
+// per store; they override the AVX2 entries after the processor check. Even the lane modes,
+// one byte operation per vector and bound by memory, measured faster than with AVX2 here: half
+// the loads and stores, each a whole line once the stores are aligned.
 #include "kernels/palette/palette_p.h"
 
 #if SCINTARA_X86
 #include <immintrin.h>
 
+#include "kernels/palette/palette_lane_modes_p.h"
 #include "kernels/palette/palette_noise_p.h"
 
 // GCC 12's AVX-512 headers start some results from a self-initialised "undefined" vector, which
@@ -32,6 +33,21 @@ void MapPixels(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalP
     }
     if (done < count) PalPlainMode(mode)(pixels + 4 * done, count - done, params);
 }
+
+// What the lane modes need of this instruction set (palette_lane_modes_p.h).
+struct Avx512 {
+    using V = __m512i;
+    static V Set1(int pattern) { return _mm512_set1_epi32(pattern); }
+    static V AddSaturating(V v, V operand) { return _mm512_adds_epu8(v, operand); }
+    static V SubSaturating(V v, V operand) { return _mm512_subs_epu8(v, operand); }
+    static V AddWrapping(V v, V operand) { return _mm512_add_epi8(v, operand); }
+    static V SubWrapping(V v, V operand) { return _mm512_sub_epi8(v, operand); }
+    static V Xor(V v, V operand) { return _mm512_xor_si512(v, operand); }
+    template <class PixelMap>
+    static void Map(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalParams& params, const PixelMap& map) {
+        MapPixels(mode, pixels, count, params, map);
+    }
+};
 
 // Tone maps of modes 12-19 on 32-bit pixel lanes, with one mask bit per pixel that qualifies.
 constexpr int kBgr = 0x00FFFFFF;
@@ -146,6 +162,7 @@ void ToneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) 
 }  // namespace
 
 void OverridePalAvx512(PalModeFn* modes) {
+    OverrideLaneModes<Avx512>(modes);
     const auto set = [modes](PalMode mode, PalModeFn run) { modes[static_cast<std::size_t>(mode)] = run; };
     set(PalMode::GreyAverage, &ToneMode<PalMode::GreyAverage, GreyAverage>);
     set(PalMode::CrushBlacks, &ToneMode<PalMode::CrushBlacks, CrushBlacks>);
