@@ -150,5 +150,9 @@ private:
 // Copies the pixels of the source of `views` into the target at the same canvas places, over
 // the target (which the source covers), converting layouts, in bands on the pool.
 void CopyPixels(const KernelViews& views);
+// The same for canvas rows first..last of the target, on the calling thread, from a source
+// that shares no byte with them: what the store of the target's layout writes of the source's
+// pixels loaded into Bgrx (the alpha of Bgra and Rgba targets is kept, AlphaGrey takes blue).
+void CopyRows(const ConstPlane& source, const Plane& target, std::int64_t first, std::int64_t last);
 
 }  // namespace scintara
