@@ -300,6 +300,24 @@ void CopyRows(const ConstPlane& source, const Plane& target, std::int64_t first,
     }
 }
 
+void CopyStartRows(const ConstPlane& start, const Plane& target, std::int64_t first, std::int64_t last) {
+    if (start.Empty()) return;
+    const auto allFour = [](auto plane) {
+        if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
+        if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
+        return plane;
+    };
+    CopyRows(allFour(start), allFour(target), first, last);
+}
+
+void CopyStart(const KernelViews& views) {
+    if (views.start.Empty() || views.target.Empty()) return;
+    const Plane& target = views.target;
+    ForEachBand(target.height, static_cast<std::size_t>(target.width), kCheapBandPixels, [&](int first, int last) {
+        CopyStartRows(views.start, target, std::int64_t{target.y} + first, std::int64_t{target.y} + (last - 1));
+    });
+}
+
 void CopyPixels(const KernelViews& views) {
     const Plane& target = views.target;
     if (target.Empty() || views.source.Empty()) return;
