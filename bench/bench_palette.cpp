@@ -104,7 +104,6 @@ int RegisterAll() {
         {"avx2", HasAvx2() ? &PalTableFor(CpuPath::Avx2) : nullptr}, {"avx512", HasPath(CpuPath::Avx512) ? &PalTableFor(CpuPath::Avx512) : nullptr}};
     for (const ModeInfo& mode : kPaletteModeInfo) {
         const auto palMode = static_cast<PalMode>(mode.number);
-        if (palMode < PalMode::GreyAverage) continue;  // the tone modes, which have AVX-512 routines
         for (const auto& [path, table] : tables)
             if (table != nullptr)
                 benchmark::RegisterBenchmark(
