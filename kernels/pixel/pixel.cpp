@@ -56,8 +56,9 @@ void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte 
         CopyStart(KernelViews{job.width, job.height, target, {}, FourthByte::Kept, start});
         return;
     }
-    CopyStartRows(start, target, target.y, rect.y0 - 1);
-    CopyStartRows(start, target, rect.y1 + 1, target.Top());
+    // Counted in 64 bits: the rectangle may end at the canvas's largest row.
+    CopyStartRows(start, target, target.y, std::int64_t{rect.y0} - 1);
+    CopyStartRows(start, target, std::int64_t{rect.y1} + 1, target.Top());
     ReserveStagedChunks(target, fourth);
     ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels, [&](int first, int last) {
         ForEachStagedChunk(target, rect.y0 + first, rect.y0 + (last - 1), fourth, [&](const Plane& rows) {
