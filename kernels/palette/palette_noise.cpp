@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "kernels/bands_p.h"
@@ -199,21 +200,30 @@ std::shared_ptr<const NoisePlan> MakeNoisePlan(const NoiseDrawPlan& draws, std::
 
 // The plan of the last call, made again when the seed, level or count changes; the draws of
 // the last seed and count are kept for it apart. Null when the lead runs beyond maxLeadPixels.
+// Plans are made outside the lock: making one may run bands on the pool, whose threads may be
+// waiting for this lock in calls of their own.
 std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::uint64_t count, std::size_t maxLeadPixels) {
     static std::mutex guard;
     static std::shared_ptr<const NoiseDrawPlan> lastDraws;
     static std::shared_ptr<const NoisePlan> last;
     static std::size_t lastMaxLead = 0;
-    std::lock_guard lock(guard);
-    if (lastDraws == nullptr || lastDraws->seed != params.noiseSeed || lastDraws->count != count || lastMaxLead != maxLeadPixels) {
-        lastDraws = MakeNoiseDrawPlan(params.noiseSeed, count, maxLeadPixels);
-        lastMaxLead = maxLeadPixels;
-        last = nullptr;
-        if (lastDraws == nullptr) return nullptr;
+    std::shared_ptr<const NoiseDrawPlan> draws;
+    {
+        std::lock_guard lock(guard);
+        if (lastDraws != nullptr && lastDraws->seed == params.noiseSeed && lastDraws->count == count &&
+            lastMaxLead == maxLeadPixels) {
+            if (last->level == params.level) return last;
+            draws = lastDraws;
+        }
     }
-    if (last == nullptr || last->seed != params.noiseSeed || last->level != params.level || last->count != count)
-        last = MakeNoisePlan(*lastDraws, params.level);
-    return last;
+    if (draws == nullptr) draws = MakeNoiseDrawPlan(params.noiseSeed, count, maxLeadPixels);
+    if (draws == nullptr) return nullptr;
+    std::shared_ptr<const NoisePlan> plan = MakeNoisePlan(*draws, params.level);
+    std::lock_guard lock(guard);
+    lastDraws = std::move(draws);
+    lastMaxLead = maxLeadPixels;
+    last = plan;
+    return plan;
 }
 
 // Pixels first..last - 1 of the call from its plan, the first of them at `at`: the lead's own
