@@ -1,6 +1,6 @@
-// AVX2 swirl: the row mapping four pixels at a time, and the angles four at a time with the
-// same square root, product and quotient as the plain loop, and sine and cosine from a
-// polynomial after reduction by π/2.
+// AVX2 swirl: the row mapping four pixels at a time, a plan's pixels eight at a time, and the
+// angles four at a time with the same square root, product and quotient as the plain loop, and
+// sine and cosine from a polynomial after reduction by π/2.
 //
 // The polynomial is not libm, so its result is only used when it provably rounds to the same
 // float32: if a − e and a + e (e well above the polynomial's and libm's error together) round
@@ -148,6 +148,40 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
     if (x <= x1) SwirlStorePlain(job, y, static_cast<int>(x), x1, sources);
 }
 
+// Pixels x0..x1 of one span: eight at a time from an 8-wide gather of 32-bit indices, then
+// four, then the plain loop's.
+void SwirlSpanGather(const PixelJob& job, const int* source, const SwirlSpan& span, const std::int32_t* from) {
+    const __m256i tint = _mm256_set1_epi32(static_cast<int>(job.tint.bits));
+    const __m256i none = _mm256_set1_epi32(-1);
+    std::uint8_t* d = job.TargetAt(span.x0, span.y);
+    int x = span.x0;
+    for (; x + 7 <= span.x1; x += 8, from += 8, d += 32) {
+        const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        // Lanes outside keep the tint and read nothing.
+        const __m256i pixels = _mm256_mask_i32gather_epi32(tint, source, index, _mm256_cmpgt_epi32(index, none), 4);
+        scintara::avx2::WriteColours(d, pixels);
+    }
+    if (x + 3 <= span.x1) {
+        const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i pixels = _mm_mask_i32gather_epi32(_mm256_castsi256_si128(tint), source, index,
+                                                        _mm_cmpgt_epi32(index, _mm256_castsi256_si128(none)), 4);
+        scintara::avx2::WriteColours(d, pixels);
+        x += 4, from += 4, d += 16;
+    }
+    for (; x <= span.x1; ++x, ++from, d += 4)
+        WriteColour(d, *from < 0 ? job.tint : PixelWord{static_cast<std::uint32_t>(source[*from])});
+}
+
+// The pixels of a plan's spans. An 8-wide gather beat both four 64-bit lanes and one scalar
+// load per pixel here, and a 16-wide AVX-512 gather with byte-masked stores was slower still.
+void SwirlPlanStoreAvx2(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources) {
+    const int* source = reinterpret_cast<const int*>(job.source.Lowest());
+    for (const SwirlSpan* span = spans; span != spans + count; ++span) {
+        PrefetchSwirlRow(job, span->y, span->x0, span->x1);
+        SwirlSpanGather(job, source, *span, sources + span->at);
+    }
+}
+
 void SwirlAnglesAvx2(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut) {
     const __m256d twist = Set(static_cast<double>(g.twist));
     const __m256d m = Set(g.m);
@@ -179,6 +213,7 @@ void OverridePixelSwirlAvx2(PixelPaths& paths) {
     paths.swirlAngles = &SwirlAnglesAvx2;
     paths.swirlSources = &SwirlSourcesAvx2;
     paths.swirlStore = &SwirlStoreAvx2;
+    paths.swirlPlanStore = &SwirlPlanStoreAvx2;
 }
 
 }  // namespace scintara::pixel
