@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <thread>
 
 #include "image/effects.h"
 #include "kernels/palette/palette_noise_p.h"
@@ -178,6 +180,31 @@ TEST(PalNoise, KeptOffsetsServeOnlyTheirOwnSeedLevelAndCount) {
         RunNoise(store, call.level, call.seed);
         ASSERT_EQ(store.Copy(2), expected) << call.width << " x " << call.height << ", level " << call.level;
     }
+}
+
+// Calls on threads at once, each with its own level on its own long picture and the same seed,
+// share the kept draws and each still gives the formula's bytes.
+TEST(PalNoise, CallsOnThreadsAtOnceWithTheirOwnLevelsMatchTheFormula) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "this WebAssembly build has no threads";
+#endif
+    const int levels[] = {1, 2, 3, -4};
+    const TestStore start = PatternStore(331, 330);
+    std::vector<std::vector<std::uint8_t>> expected, got(std::size(levels));
+    for (int level : levels) expected.push_back(NoiseOracle(start.Copy(2), level, kPalEffectsSeed));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::size(levels); ++i)
+        threads.emplace_back([&, i] {
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                TestStore store = start;
+                store.args.Pixels = store.Bytes().data();
+                RunNoise(store, levels[i], kPalEffectsSeed);
+                got[i] = store.Copy(2);
+                if (got[i] != expected[i]) return;  // the first that differs is kept
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < std::size(levels); ++i) EXPECT_EQ(got[i], expected[i]) << "level " << levels[i];
 }
 
 // A call whose draws do not repeat within the pixels it may keep runs draw by draw.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "kernels/bands_p.h"
@@ -50,6 +51,11 @@ ChannelCodes NoiseCodes(const std::array<std::int16_t, 256>& offsets) {
     return codes;
 }
 
+// The codes of `pixels` pixels from their draws, three each (blue, green, red).
+void CodesOfDraws(const ChannelCodes& byDraw, const std::uint8_t* draws, std::size_t pixels, NoiseCode* out) {
+    for (std::size_t q = 0; q < pixels; ++q, draws += 3) out[q] = byDraw[0][draws[0]] | byDraw[1][draws[1]] | byDraw[2][draws[2]];
+}
+
 // The draws of one call. The generator maps 32-bit states to 32-bit states, so its sequence
 // ends in a cycle; from usual seeds it enters one within a few hundred thousand draws (from
 // 0x40000000 after 167,456 draws, into a cycle of 12,577). Brent's method finds the cycle on the
@@ -86,19 +92,15 @@ public:
         return draw;
     }
 
-    // Once Repeating(): the codes of the next `pixels` pixels, or of one period of them if that
-    // is shorter; returns how many pixels they cover.
-    std::size_t PixelCodes(const ChannelCodes& byDraw, std::uint64_t pixels, std::vector<NoiseCode>& out) const {
+    // Once Repeating(): the draws of the next `pixels` pixels (three each), or of one period of
+    // them if that is shorter; returns how many pixels they cover.
+    std::size_t PixelDraws(std::uint64_t pixels, std::vector<std::uint8_t>& out) const {
         const std::size_t period = window_.size();  // in draws
         const std::size_t periodPixels = period % 3 == 0 ? period / 3 : period;
         const auto covered = static_cast<std::size_t>(std::min<std::uint64_t>(pixels, periodPixels));
-        out.assign(covered, 0);
-        std::size_t draw = cursor_;
-        for (std::size_t q = 0; q < covered; ++q)
-            for (std::size_t k = 0; k < 3; ++k) {
-                out[q] |= byDraw[k][window_[draw]];
-                draw = draw + 1 == period ? 0 : draw + 1;
-            }
+        out.resize(3 * covered);
+        for (std::size_t i = 0, draw = cursor_; i < out.size(); ++i, draw = draw + 1 == period ? 0 : draw + 1)
+            out[i] = window_[draw];
         return covered;
     }
 
@@ -132,10 +134,36 @@ void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const NoiseCode* 
 
 namespace {
 
-// The codes of every pixel of one call: those of the pixels before the draws repeat one by one
-// (lead), then one period that repeats to the end (cycle).
-// They depend only on the seed, the level and the pixel count, never on the pixels, so a
-// plan is kept and replayed by later calls with the same three. Pixels are counted in 64 bits
+// The draws of every pixel of a call, three each: those of the pixels before the draws repeat
+// one by one (lead), then one period that repeats to the end (cycle). They depend only on the
+// seed and the pixel count. Each draw comes from the one before it through a multiply, an add
+// and a shift that drops a bit; that map has no closed form for n steps at once (it is not
+// one-to-one: the sequence runs into its cycle from outside it), so the draws are made one after
+// another, bound by that chain, and kept for later calls: a call with only another level
+// (a slider moving) then works out its codes from them alone.
+struct NoiseDrawPlan {
+    std::uint32_t seed;
+    std::uint64_t count;
+    std::vector<std::uint8_t> lead;
+    std::vector<std::uint8_t> cycle;
+};
+
+// The draws of a call, or null when the lead runs beyond maxLeadPixels.
+std::shared_ptr<const NoiseDrawPlan> MakeNoiseDrawPlan(std::uint32_t seed, std::uint64_t count, std::size_t maxLeadPixels) {
+    auto plan = std::make_shared<NoiseDrawPlan>(NoiseDrawPlan{seed, count, {}, {}});
+    NoiseDraws draws(seed, CycleWindow(count));
+    std::size_t done = 0;
+    for (; done < count && !draws.Repeating(); ++done) {
+        if (done == maxLeadPixels) return nullptr;
+        for (int k = 0; k < 3; ++k) plan->lead.push_back(draws.Next());  // blue, green, red
+    }
+    if (done < count) draws.PixelDraws(count - done, plan->cycle);
+    return plan;
+}
+
+// The codes of every pixel of one call, from its draws: the lead's pixels one by one, then one
+// period. They depend only on the seed, the level and the pixel count, never on the pixels, so
+// a plan is kept and replayed by later calls with the same three. Pixels are counted in 64 bits
 // wherever std::size_t is: a canvas may hold up to (2^31 - 1)^2 of them.
 struct NoisePlan {
     std::uint32_t seed;
@@ -148,30 +176,54 @@ struct NoisePlan {
     std::size_t CyclePixels() const { return cycle.size(); }
 };
 
-// The plan of a call, or null when the lead runs beyond maxLeadPixels.
-std::shared_ptr<const NoisePlan> MakeNoisePlan(const PalParams& params, std::uint64_t count, std::size_t maxLeadPixels) {
-    auto plan = std::make_shared<NoisePlan>(NoisePlan{params.noiseSeed, params.level, count, {}, {}});
-    const ChannelCodes codes = NoiseCodes(NoiseOffsets(params.level));
-    NoiseDraws draws(params.noiseSeed, CycleWindow(count));
-    std::size_t done = 0;
-    for (; done < count && !draws.Repeating(); ++done) {
-        if (done == maxLeadPixels) return nullptr;
-        NoiseCode code = 0;
-        for (std::size_t k = 0; k < 3; ++k) code |= codes[k][draws.Next()];  // blue, green, red
-        plan->lead.push_back(code);
-    }
-    if (done < count) draws.PixelCodes(codes, count - done, plan->cycle);
+// Pixels per item of the split of a plan's codes (at most kMaxNoiseLeadPixels or kMaxCycleWindow).
+constexpr std::size_t kCodeChunkPixels = 4096;
+
+std::shared_ptr<const NoisePlan> MakeNoisePlan(const NoiseDrawPlan& draws, std::int32_t level) {
+    auto plan = std::make_shared<NoisePlan>(NoisePlan{draws.seed, level, draws.count, {}, {}});
+    const ChannelCodes codes = NoiseCodes(NoiseOffsets(level));
+    plan->lead.resize(draws.lead.size() / 3);
+    plan->cycle.resize(draws.cycle.size() / 3);
+    // Each code comes from its own pixel's draws: the pixels split freely.
+    const auto encode = [&](const std::vector<std::uint8_t>& from, std::vector<NoiseCode>& to) {
+        const std::size_t chunks = (to.size() + kCodeChunkPixels - 1) / kCodeChunkPixels;
+        ForEachBand(static_cast<int>(chunks), kCodeChunkPixels, kCheapBandPixels, [&](int first, int last) {
+            const std::size_t begin = static_cast<std::size_t>(first) * kCodeChunkPixels;
+            const std::size_t end = std::min(to.size(), static_cast<std::size_t>(last) * kCodeChunkPixels);
+            CodesOfDraws(codes, from.data() + 3 * begin, end - begin, to.data() + begin);
+        });
+    };
+    encode(draws.lead, plan->lead);
+    encode(draws.cycle, plan->cycle);
     return plan;
 }
 
-// The plan of the last call, made again when the seed, level or count changes.
+// The plan of the last call, made again when the seed, level or count changes; the draws of
+// the last seed and count are kept for it apart. Null when the lead runs beyond maxLeadPixels.
+// Plans are made outside the lock: making one may run bands on the pool, whose threads may be
+// waiting for this lock in calls of their own.
 std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::uint64_t count, std::size_t maxLeadPixels) {
     static std::mutex guard;
+    static std::shared_ptr<const NoiseDrawPlan> lastDraws;
     static std::shared_ptr<const NoisePlan> last;
+    static std::size_t lastMaxLead = 0;
+    std::shared_ptr<const NoiseDrawPlan> draws;
+    {
+        std::lock_guard lock(guard);
+        if (lastDraws != nullptr && lastDraws->seed == params.noiseSeed && lastDraws->count == count &&
+            lastMaxLead == maxLeadPixels) {
+            if (last->level == params.level) return last;
+            draws = lastDraws;
+        }
+    }
+    if (draws == nullptr) draws = MakeNoiseDrawPlan(params.noiseSeed, count, maxLeadPixels);
+    if (draws == nullptr) return nullptr;
+    std::shared_ptr<const NoisePlan> plan = MakeNoisePlan(*draws, params.level);
     std::lock_guard lock(guard);
-    if (last == nullptr || last->seed != params.noiseSeed || last->level != params.level || last->count != count)
-        last = MakeNoisePlan(params, count, maxLeadPixels);
-    return last;
+    lastDraws = std::move(draws);
+    lastMaxLead = maxLeadPixels;
+    last = plan;
+    return plan;
 }
 
 // Pixels first..last - 1 of the call from its plan, the first of them at `at`: the lead's own
@@ -223,8 +275,10 @@ void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const Pal
             }
         }
     if (done == count) return;
-    std::vector<NoiseCode> codes;
-    const std::size_t period = draws.PixelCodes(NoiseCodes(offsets), count - done, codes);
+    std::vector<std::uint8_t> periodDraws;
+    const std::size_t period = draws.PixelDraws(count - done, periodDraws);
+    std::vector<NoiseCode> codes(period);
+    CodesOfDraws(NoiseCodes(offsets), periodDraws.data(), period, codes.data());
     // Pixel q >= done takes the offsets of phase (q − done) mod period.
     for (std::int64_t y = target.y; y <= target.Top(); ++y) {
         std::uint64_t q = CanvasIndex(views, target.x, y);

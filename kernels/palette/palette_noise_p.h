@@ -32,9 +32,9 @@ void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const NoiseCode* 
 inline constexpr std::size_t kMaxNoiseLeadPixels = std::size_t{1} << 21;
 
 // Mode 10 with a replay routine. The generator is stepped until its sequence repeats; the
-// offsets of the pixels before that and of one period after it are kept for the next call with
-// the same seed, level and count, and replay applies them over bands of pixels, each band
-// entering the period at its own phase. A call whose draws do not repeat within maxLeadPixels
+// draws of the pixels before that and of one period after it are kept for the next call with
+// the same seed and count, and their codes for the next call with the same level as well;
+// replay applies the codes over bands of pixels, each band entering the period at its own phase. A call whose draws do not repeat within maxLeadPixels
 // pixels runs draw by draw on the calling thread instead. With params.views set, it runs over
 // their target instead of `pixels` (RunNoiseOn).
 void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay,
