@@ -84,6 +84,21 @@ void BM_PalMode(benchmark::State& state, PalMode mode) {
     RunAgainstMemcpy(state, size, [&] { PalKernel(&store.args, kFixedPosX, kFixedPosY, kFixedExtra); });
 }
 
+// Noise with a new Level in every call, as a slider that changes the amount gives it: every
+// call draws afresh from the seed instead of replaying the kept draws of the call before.
+void BM_NoiseNewLevel(benchmark::State& state) {
+    const PictureSize size = SizeOf(state);
+    BenchStore store(size);
+    store.args.Mode = static_cast<std::int32_t>(PalMode::Noise);
+    std::int32_t call = 0;
+    const auto step = [&] {
+        store.args.Level = kLevel + call++ % 2;
+        PalKernel(&store.args, kFixedPosX, kFixedPosY, kFixedExtra);
+    };
+    for (int i = 0; i < kWarmUpCalls; ++i) step();
+    RunAgainstMemcpy(state, size, step);
+}
+
 // One mode through a given table, to set the vector paths against each other.
 void BM_PalTable(benchmark::State& state, PalMode mode, const PalTable* table) {
     const PictureSize size = SizeOf(state);
@@ -93,18 +108,19 @@ void BM_PalTable(benchmark::State& state, PalMode mode, const PalTable* table) {
     RunAgainstMemcpy(state, size, [&] { RunPalMode(*table, store.args, kFixedPosX); });
 }
 
-// Rows "Pal/<mode>_<name>/W/H", "OpenCV/<name>/W/H" and "PalTable/<mode>_<name>_<path>/W/H".
+// Rows "Pal/<mode>_<name>/W/H", "Pal/10_noise_new_level/W/H", "OpenCV/<name>/W/H" and
+// "PalTable/<mode>_<name>_<path>/W/H".
 int RegisterAll() {
     for (const ModeInfo& mode : kPaletteModeInfo) {
         const std::string name = "Pal/" + std::to_string(mode.number) + '_' + std::string(mode.name);
         const auto palMode = static_cast<PalMode>(mode.number);
         benchmark::RegisterBenchmark(name.c_str(), BM_PalMode, palMode)->Apply(PictureSizes);
     }
+    benchmark::RegisterBenchmark("Pal/10_noise_new_level", BM_NoiseNewLevel)->Apply(PictureSizes);
     const std::pair<const char*, const PalTable*> tables[] = {
         {"avx2", HasAvx2() ? &PalTableFor(CpuPath::Avx2) : nullptr}, {"avx512", HasPath(CpuPath::Avx512) ? &PalTableFor(CpuPath::Avx512) : nullptr}};
     for (const ModeInfo& mode : kPaletteModeInfo) {
         const auto palMode = static_cast<PalMode>(mode.number);
-        if (palMode < PalMode::GreyAverage) continue;  // the tone modes, which have AVX-512 routines
         for (const auto& [path, table] : tables)
             if (table != nullptr)
                 benchmark::RegisterBenchmark(

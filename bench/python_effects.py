@@ -138,8 +138,8 @@ def cv2_table():
 
 
 def in_place_cases(cv2, shape, alpha):
-    """(name, ours in place, cv2 into `dst`): cv2 runs with dst the input itself (in place, for
-    which it copies its source first) and with dst a separate array."""
+    """(name, ours into `dst`, cv2 into `dst`): each runs with dst the input itself (in place, for
+    which both copy their source first where the effect needs it) and with dst a separate array."""
     height, width = shape
     centre = (width // 2, height // 2)
     turn = cv2.getRotationMatrix2D(centre, 30, 1.0)
@@ -148,17 +148,17 @@ def in_place_cases(cv2, shape, alpha):
     ring[1, 1] = 0
     kw = {"alpha": alpha}
     return [
-        ("invert", lambda im: scintara.palette(im, "invert", out=im, **kw),
+        ("invert", lambda im, dst: scintara.palette(im, "invert", out=dst, **kw),
          lambda im, dst: cv2.bitwise_not(im, dst=dst)),
-        ("blur 3 x 3", lambda im: scintara.pixel(im, "blur", 8, out=im, **kw),
+        ("blur 3 x 3", lambda im, dst: scintara.pixel(im, "blur", 8, out=dst, **kw),
          lambda im, dst: cv2.filter2D(im, -1, ring, dst=dst)),
-        ("rotate 30 nearest", lambda im: scintara.rotate(im, 30, out=im, **kw),
+        ("rotate 30 nearest", lambda im, dst: scintara.rotate(im, 30, out=dst, **kw),
          lambda im, dst: cv2.warpAffine(im, turn, (width, height), dst=dst, flags=cv2.INTER_NEAREST)),
-        ("rotate 30 smooth", lambda im: scintara.rotate(im, 30, antialias=True, out=im, **kw),
+        ("rotate 30 smooth", lambda im, dst: scintara.rotate(im, 30, antialias=True, out=dst, **kw),
          lambda im, dst: cv2.warpAffine(im, turn, (width, height), dst=dst, flags=cv2.INTER_LINEAR)),
-        ("zoom 2 nearest", lambda im: scintara.magnify(im, 2.0, out=im, **kw),
+        ("zoom 2 nearest", lambda im, dst: scintara.magnify(im, 2.0, out=dst, **kw),
          lambda im, dst: cv2.warpAffine(im, zoom, (width, height), dst=dst, flags=cv2.INTER_NEAREST)),
-        ("zoom 2 smooth", lambda im: scintara.magnify(im, 2.0, antialias=True, out=im, **kw),
+        ("zoom 2 smooth", lambda im, dst: scintara.magnify(im, 2.0, antialias=True, out=dst, **kw),
          lambda im, dst: cv2.warpAffine(im, zoom, (width, height), dst=dst, flags=cv2.INTER_LINEAR)),
     ]
 
@@ -181,7 +181,8 @@ def load_average():
 
 
 def cv2_in_place_table(threads):
-    """All threads of both, in place; cv2 also into a separate array (the harder comparison)."""
+    """All threads of both, in place and into a separate array, each against its like; the last
+    column sets cv2 into a new array against ours in place (the harder comparison)."""
     try:
         import cv2
     except ImportError:
@@ -189,22 +190,23 @@ def cv2_in_place_table(threads):
     cv2.setNumThreads(threads)
     scintara.set_threads(threads)
     baseline = memcpy_seconds(LARGE)
-    print(f"\nIn place at 4000 x 3000 against cv2 {cv2.__version__}, {threads} threads each, calls "
-          f"interleaved; ms, x memcpy of one 32-bit copy ({baseline * 1e3:.2f} ms) in brackets; {load_average()}")
-    print("cv2 in place is dst = the input (cv2 copies its source first, as ours does); 'into new' is a")
-    print("separate dst array, which leaves the input as it was.")
-    print(f"{'channels':14} {'effect':18} {'scintara':>16} {'cv2 in place':>16} {'cv2 into new':>16} "
-          f"{'in place':>9} {'into new':>9}")
+    print(f"\nAt 4000 x 3000 against cv2 {cv2.__version__}, {threads} threads each, calls interleaved; "
+          f"ms, x memcpy of one 32-bit copy ({baseline * 1e3:.2f} ms) in brackets; {load_average()}")
+    print("'in place' is dst = out = the input (where the effect reads other pixels than the one it")
+    print("writes, both copy their source first); 'into new' is a separate array, which leaves the input")
+    print("as it was. Ratios are cv2's time over ours: in place, into new, and cv2 into new over ours in place.")
+    print(f"{'channels':14} {'effect':18} {'ours in place':>16} {'cv2 in place':>16} {'ours into new':>16} "
+          f"{'cv2 into new':>16} {'in place':>9} {'into new':>9} {'new/ours':>9}")
     for channels, alpha in ((3, True), (4, False), (4, True)):
         image = np.random.default_rng(7).integers(0, 256, LARGE + (channels,), dtype=np.uint8)
         out = np.empty_like(image)
         label = f"{channels}" + ("" if channels == 3 else " (alpha)" if alpha else " (spare)")
         for name, ours_call, cv2_call in in_place_cases(cv2, LARGE, alpha):
-            ours, same, apart = interleaved_medians(
-                [lambda: ours_call(image), lambda: cv2_call(image, image), lambda: cv2_call(image, out)])
-            print(f"{label:14} {name:18} {ours * 1e3:8.2f} ({ours / baseline:5.1f}) "
-                  f"{same * 1e3:8.2f} ({same / baseline:5.1f}) {apart * 1e3:8.2f} ({apart / baseline:5.1f}) "
-                  f"{same / ours:9.2f} {apart / ours:9.2f}")
+            ours, same, ours_apart, apart = interleaved_medians(
+                [lambda: ours_call(image, image), lambda: cv2_call(image, image),
+                 lambda: ours_call(image, out), lambda: cv2_call(image, out)])
+            cells = " ".join(f"{t * 1e3:8.2f} ({t / baseline:5.1f})" for t in (ours, same, ours_apart, apart))
+            print(f"{label:14} {name:18} {cells} {same / ours:9.2f} {apart / ours_apart:9.2f} {apart / ours:9.2f}")
     print(load_average())
 
 

@@ -3,6 +3,7 @@
 #include "image/effects.h"
 
 #include <climits>
+#include <memory>
 #include <new>
 #include <type_traits>
 #include <string>
@@ -119,37 +120,98 @@ Plane AsBlueFirst(Plane plane) {
 
 constexpr bool RedFirst4(PixelFormat format) { return format == PixelFormat::Rgbx || format == PixelFormat::Rgba; }
 
+bool SameView(const ConstImageView& a, const ConstImageView& b) {
+    return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.stride == b.stride &&
+           a.format == b.format && a.rows == b.rows;
+}
+
+// The source of a call whose target starts as it (Untouched::Source), as the kernels take it
+// (KernelViews::start): the source itself, or a packed copy of it, made before anything is
+// written, where it shares bytes with the target; nothing to start from when the source is the
+// target's own pixels in the target's format, or when the target keeps its bytes.
+class StartingSource {
+public:
+    StartingSource(const ConstImageView& source, const ImageView& target, Untouched untouched) : view_(source) {
+        if (untouched == Untouched::Target || SameView(source, target)) return;
+        starts_ = true;
+        if (!Overlap(PlaneOf(source), PlaneOf(target))) return;
+        const std::size_t rowBytes = BytesPerPixel(source.format) * static_cast<std::size_t>(source.width);
+        copy_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(source.height));
+        const ImageView packed(copy_->Bytes(), source.width, source.height, rowBytes, source.format);
+        CopyPixels(KernelViews{source.width, source.height, AllFourBytes(PlaneOf(packed)), AllFourBytes(PlaneOf(source))});
+        view_ = packed;
+    }
+    // The picture the call reads.
+    const ConstImageView& View() const { return view_; }
+    // The plane the target starts as; empty when it keeps its bytes.
+    template <class Plane>
+    ConstPlane Start(const Plane& plane) const {
+        return starts_ ? ConstPlane(plane) : ConstPlane{};
+    }
+
+private:
+    ConstImageView view_;
+    bool starts_ = false;
+    std::unique_ptr<ScratchBlock> copy_;
+};
+
+// Runs one kernel that works on its target alone into `target`, which starts as `source`.
+template <class Call>
+void Into(ConstImageView source, ImageView target, Call call) {
+    CheckPair(source, target);
+    const Plane plane = PlaneOf(target);
+    KernelArgs args;
+    args.Width = target.width;
+    args.Height = target.height;
+    WithinMemory([&] {
+        const StartingSource start(source, target, Untouched::Source);
+        KernelViews views{target.width, target.height, plane, {}};
+        views.start = start.Start(PlaneOf(start.View()));
+        call(views, args);
+    });
+}
+
 // Runs one kernel from `source` into `target` (whose bytes the kernel keeps where it writes
 // none), then gives the target's alpha by `rule`: InPass in the same pass, as the kernel's
 // fourth byte; otherwise by a second pass, as the kernel writes no alpha byte itself, so a
 // source that shares memory with the target keeps its alpha for it (its alpha is copied before
 // the first pass when the two overlap).
+//
+// A target that starts as the source (`untouched`) takes its rows of it in the first pass's
+// bands; its alpha is then the source's already where the rule keeps alpha.
 template <class Call>
-void FromSource(ConstImageView source, ImageView target, AlphaRule rule, RedAndBlue channels, Call call) {
-    CheckPair(source, target);
-    ConstPlane from = PlaneOf(source);
+void FromSource(ConstImageView given, ImageView target, AlphaRule rule, RedAndBlue channels, Untouched untouched,
+                Call call) {
+    CheckPair(given, target);
+    const PixelFormat sourceFormat = given.format;
     Plane to = PlaneOf(target);
+    const bool traded = channels == RedAndBlue::Alike && RedFirst4(sourceFormat) && RedFirst4(target.format);
     Pass colours;
-    if (channels == RedAndBlue::Alike && RedFirst4(source.format) && RedFirst4(target.format)) {
-        from = AsBlueFirst(from), to = AsBlueFirst(to);
-        colours.traded = true;
-    }
+    colours.traded = traded;
     KernelArgs args;
     args.Width = target.width;
     args.Height = target.height;
     WithinMemory([&] {
-        if (!HasAlpha(source.format) || !HasAlpha(target.format)) {
-            call(KernelViews{target.width, target.height, to, from}, args, colours);
+        const StartingSource source(given, target, untouched);
+        ConstPlane from = PlaneOf(source.View());
+        if (traded) from = AsBlueFirst(from), to = AsBlueFirst(to);
+        const ConstPlane start = source.Start(from);
+        if (!HasAlpha(sourceFormat) || !HasAlpha(target.format)) {
+            call(KernelViews{target.width, target.height, to, from, FourthByte::Kept, start}, args, colours);
             return;
         }
         if (rule == AlphaRule::InPass) {
-            call(KernelViews{target.width, target.height, AllFourBytes(to), AllFourBytes(from), FourthByte::Written},
+            call(KernelViews{target.width, target.height, AllFourBytes(to), AllFourBytes(from), FourthByte::Written, start},
                  args, colours);
+            return;
+        }
+        if (rule == AlphaRule::Kept && !start.Empty()) {
+            call(KernelViews{target.width, target.height, to, from, FourthByte::Kept, start}, args, colours);
             return;
         }
         // The source's alpha as a grey picture in the kernels' layout, made before anything is written.
         const StagedSource alphaSource(AlphaPlane(from), to);
-        call(KernelViews{target.width, target.height, to, from}, args, colours);
+        call(KernelViews{target.width, target.height, to, from, FourthByte::Kept, start}, args, colours);
         const KernelViews alphaViews{target.width, target.height, AlphaPlane(to), alphaSource.View()};
         switch (rule) {
             case AlphaRule::Kept: CopyPixels(alphaViews); break;
@@ -159,14 +221,19 @@ void FromSource(ConstImageView source, ImageView target, AlphaRule rule, RedAndB
     });
 }
 
-void Palette(ImageView image, PaletteEffect effect, int amount, std::uint32_t noiseSeed) {
+// A palette effect on `image`, or into it from `source` where one is given.
+void Palette(const ConstImageView* source, ImageView image, PaletteEffect effect, int amount, std::uint32_t noiseSeed) {
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Palette);
     const std::int16_t level = Amount(amount);
-    InPlace(image, [&](const KernelViews& views, KernelArgs& args) {
+    const auto run = [&](const KernelViews& views, KernelArgs& args) {
         args.Level = level;
         args.Mode = mode;
         PalKernelOn(views, args, noiseSeed, kFixedPosY, kFixedExtra);
-    });
+    };
+    if (source != nullptr)
+        Into(*source, image, run);
+    else
+        InPlace(image, run);
 }
 
 }  // namespace
@@ -206,15 +273,24 @@ void Apply(ImageView image, ColourEffect effect, Rgb colour, int amount, std::op
 }
 
 void Apply(ImageView image, PaletteEffect effect, int amount) {
-    Palette(image, effect, amount, kFixedPosX);
+    Palette(nullptr, image, effect, amount, kFixedPosX);
 }
 
 void ApplyIncremental(ImageView image, PaletteEffect effect, int amount) {
     rt::RandomSource random;
-    Palette(image, effect, amount, IncrementalPalPosX(static_cast<std::int32_t>(effect), random));
+    Palette(nullptr, image, effect, amount, IncrementalPalPosX(static_cast<std::int32_t>(effect), random));
 }
 
-void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour) {
+void Apply(ConstImageView source, ImageView target, PaletteEffect effect, int amount) {
+    Palette(&source, target, effect, amount, kFixedPosX);
+}
+
+void ApplyIncremental(ConstImageView source, ImageView target, PaletteEffect effect, int amount) {
+    rt::RandomSource random;
+    Palette(&source, target, effect, amount, IncrementalPalPosX(static_cast<std::int32_t>(effect), random));
+}
+
+void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount, Rgb colour, Untouched untouched) {
     const std::int32_t mode = ModeNumber(effect, ModeFamily::Pixel);
     const std::int16_t level = Amount(amount);
     const AlphaRule rule = effect == PixelEffect::Blur                                   ? AlphaRule::InPass
@@ -222,7 +298,7 @@ void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amou
                                                                                           : AlphaRule::Kept;
     std::vector<float> waveTable;
     const RedAndBlue channels = effect == PixelEffect::Blur ? RedAndBlue::Alike : RedAndBlue::Apart;
-    FromSource(source, target, rule, channels, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
+    FromSource(source, target, rule, channels, untouched, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
         args.Level = level;
         args.Tint = pass.Tint(colour);
         args.Mode = mode;
@@ -240,10 +316,10 @@ void Copy(ConstImageView source, ImageView target) {
 }
 
 void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias, Rgb outside,
-            std::optional<Point> centre) {
+            std::optional<Point> centre, Untouched untouched) {
     const std::uint32_t extra = RotateTurn(degrees);
     const RotateMode mode = antiAlias ? RotateMode::SmoothFromPristine : RotateMode::NearestFromPristine;
-    FromSource(source, target, AlphaRule::InPass, RedAndBlue::Alike, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
+    FromSource(source, target, AlphaRule::InPass, RedAndBlue::Alike, untouched, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
         // Uncovered pixels take the outside colour, and no alpha (the tint's fourth byte is 0).
         args.Tint = pass.Tint(outside);
         args.Mode = static_cast<std::int32_t>(mode);
@@ -253,9 +329,9 @@ void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias
 }
 
 void Magnify(ConstImageView source, ImageView target, float factor, bool antiAlias, Rgb outside,
-             std::optional<Point> centre) {
+             std::optional<Point> centre, Untouched untouched) {
     const std::uint32_t zoomTenths = ZoomExtra(factor);
-    FromSource(source, target, AlphaRule::InPass, RedAndBlue::Alike, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
+    FromSource(source, target, AlphaRule::InPass, RedAndBlue::Alike, untouched, [&](const KernelViews& views, KernelArgs& args, Pass pass) {
         args.Tint = pass.Tint(outside);
         args.Mode = static_cast<std::int32_t>(antiAlias ? ZoomMode::SmoothZoom : ZoomMode::NearestZoom);
         const Point c = CentreOr(centre, args);

@@ -23,6 +23,12 @@
 
 namespace scintara::image {
 
+/// Where a call from a source into a target takes the bytes its effect writes none of (a spare
+/// byte, alpha the effect keeps, the pixels an effect leaves, such as the edge effects' border):
+/// the target's own (Target), or the source's (Source), as Copy(source, target) followed by the
+/// call would give, in the effect's own pass over the pictures.
+enum class Untouched : std::uint8_t { Target, Source };
+
 /// A colour by its channels; it has no alpha and no byte order of its own.
 struct Rgb {
     std::uint8_t red = 0;
@@ -69,30 +75,38 @@ void Apply(ImageView image, PaletteEffect effect, int amount = 1);
 /// (the same pattern on every call, different from Apply's); the other effects are the same.
 void ApplyIncremental(ImageView image, PaletteEffect effect, int amount = 1);
 
+/// A palette effect from `source` into `target`, of the same size: the bytes of Copy(source,
+/// target) followed by Apply(target, effect, amount), each pixel copied and changed in one pass.
+/// The two may share memory.
+void Apply(ConstImageView source, ImageView target, PaletteEffect effect, int amount = 1);
+/// The same with the noise of ApplyIncremental.
+void ApplyIncremental(ConstImageView source, ImageView target, PaletteEffect effect, int amount = 1);
+
 /// A neighbourhood effect from `source` into `target`, as clsASMpic::ASM_PixelEffects with
 /// the source as backup and the target as working copy. `amount` (-32768..32767) picks the blur
 /// (1, 2, 4, 8), the wave height or the twist; `colour` is the edge effects' offset and the
 /// colour of what falls outside. Pixels an effect does not write (the border rows of the edge
-/// effects, pictures under 3 x 3) keep the target's bytes.
+/// effects, pictures under 3 x 3) keep the target's bytes, or take the source's (`untouched`).
 void Apply(ConstImageView source, ImageView target, PixelEffect effect, int amount = 1,
-           Rgb colour = {});
+           Rgb colour = {}, Untouched untouched = Untouched::Target);
 
 /// `source` turned by whole `degrees` about `centre` (default width / 2, height / 2) into
 /// `target`, as clsASMpic::ASM_Rotate. Target pixels whose source lies outside the picture take
 /// `outside`; `antiAlias` blends four source pixels. Every target pixel's colour is written,
-/// its spare byte kept. An angle of 0 runs the kernel as 360 does (ASM_Rotate(0) leaves the
-/// picture alone instead): nearest sampling copies the source's colours.
-/// Throws ValueOutOfRange when degrees + 360 leaves 32 bits.
+/// its spare byte kept, or the source's taken (`untouched`). An angle of 0 runs the kernel as
+/// 360 does (ASM_Rotate(0) leaves the picture alone instead): nearest sampling copies the
+/// source's colours. Throws ValueOutOfRange when degrees + 360 leaves 32 bits.
 void Rotate(ConstImageView source, ImageView target, int degrees, bool antiAlias = false,
-            Rgb outside = {}, std::optional<Point> centre = {});
+            Rgb outside = {}, std::optional<Point> centre = {}, Untouched untouched = Untouched::Target);
 
 /// `source` zoomed by `factor` (1 is life size, 2 twice; the kernel counts in tenths, so only
 /// one decimal counts) about `centre` (default width / 2, height / 2) into `target`, as
 /// clsASMpic::ASM_Magnify; `antiAlias` blends four source pixels, and target pixels whose
 /// source lies outside the picture take `outside`. Every target pixel's colour is written, its
-/// spare byte kept. Throws ValueOutOfRange when factor x 10, rounded, leaves 32 bits.
+/// spare byte kept, or the source's taken (`untouched`). Throws ValueOutOfRange when factor x
+/// 10, rounded, leaves 32 bits.
 void Magnify(ConstImageView source, ImageView target, float factor, bool antiAlias = false,
-             Rgb outside = {}, std::optional<Point> centre = {});
+             Rgb outside = {}, std::optional<Point> centre = {}, Untouched untouched = Untouched::Target);
 
 /// Copies the pixels of `source` into `target`, of the same size, converting the byte order and
 /// the row order, in bands on the pool; the two may share memory. Between 4-byte formats the

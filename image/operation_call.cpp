@@ -54,26 +54,42 @@ private:
     std::span<const OperationArgument> arguments_;
 };
 
-using Invoker = void (*)(ConstImageView, ImageView, const BufferArguments&);
+using Invoker = void (*)(ConstImageView, ImageView, const BufferArguments&, Untouched);
 
 // One invoker per operation, in the order of Operation.
 constexpr Invoker kInvokers[] = {
-    [](ConstImageView, ImageView image, const BufferArguments& a) {
-        Apply(image, a.ModeOf<ColourEffect>(0), a.Colour(1), a.Int(2), a.Centre(3),
-              static_cast<std::uint32_t>(a.Whole(4, 0, 4294967295.0)));
+    [](ConstImageView source, ImageView image, const BufferArguments& a, Untouched untouched) {
+        const ColourEffect effect = a.ModeOf<ColourEffect>(0);
+        const int amount = a.Int(2);
+        const auto seed = static_cast<std::uint32_t>(a.Whole(4, 0, 4294967295.0));
+        if (untouched == Untouched::Source) {
+            // Refused before the copy, as the call itself would refuse it.
+            std::uint8_t pixel[4] = {};
+            Apply(ImageView(pixel, 1, 1, sizeof pixel, image.format), effect, a.Colour(1), amount, a.Centre(3), seed);
+            Copy(source, image);
+        }
+        Apply(image, effect, a.Colour(1), amount, a.Centre(3), seed);
     },
-    [](ConstImageView, ImageView image, const BufferArguments& a) { Apply(image, a.ModeOf<PaletteEffect>(0), a.Int(1)); },
-    [](ConstImageView, ImageView image, const BufferArguments& a) {
-        ApplyIncremental(image, a.ModeOf<PaletteEffect>(0), a.Int(1));
+    [](ConstImageView source, ImageView image, const BufferArguments& a, Untouched untouched) {
+        if (untouched == Untouched::Source)
+            Apply(source, image, a.ModeOf<PaletteEffect>(0), a.Int(1));
+        else
+            Apply(image, a.ModeOf<PaletteEffect>(0), a.Int(1));
     },
-    [](ConstImageView source, ImageView target, const BufferArguments& a) {
-        Apply(source, target, a.ModeOf<PixelEffect>(0), a.Int(1), a.Colour(2));
+    [](ConstImageView source, ImageView image, const BufferArguments& a, Untouched untouched) {
+        if (untouched == Untouched::Source)
+            ApplyIncremental(source, image, a.ModeOf<PaletteEffect>(0), a.Int(1));
+        else
+            ApplyIncremental(image, a.ModeOf<PaletteEffect>(0), a.Int(1));
     },
-    [](ConstImageView source, ImageView target, const BufferArguments& a) {
-        Rotate(source, target, a.Int(0), a.Flag(1), a.Colour(2), a.Centre(3));
+    [](ConstImageView source, ImageView target, const BufferArguments& a, Untouched untouched) {
+        Apply(source, target, a.ModeOf<PixelEffect>(0), a.Int(1), a.Colour(2), untouched);
     },
-    [](ConstImageView source, ImageView target, const BufferArguments& a) {
-        Magnify(source, target, a.Float(0), a.Flag(1), a.Colour(2), a.Centre(3));
+    [](ConstImageView source, ImageView target, const BufferArguments& a, Untouched untouched) {
+        Rotate(source, target, a.Int(0), a.Flag(1), a.Colour(2), a.Centre(3), untouched);
+    },
+    [](ConstImageView source, ImageView target, const BufferArguments& a, Untouched untouched) {
+        Magnify(source, target, a.Float(0), a.Flag(1), a.Colour(2), a.Centre(3), untouched);
     },
 };
 static_assert(std::size(kInvokers) == kOperationCount, "one invoker per operation");
@@ -121,8 +137,9 @@ void Apply(ImageView image, Operation operation, std::span<const OperationArgume
     Apply(image, image, operation, arguments);
 }
 
-void Apply(ConstImageView source, ImageView target, Operation operation, std::span<const OperationArgument> arguments) {
-    kInvokers[static_cast<std::size_t>(operation)](source, target, BufferArguments(operation, arguments));
+void Apply(ConstImageView source, ImageView target, Operation operation, std::span<const OperationArgument> arguments,
+           Untouched untouched) {
+    kInvokers[static_cast<std::size_t>(operation)](source, target, BufferArguments(operation, arguments), untouched);
 }
 
 void Apply(ConstImageView source, ImageView target, const Placement& place, Operation operation,

@@ -21,8 +21,11 @@ using OperationArgument = std::variant<std::monostate, double, Rgb, Point>;
 /// for a whole number that is not whole or lies outside what its function can take.
 void Apply(ImageView image, Operation operation, std::span<const OperationArgument> arguments);
 /// The same from `source` into `target`, for the operations that read a source (pixel effects,
-/// rotation, magnifier); the others work on `target` alone.
-void Apply(ConstImageView source, ImageView target, Operation operation, std::span<const OperationArgument> arguments);
+/// rotation, magnifier); the others work on `target` alone. With Untouched::Source the target
+/// starts as the source: the result is that of Copy(source, target) followed by the call, the
+/// copy made in the effect's own pass where the effect has one.
+void Apply(ConstImageView source, ImageView target, Operation operation, std::span<const OperationArgument> arguments,
+           Untouched untouched = Untouched::Target);
 
 /// The rectangle `place` asks for of `operation`'s whole-picture result on the picture that
 /// `source` is part of, into `target` (regions.h): for the pixel, rotation and magnifier

@@ -1,4 +1,5 @@
-// The pool behind ForEachBand: oneTBB, in an arena of the set thread count. oneTBB was chosen
+// The pool behind ForEachBand: oneTBB, in an arena of the threads a call runs on (the set thread
+// count, or fewer where a small job measured faster on fewer). oneTBB was chosen
 // over OpenMP on measurement: its idle workers sleep instead of spinning, so a region on a busy
 // machine does not wait for a spinning thread that lost its core. A build without oneTBB (the
 // WebAssembly one) runs the bands one after another on the calling thread: every band's result
@@ -18,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 #include "kernels/threads.h"
@@ -27,17 +29,15 @@ namespace scintara {
 #if SCINTARA_WITH_TBB
 namespace {
 
-// The arena for the current thread count, made again when the count changes. Callers keep a
-// reference while they run, so a change during a call does not pull it away.
+// One arena per thread count a call has used (the set count, and the levels of measured splits
+// below it), so that a split over a few threads wakes no more than those. Callers keep a
+// reference while they run, so that nothing pulls an arena away during a call.
 std::shared_ptr<tbb::task_arena> ArenaFor(int threads) {
     static std::mutex guard;
-    static std::shared_ptr<tbb::task_arena> arena;
-    static int arenaThreads = 0;
+    static std::map<int, std::shared_ptr<tbb::task_arena>> arenas;
     std::lock_guard lock(guard);
-    if (arena == nullptr || arenaThreads != threads) {
-        arena = std::make_shared<tbb::task_arena>(threads);
-        arenaThreads = threads;
-    }
+    std::shared_ptr<tbb::task_arena>& arena = arenas[threads];
+    if (arena == nullptr) arena = std::make_shared<tbb::task_arena>(threads);
     return arena;
 }
 
@@ -46,53 +46,95 @@ std::shared_ptr<tbb::task_arena> ArenaFor(int threads) {
 
 namespace {
 
-// A kind's slower choice runs again every kCloseRaceEvery calls while it takes less than
-// kCloseRace times the faster one's time, else every kFarRaceEvery calls.
+// Another level runs again kCloseRaceEvery calls after it was last counted while it took less
+// than kCloseRace times the fastest level's time, else kFarRaceEvery calls after.
 constexpr std::uint32_t kCloseRaceEvery = 256;
 constexpr std::uint32_t kFarRaceEvery = 2048;
 constexpr double kCloseRace = 2.0;
-// Each new time moves a kind's mean by this share of the difference.
+// Each new time moves a level's mean by this share of the difference; a time counts as at most
+// kMostOverMean times the mean, so that one call held up by the machine (a thread that lost its
+// core for milliseconds) cannot make a level look slow for thousands of calls.
 constexpr double kNewTimeWeight = 0.25;
+constexpr double kMostOverMean = 2.0;
 
 std::atomic<bool> measuredSplit{true};
 
-// Every kind's measurements, by key and size class.
+// Every kind's measurements, by key, size class and most threads.
 struct Histories {
     std::mutex guard;
-    std::map<std::pair<const void*, int>, SplitHistory> byKind;
+    std::map<std::tuple<const void*, int, int>, SplitHistory> byKind;
 };
 Histories& AllHistories() {
     static Histories histories;
     return histories;
 }
 
-void Blend(double& mean, double sample) { mean = mean == 0 ? sample : mean + (sample - mean) * kNewTimeWeight; }
+// The level of the most threads up to `threads`.
+int LevelAtMost(int threads, int maxThreads) {
+    int level = 0;
+    while (level + 1 < SplitLevelCount(maxThreads) && SplitLevelThreads(level + 1, maxThreads) <= threads) ++level;
+    return level;
+}
 
 }  // namespace
 
-int ChooseBands(const SplitHistory& history, int sizeBands, int maxBands, std::size_t pixels) {
-    if (maxBands <= 1) return 1;
-    if (history.calls == 0) return std::clamp(sizeBands, 1, maxBands);
-    const bool wholeKnown = history.wholeNsPerPixel > 0, splitKnown = history.splitNsPerPixel > 0;
-    // The size rule's bands where it splits (bands of its own kind of work), else as many as
-    // the measured time fills with bands of kMinBandNs.
-    int bands = sizeBands > 1 ? std::min(sizeBands, maxBands) : 0;
-    if (wholeKnown) {
-        const double wholeNs = history.wholeNsPerPixel * static_cast<double>(pixels);
-        if (wholeNs < 2 * kMinBandNs) return 1;
-        if (bands == 0) bands = static_cast<int>(std::min(static_cast<double>(maxBands), wholeNs / kMinBandNs));
+int SplitLevelCount(int maxThreads) {
+    if (maxThreads <= 1) return 1;
+    return std::min(kSplitLevels, 1 + static_cast<int>(std::bit_width(static_cast<unsigned>(maxThreads - 1))));
+}
+
+int SplitLevelThreads(int level, int maxThreads) {
+    return level + 1 >= SplitLevelCount(maxThreads) ? std::max(maxThreads, 1) : 1 << level;
+}
+
+int ChooseThreads(const SplitHistory& history, int sizeThreads, int maxThreads, std::size_t pixels) {
+    if (maxThreads <= 1) return 1;
+    if (history.calls == 0) return SplitLevelThreads(LevelAtMost(sizeThreads, maxThreads), maxThreads);
+    const double* const ns = history.nsPerPixel;
+    if (ns[0] > 0 && ns[0] * static_cast<double>(pixels) < 2 * kMinBandNs) return 1;
+    const int levels = SplitLevelCount(maxThreads);
+    const int last = history.lastLevel < levels ? history.lastLevel : -1;
+    const auto threadsOf = [&](int level) { return SplitLevelThreads(level, maxThreads); };
+    // Every level runs until it has a time: the last call's first (its first call paid for the
+    // switch), then the calling thread alone, then from the most threads down.
+    if (last >= 0 && ns[last] == 0) return threadsOf(last);
+    if (ns[0] == 0) return 1;
+    for (int level = levels - 1; level > 0; --level)
+        if (ns[level] == 0) return threadsOf(level);
+    int fastest = 0;
+    for (int level = 1; level < levels; ++level)
+        if (ns[level] < ns[fastest]) fastest = level;
+    // A slower level runs again for two calls once its time is old: the first pays for the
+    // switch and is not counted, the second is. Of several, the last call's (its second call),
+    // else the one counted longest ago.
+    const auto age = [&](int level) { return history.calls - history.countedAt[level]; };
+    const auto due = [&](int level) {
+        return level != fastest && age(level) >= (ns[level] < kCloseRace * ns[fastest] ? kCloseRaceEvery : kFarRaceEvery);
+    };
+    if (last >= 0 && due(last)) return threadsOf(last);
+    int oldest = -1;
+    for (int level = 0; level < levels; ++level)
+        if (due(level) && (oldest < 0 || age(level) > age(oldest))) oldest = level;
+    return threadsOf(oldest >= 0 ? oldest : fastest);
+}
+
+void CountCall(SplitHistory& history, int level, double nsPerPixel) {
+    if (level < 0 || level >= kSplitLevels) return;
+    // A call of another level than the one before it pays for the switch: a split wakes the
+    // pool's sleeping threads, a call on fewer threads reads what other cores' caches hold.
+    if (history.lastLevel == level) {
+        double& mean = history.nsPerPixel[level];
+        // A time older than a close race's round (a level run again after a pause) is replaced:
+        // the machine's load may have changed since.
+        const bool old = history.calls - history.countedAt[level] >= kCloseRaceEvery;
+        if (mean == 0 || old)
+            mean = nsPerPixel;
+        else
+            mean += (std::min(nsPerPixel, kMostOverMean * mean) - mean) * kNewTimeWeight;
+        history.countedAt[level] = history.calls;
     }
-    if (bands < 2) return 1;
-    if (!splitKnown) return bands;
-    if (!wholeKnown) return 1;
-    const bool splitFaster = history.splitNsPerPixel < history.wholeNsPerPixel;
-    const double ratio = splitFaster ? history.wholeNsPerPixel / history.splitNsPerPixel
-                                     : history.splitNsPerPixel / history.wholeNsPerPixel;
-    // The slower choice runs for the last two calls of each round: the first pays for the
-    // switch (threads waking, or caches of other cores) and is not counted, the second is.
-    const std::uint32_t every = ratio < kCloseRace ? kCloseRaceEvery : kFarRaceEvery;
-    const bool slowerNow = history.calls % every >= every - 2;
-    return splitFaster != slowerNow ? bands : 1;
+    history.lastLevel = static_cast<std::int8_t>(level);
+    ++history.calls;
 }
 
 void SetMeasuredSplit(bool on) { measuredSplit.store(on, std::memory_order_relaxed); }
@@ -108,35 +150,31 @@ namespace detail {
 
 int SizeClassOf(std::size_t pixels) { return static_cast<int>(std::bit_width(pixels)); }
 
-BandPlan PlanBands(const SplitKind& kind, int count, std::size_t itemPixels, std::size_t minBandPixels) {
+SplitPlan PlanSplit(const SplitKind& kind, int count, std::size_t itemPixels, std::size_t minBandPixels) {
     const int threads = ThreadCount();
-    if (threads <= 1 || count <= 1) return {1, false};
-    const int sizeBands = BandCount(count, itemPixels, minBandPixels);
-    const int maxBands = std::min(threads, count);
+    if (threads <= 1 || count <= 1) return {1, 1, 0, false};
+    const int sizeThreads = BandCount(count, itemPixels, minBandPixels);
+    const int maxThreads = std::min(threads, count);
     // A job that the size rule splits over every thread has bands of minBandPixels or more:
     // nothing to learn.
-    if (!MeasuredSplit() || sizeBands >= maxBands) return {sizeBands, false};
+    if (!MeasuredSplit() || sizeThreads >= maxThreads) return {sizeThreads, maxThreads, 0, false};
     Histories& histories = AllHistories();
     std::lock_guard lock(histories.guard);
-    const SplitHistory& history = histories.byKind[{kind.key, kind.sizeClass}];
+    const SplitHistory& history = histories.byKind[{kind.key, kind.sizeClass, maxThreads}];
     const std::size_t pixels = static_cast<std::size_t>(count) * itemPixels;
     // Work that takes less than one band's worth never splits: no need to time it again.
-    if (history.wholeNsPerPixel > 0 && history.wholeNsPerPixel * static_cast<double>(pixels) < kMinBandNs) return {1, false};
-    return {ChooseBands(history, sizeBands, maxBands, pixels), true};
+    if (history.nsPerPixel[0] > 0 && history.nsPerPixel[0] * static_cast<double>(pixels) < kMinBandNs)
+        return {1, maxThreads, 0, false};
+    const int chosen = ChooseThreads(history, sizeThreads, maxThreads, pixels);
+    return {chosen, maxThreads, LevelAtMost(chosen, maxThreads), true};
 }
 
-void RecordJob(const SplitKind& kind, bool split, std::size_t pixels, std::chrono::nanoseconds elapsed) {
+void RecordJob(const SplitKind& kind, const SplitPlan& plan, std::size_t pixels, std::chrono::nanoseconds elapsed) {
     if (pixels == 0) return;
     const double nsPerPixel = static_cast<double>(std::max<std::int64_t>(elapsed.count(), 1)) / static_cast<double>(pixels);
     Histories& histories = AllHistories();
     std::lock_guard lock(histories.guard);
-    SplitHistory& history = histories.byKind[{kind.key, kind.sizeClass}];
-    // A call that made another choice than the one before it pays for the switch: a split
-    // wakes the pool's sleeping threads, a whole call reads what other cores' caches hold.
-    const std::int8_t choice = split ? 1 : 0;
-    if (history.lastChoice == choice) Blend(split ? history.splitNsPerPixel : history.wholeNsPerPixel, nsPerPixel);
-    history.lastChoice = choice;
-    ++history.calls;
+    CountCall(histories.byKind[{kind.key, kind.sizeClass, plan.maxThreads}], plan.level, nsPerPixel);
 }
 
 }  // namespace detail
@@ -150,14 +188,15 @@ int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels) {
                                                    static_cast<std::size_t>(count)}));
 }
 
-void RunBands(int count, int bands, BandFunction band, void* context) {
+void RunBands(int count, int bands, BandFunction band, void* context, int threads) {
     const auto first = [&](int b) { return static_cast<int>(static_cast<long long>(count) * b / bands); };
 #if SCINTARA_WITH_TBB
-    const std::shared_ptr<tbb::task_arena> arena = ArenaFor(ThreadCount());
+    const std::shared_ptr<tbb::task_arena> arena = ArenaFor(threads > 0 ? threads : ThreadCount());
     arena->execute([&] {
         tbb::parallel_for(0, bands, [&](int b) { band(context, first(b), first(b + 1)); });
     });
 #else
+    (void)threads;
     for (int b = 0; b < bands; ++b) band(context, first(b), first(b + 1));
 #endif
 }

@@ -107,6 +107,12 @@ struct KernelViews {
     // neighbours' (ties to even). Kept: the engine's way, where the rotation and the zoom keep
     // the target's fourth byte and the blur sums it as a fourth lane. Other modes ignore it.
     FourthByte fourth = FourthByte::Kept;
+    // When set, the picture the target starts as (the buffer API's call into a separate
+    // picture), of the target's rectangle and sharing no byte with it: each band copies its
+    // rows of it into the target, all four bytes of a pixel, before the routines write them, so
+    // that the bytes they write none of are its bytes, with no pass of its own. A kernel that
+    // writes some rows only copies the others itself.
+    ConstPlane start;
 };
 
 // The store's copies 1 (pristine), 2 (working) and 3 (backup) as planes of the record's

@@ -167,6 +167,9 @@ ByteRange RangeOf(const ConstPlane& plane) {
 // The staged copy's chunk: a share of a core's second-level cache.
 constexpr std::size_t kChunkBytes = 256u << 10;
 
+// Pixels that CopyRows converts at a time between two layouts.
+constexpr std::size_t kCopyPiecePixels = 512;
+
 }  // namespace
 
 const PixelMoves& PixelMovesFor(CpuPath path) { return CachedTable<PixelMoves, &MakePixelMoves>(path); }
@@ -271,9 +274,60 @@ void StagedTarget::Store() const {
     if (scratch_ != nullptr) ConvertRows<false>(caller_, plane_);
 }
 
+void CopyRows(const ConstPlane& source, const Plane& target, std::int64_t first, std::int64_t last) {
+    const auto width = static_cast<std::size_t>(target.width);
+    const std::size_t columnBytes = BytesPerPixel(source.layout) * static_cast<std::size_t>(target.x - source.x);
+    // Layouts whose store gives back every byte that their load read: the rows copy as bytes.
+    const bool asBytes = source.layout == target.layout && source.layout != PixelLayout::Bgra &&
+                         source.layout != PixelLayout::Rgba && source.layout != PixelLayout::AlphaGrey;
+    const PixelMoves& moves = BestMoves();
+    const PixelMove load = moves.load[static_cast<std::size_t>(source.layout)];
+    const PixelMove store = moves.store[static_cast<std::size_t>(target.layout)];
+    for (std::int64_t y = first; y <= last; ++y) {
+        const std::uint8_t* from = source.Row(y) + columnBytes;
+        std::uint8_t* to = target.Row(y);
+        if (asBytes) {
+            std::memcpy(to, from, width * BytesPerPixel(target.layout));
+            continue;
+        }
+        // Through a few Bgrx pixels at a time, which stay in the first-level cache.
+        alignas(64) std::uint8_t pixels[4 * kCopyPiecePixels];
+        for (std::size_t done = 0; done < width; done += kCopyPiecePixels) {
+            const std::size_t n = std::min(kCopyPiecePixels, width - done);
+            load(from + BytesPerPixel(source.layout) * done, pixels, n);
+            store(pixels, to + BytesPerPixel(target.layout) * done, n);
+        }
+    }
+}
+
+void CopyStartRows(const ConstPlane& start, const Plane& target, std::int64_t first, std::int64_t last) {
+    if (start.Empty()) return;
+    const auto allFour = [](auto plane) {
+        if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
+        if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
+        return plane;
+    };
+    CopyRows(allFour(start), allFour(target), first, last);
+}
+
+void CopyStart(const KernelViews& views) {
+    if (views.start.Empty() || views.target.Empty()) return;
+    const Plane& target = views.target;
+    ForEachBand(target.height, static_cast<std::size_t>(target.width), kCheapBandPixels, [&](int first, int last) {
+        CopyStartRows(views.start, target, std::int64_t{target.y} + first, std::int64_t{target.y} + (last - 1));
+    });
+}
+
 void CopyPixels(const KernelViews& views) {
     const Plane& target = views.target;
     if (target.Empty() || views.source.Empty()) return;
+    if (!Overlap(views.source, target)) {
+        ForEachBand(target.height, static_cast<std::size_t>(target.width), kCheapBandPixels, [&](int first, int last) {
+            CopyRows(views.source, target, std::int64_t{target.y} + first, std::int64_t{target.y} + (last - 1));
+        });
+        return;
+    }
+    // A source that shares bytes with the target is copied whole before any row is written.
     const StagedSource source(views.source, target);
     const auto width = static_cast<std::size_t>(target.width);
     ReserveStagedChunks(target, FourthByte::Written);

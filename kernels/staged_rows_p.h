@@ -90,15 +90,26 @@ std::int32_t StagedChunkRows(const Plane& plane);
 // nothing for a target that WritesAsIs.
 void ReserveStagedChunks(const Plane& target, FourthByte fourth);
 
+// Copies canvas rows first..last of `start` (KernelViews::start) into `target`, all four bytes
+// of a pixel, alpha as any fourth byte; nothing when `start` is empty.
+void CopyStartRows(const ConstPlane& start, const Plane& target, std::int64_t first, std::int64_t last);
+// The same over the whole target of `views`, in bands on the pool.
+void CopyStart(const KernelViews& views);
+
 // Calls work(rows) over chunks of rows first..last of `target`, each a Bgrx plane (staged
-// where needed, written back after `work`).
+// where needed, written back after `work`), each chunk's rows first copied from `start` when
+// it is given (KernelViews::start).
 template <class Work>
 void ForEachStagedChunk(const Plane& target, std::int32_t first, std::int32_t last, FourthByte fourth, Work&& work,
-                        RowCover cover = RowCover::Part) {
-    const std::int32_t chunk = WritesAsIs(target.layout, fourth) ? last - first + 1 : StagedChunkRows(target);
+                        RowCover cover = RowCover::Part, const ConstPlane& start = {}) {
+    const bool asIs = WritesAsIs(target.layout, fourth);
+    // A target written as it lies still takes its start in chunks, which stay in the cache
+    // for the routines.
+    const std::int32_t chunk = asIs && start.Empty() ? last - first + 1 : StagedChunkRows(target);
     // Counted in 64 bits: the last row may be the canvas's largest number.
     for (std::int64_t from = first; from <= last; from += chunk) {
         const auto to = static_cast<std::int32_t>(std::min<std::int64_t>(from + chunk - 1, last));
+        CopyStartRows(start, target, from, to);
         const StagedRows rows(target, static_cast<std::int32_t>(from), to, fourth, cover);
         work(rows.Rows());
         rows.Store();
@@ -150,5 +161,9 @@ private:
 // Copies the pixels of the source of `views` into the target at the same canvas places, over
 // the target (which the source covers), converting layouts, in bands on the pool.
 void CopyPixels(const KernelViews& views);
+// The same for canvas rows first..last of the target, on the calling thread, from a source
+// that shares no byte with them: what the store of the target's layout writes of the source's
+// pixels loaded into Bgrx (the alpha of Bgra and Rgba targets is kept, AlphaGrey takes blue).
+void CopyRows(const ConstPlane& source, const Plane& target, std::int64_t first, std::int64_t last);
 
 }  // namespace scintara

@@ -64,18 +64,20 @@ bool SharesMemory(const py::array& a, const py::array& b);
 /// the format has a spare byte).
 enum class EffectKind { OnTarget, FromSource, Covering };
 
-/// The effect's result for `image`, in `out` or a new array. `effect(source, target)` runs with
-/// the GIL released, reading the image and writing the result in their own memory where their
-/// layouts allow, and through C-ordered copies, also made with the GIL released, where they do
-/// not. A call the effect refuses leaves `out` as it was: the effect is first tried on one pixel
-/// of the same format, which refuses what the whole picture would, before anything is written.
+/// The effect's result for `image`, in `out` or a new array. `effect(source, target, untouched)`
+/// runs with the GIL released, reading the image and writing the result in their own memory
+/// where their layouts allow, and through C-ordered copies, also made with the GIL released,
+/// where they do not; a target that must start as the image (`untouched` Source) takes it in the
+/// effect's own pass. A call the effect refuses leaves `out` as it was: the effect is first tried
+/// on one pixel of the same format, which refuses what the whole picture would, before anything
+/// is written.
 template <class Effect>
 py::array Run(const py::array& image, const py::object& out, image::PixelFormat format, EffectKind kind,
               Effect effect) {
     {
         std::uint8_t pixel[4] = {};
         const image::ImageView one(pixel, 1, 1, sizeof pixel, format);
-        effect(one, one);
+        effect(one, one, image::Untouched::Target);
     }
     py::array result = out.is_none() ? EmptyLike(image) : CheckOut(image, out);
     const bool inPlace = !out.is_none() && SamePixels(result, image);
@@ -100,8 +102,8 @@ py::array Run(const py::array& image, const py::object& out, image::PixelFormat 
     }
     py::gil_scoped_release released;
     if (packIn) (*packIn)();
-    if (startsAsImage) image::Copy(*source, *target);
-    effect(inPlace ? image::ConstImageView(*target) : *source, *target);
+    effect(inPlace ? image::ConstImageView(*target) : *source, *target,
+           startsAsImage ? image::Untouched::Source : image::Untouched::Target);
     if (unpackOut) (*unpackOut)();
     return result;
 }

@@ -257,8 +257,8 @@ void AddOperations(py::module_& module, py::object engine) {
                 return part;
             }
             py::array result = Run(image, out, format, kind,
-                                   [&](image::ConstImageView source, image::ImageView target) {
-                                       image::Apply(source, target, operation.id, arguments);
+                                   [&](image::ConstImageView source, image::ImageView target, image::Untouched untouched) {
+                                       image::Apply(source, target, operation.id, arguments, untouched);
                                    });
             WarnIfItChangesNothing(operation, mode, amount.value_or(1));
             return result;

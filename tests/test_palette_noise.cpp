@@ -4,9 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
+#include <thread>
 
+#include "image/effects.h"
 #include "kernels/palette/palette_noise_p.h"
 #include "tests/test_palette_support.h"
+#include "tests/thread_counts.h"
 
 namespace scintara::testing {
 
@@ -122,6 +127,43 @@ TEST_P(PalNoiseLong, LargePicturesMatchTheLiteralFormulaThroughout) {
 INSTANTIATE_TEST_SUITE_P(Pal, PalNoiseLong, ::testing::ValuesIn(PalPaths()),
                          [](const ::testing::TestParamInfo<PalPath>& info) { return info.param.name; });
 
+// A long picture given as a view, in either row order, with rows back to back or apart, moves
+// each pixel by the draws of its place in bottom-up order, past the point where they repeat, on
+// one thread and on several; the bytes between rows stay.
+TEST(PalNoise, LongViewsOfEitherRowOrderAndAnyStrideMatchTheLiteralFormula) {
+    constexpr int kWidth = 331, kHeight = 330;
+    const TestStore canvas = PatternStore(kWidth, kHeight);
+    const std::vector<std::uint8_t> expected = NoiseOracle(canvas.Copy(2), 9, kPalEffectsSeed);
+    constexpr std::size_t kRowBytes = 4 * kWidth;
+    for (const image::RowOrder order : {image::RowOrder::TopDown, image::RowOrder::BottomUp})
+        for (const std::size_t padding : {std::size_t{0}, std::size_t{12}})
+            for (const int threads : {1, 4}) {
+                const std::size_t stride = kRowBytes + padding;
+                std::vector<std::uint8_t> bytes(stride * kHeight, 0x5A);
+                const auto row = [&](int fromBottom) {
+                    const int inMemory = order == image::RowOrder::TopDown ? kHeight - 1 - fromBottom : fromBottom;
+                    return bytes.data() + static_cast<std::size_t>(inMemory) * stride;
+                };
+                const std::vector<std::uint8_t> start = canvas.Copy(2);
+                for (int y = 0; y < kHeight; ++y) std::memcpy(row(y), start.data() + y * kRowBytes, kRowBytes);
+                {
+                    ScopedThreadCount scope(threads);
+                    image::Apply(image::ImageView(bytes.data(), kWidth, kHeight, stride, image::PixelFormat::Bgrx, order),
+                                 image::PaletteEffect::Noise, 9);
+                }
+                std::vector<std::uint8_t> got(expected.size());
+                bool gapsKept = true;
+                for (int y = 0; y < kHeight; ++y) {
+                    std::memcpy(got.data() + y * kRowBytes, row(y), kRowBytes);
+                    gapsKept = gapsKept && std::all_of(row(y) + kRowBytes, row(y) + stride, [](std::uint8_t b) { return b == 0x5A; });
+                }
+                const std::string name = std::string(order == image::RowOrder::TopDown ? "top-down" : "bottom-up") +
+                                         ", padding " + std::to_string(padding) + ", threads " + std::to_string(threads);
+                ASSERT_EQ(got, expected) << name;
+                EXPECT_TRUE(gapsKept) << name;
+            }
+}
+
 // The offsets kept from one call serve the next only with the same seed, level and pixel
 // count: calls that change one of them in turn each still match the formula.
 TEST(PalNoise, KeptOffsetsServeOnlyTheirOwnSeedLevelAndCount) {
@@ -138,6 +180,31 @@ TEST(PalNoise, KeptOffsetsServeOnlyTheirOwnSeedLevelAndCount) {
         RunNoise(store, call.level, call.seed);
         ASSERT_EQ(store.Copy(2), expected) << call.width << " x " << call.height << ", level " << call.level;
     }
+}
+
+// Calls on threads at once, each with its own level on its own long picture and the same seed,
+// share the kept draws and each still gives the formula's bytes.
+TEST(PalNoise, CallsOnThreadsAtOnceWithTheirOwnLevelsMatchTheFormula) {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    GTEST_SKIP() << "this WebAssembly build has no threads";
+#endif
+    const int levels[] = {1, 2, 3, -4};
+    const TestStore start = PatternStore(331, 330);
+    std::vector<std::vector<std::uint8_t>> expected, got(std::size(levels));
+    for (int level : levels) expected.push_back(NoiseOracle(start.Copy(2), level, kPalEffectsSeed));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < std::size(levels); ++i)
+        threads.emplace_back([&, i] {
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                TestStore store = start;
+                store.args.Pixels = store.Bytes().data();
+                RunNoise(store, levels[i], kPalEffectsSeed);
+                got[i] = store.Copy(2);
+                if (got[i] != expected[i]) return;  // the first that differs is kept
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    for (std::size_t i = 0; i < std::size(levels); ++i) EXPECT_EQ(got[i], expected[i]) << "level " << levels[i];
 }
 
 // A call whose draws do not repeat within the pixels it may keep runs draw by draw.

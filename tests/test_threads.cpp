@@ -145,33 +145,128 @@ TEST(ForEachBand, OneThreadRunsLargeJobsOnTheCallingThread) {
     EXPECT_EQ(bands[0].thread, std::this_thread::get_id());
 }
 
-// The measured split, from the histories of earlier calls: a job of 309,400 pixels (the viewer's
-// photograph) on up to 15 bands, whose size rule gives 1 band or 4.
-TEST(ChooseBands, LearnsEachChoiceThenTakesTheFaster) {
-    constexpr std::size_t kPixels = 476 * 650;
-    constexpr double kSlow = 0.6, kFast = 0.2;  // ns per pixel: 186 and 62 microseconds
+TEST(SplitLevels, OneTwoFourEightThenTheMostThreads) {
+    const std::pair<int, std::vector<int>> cases[] = {
+        {1, {1}}, {2, {1, 2}}, {3, {1, 2, 3}}, {4, {1, 2, 4}}, {5, {1, 2, 4, 5}},
+        {15, {1, 2, 4, 8, 15}}, {16, {1, 2, 4, 8, 16}}, {200, {1, 2, 4, 8, 16, 32, 64, 200}},
+    };
+    for (const auto& [most, expected] : cases) {
+        std::vector<int> threads;
+        for (int level = 0; level < SplitLevelCount(most); ++level) threads.push_back(SplitLevelThreads(level, most));
+        EXPECT_EQ(threads, expected) << "up to " << most << " threads";
+    }
+}
+
+// The measured split, from synthetic histories of earlier calls: a job of 309,400 pixels (the
+// viewer's photograph) on up to 15 threads (levels 1, 2, 4, 8, 15), whose size rule gives 1
+// band or 4.
+constexpr std::size_t kPhotoPixels = 476 * 650;
+
+// A history of `calls` calls whose last ran `last`, with the level times `ns` (1, 2, 4, 8 and
+// 15 threads; 0 untimed), each counted on the call before the next one.
+SplitHistory History(std::vector<double> ns, std::uint32_t calls, int last) {
+    SplitHistory history;
+    for (std::size_t level = 0; level < ns.size(); ++level) {
+        history.nsPerPixel[level] = ns[level];
+        if (ns[level] > 0) history.countedAt[level] = calls - 1;
+    }
+    history.calls = calls;
+    history.lastLevel = static_cast<std::int8_t>(last);
+    return history;
+}
+
+TEST(ChooseThreads, TimesEveryLevelThenTakesTheFastest) {
+    constexpr double kWhole = 0.6;  // ns per pixel: 186 microseconds on the calling thread
     struct Case {
         const char* what;
         SplitHistory history;
-        int sizeBands, maxBands, bands;
+        int sizeThreads, maxThreads, threads;
     };
     const Case cases[] = {
         {"first call: the size rule", {}, 4, 15, 4},
         {"first call, size rule whole", {}, 1, 15, 1},
-        {"one band at most", {kSlow, kFast, 9, 1}, 4, 1, 1},
-        {"split timed, whole not yet", {0, kFast, 2, 1}, 4, 15, 1},
-        {"whole timed, split not yet: bands of 10 us", {kSlow, 0, 2, 0}, 1, 15, 15},
-        {"whole timed, split not yet: the size rule's bands", {kSlow, 0, 2, 0}, 4, 15, 4},
-        {"whole timed at under two bands' worth", {0.05, 0, 2, 0}, 4, 15, 1},
-        {"split faster", {kSlow, kFast, 10, 1}, 4, 15, 4},
-        {"whole faster", {kFast, kSlow, 10, 0}, 4, 15, 1},
-        {"split faster by under 2x: whole for the last two calls of 256", {kSlow, 0.4, 254, 1}, 4, 15, 1},
-        {"... and the split again after them", {kSlow, 0.4, 256, 0}, 4, 15, 4},
-        {"split faster by 3x: whole for the last two calls of 2048 only", {kSlow, kFast, 254, 1}, 4, 15, 4},
-        {"... there", {kSlow, kFast, 2046, 1}, 4, 15, 1},
-        {"whole faster by 3x: split for the last two calls of 2048", {kFast, kSlow, 2047, 1}, 4, 15, 4},
+        {"first call, the size rule's 5 taken down to a level", {}, 5, 15, 4},
+        {"one thread at most", History({kWhole, 0.1}, 9, 1), 4, 1, 1},
+        {"the last call's level again until it is timed", History({}, 1, 2), 4, 15, 4},
+        {"then the calling thread alone", History({0, 0, 0.2}, 2, 2), 4, 15, 1},
+        {"then the most threads", History({kWhole, 0, 0.2}, 4, 0), 4, 15, 15},
+        {"then down from there", History({kWhole, 0, 0.2, 0, 0.15}, 6, 4), 4, 15, 8},
+        {"... to two", History({kWhole, 0, 0.2, 0.12, 0.15}, 8, 3), 4, 15, 2},
+        {"whole timed at under two bands' worth", History({0.05}, 2, 0), 4, 15, 1},
+        {"the fastest: four", History({kWhole, 0.35, 0.2, 0.25, 0.3}, 12, 2), 4, 15, 4},
+        {"the fastest: the calling thread", History({0.2, 0.35, 0.3, 0.25, 0.4}, 12, 0), 4, 15, 1},
+        {"three threads at most: the third level is 3", History({kWhole, 0.35}, 4, 1), 1, 3, 3},
     };
-    for (const Case& c : cases) EXPECT_EQ(ChooseBands(c.history, c.sizeBands, c.maxBands, kPixels), c.bands) << c.what;
+    for (const Case& c : cases)
+        EXPECT_EQ(ChooseThreads(c.history, c.sizeThreads, c.maxThreads, kPhotoPixels), c.threads) << c.what;
+}
+
+TEST(ChooseThreads, RunsSlowerLevelsAgainOnceTheirTimesAreOld) {
+    // Four threads fastest at 0.2 ns per pixel; two within twice that, the rest further.
+    const auto history = [](std::uint32_t calls, int last, std::uint32_t twoAt, std::uint32_t wholeAt) {
+        SplitHistory h = History({0.6, 0.35, 0.2, 0.5, 0.45}, calls, last);
+        h.countedAt[1] = twoAt;
+        h.countedAt[0] = wholeAt;
+        return h;
+    };
+    struct Case {
+        const char* what;
+        SplitHistory history;
+        int threads;
+    };
+    const Case cases[] = {
+        {"a close level 255 calls old: not yet", history(1000, 2, 745, 999), 4},
+        {"... 256 calls old: again", history(1001, 2, 745, 999), 2},
+        {"... its second call, though an older level is due", history(3002, 1, 2745, 0), 2},
+        {"a far level 2047 calls old: not yet", history(3000, 2, 2999, 953), 4},
+        {"... 2048 calls old: again", history(3001, 2, 2999, 953), 1},
+        {"two due: the one counted longer ago", history(3001, 2, 950, 953), 2},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseThreads(c.history, 4, 15, kPhotoPixels), c.threads) << c.what;
+}
+
+TEST(CountCall, CountsACallOfTheSameLevelAsTheOneBefore) {
+    SplitHistory history;
+    CountCall(history, 2, 0.3);  // the first call: not counted
+    EXPECT_EQ(history.nsPerPixel[2], 0);
+    CountCall(history, 2, 0.2);
+    EXPECT_EQ(history.nsPerPixel[2], 0.2);
+    EXPECT_EQ(history.countedAt[2], 1u);
+    CountCall(history, 0, 0.6);  // a switch: not counted
+    EXPECT_EQ(history.nsPerPixel[0], 0);
+    CountCall(history, 2, 0.1);  // a switch back: not counted either
+    EXPECT_EQ(history.nsPerPixel[2], 0.2);
+    CountCall(history, 2, 0.1);  // a quarter of the way to the new time
+    EXPECT_DOUBLE_EQ(history.nsPerPixel[2], 0.175);
+    EXPECT_EQ(history.calls, 5u);
+    EXPECT_EQ(history.lastLevel, 2);
+}
+
+TEST(CountCall, OneHeldUpCallMovesTheMeanByAQuarterAtMost) {
+    SplitHistory history = History({0, 0, 0.2}, 10, 2);
+    CountCall(history, 2, 20.0);  // a thread that lost its core for milliseconds
+    EXPECT_DOUBLE_EQ(history.nsPerPixel[2], 0.25);
+    // A time older than 256 calls is replaced outright: the machine's load may have changed.
+    history.countedAt[2] = 0;
+    history.calls = 300;
+    CountCall(history, 2, 0.9);
+    EXPECT_EQ(history.nsPerPixel[2], 0.9);
+    EXPECT_EQ(history.countedAt[2], 300u);
+}
+
+// A split on fewer threads than the set count runs in an arena of its own: the size rule's four
+// threads for the first call of a kind, whose sixteen fine bands no more threads take.
+TEST(ForEachBand, AMeasuredSplitRunsOnItsOwnThreadsOnly) {
+    ForgetSplitHistory();
+    SetThreadCount(8);
+    const std::vector<Band> bands = BandsOf(64, 1024, 16384, true);
+    SetThreadCount(0);
+    ForgetSplitHistory();
+    EXPECT_EQ(bands.size(), 16u);
+    std::vector<std::thread::id> threads;
+    for (const Band& band : bands)
+        if (std::find(threads.begin(), threads.end(), band.thread) == threads.end()) threads.push_back(band.thread);
+    EXPECT_LE(threads.size(), 4u);
 }
 
 // A kind of work that the size rule splits but that takes the calling thread well under one
@@ -191,7 +286,7 @@ TEST(ForEachBand, MeasuredSplitSettlesOnTheCallingThreadForQuickWork) {
     }
     SetThreadCount(0);
     // The size rule splits the first two calls (the first is not counted), the next two run
-    // whole, and every call after them runs whole.
+    // whole, and every call after them runs whole: the whole job takes under two bands' worth.
     EXPECT_GT(bandsPerCall[0], 1u);
     for (std::size_t call = 4; call < bandsPerCall.size(); ++call) EXPECT_EQ(bandsPerCall[call], 1u) << "call " << call;
     ForgetSplitHistory();

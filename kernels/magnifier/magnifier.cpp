@@ -199,7 +199,7 @@ std::uint32_t RunMagnify(const KernelViews& views, const KernelArgs& args, std::
                 else
                     ZoomNearestPass(chunk, g, first, count, band, rows, workspace);
             }
-        }, RowCover::Whole);
+        }, RowCover::Whole, views.start);
     }, smooth ? static_cast<const void*>(&rows.blendRows) : static_cast<const void*>(&rows.nearestRow));
     return 0;
 }

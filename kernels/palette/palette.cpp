@@ -89,13 +89,18 @@ void ForEachLineSpan(const std::uint8_t* pixels, std::size_t count, const void* 
 }  // namespace
 
 void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArgs& args, std::uint32_t posX) {
-    if (args.Mode < 0 || args.Mode >= kPalModeCount) return;
     const Plane& target = views.target;
     if (target.Empty()) return;
+    if (args.Mode < 0 || args.Mode >= kPalModeCount) {
+        CopyStart(views);  // the target is left as it starts
+        return;
+    }
     const PalModeFn run = table[static_cast<std::size_t>(args.Mode)];
     const PalParams params{args.Level, posX, &views};
-    // Noise draws its offsets in canvas order; it splits itself.
+    // Noise draws its offsets in canvas order; it splits itself, on a target that has taken
+    // its start.
     if (static_cast<PalMode>(args.Mode) == PalMode::Noise) {
+        CopyStart(views);
         run(target.origin, 0, params);
         return;
     }
@@ -106,6 +111,7 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
     const bool asIs = WritesAsIs(target.layout, FourthByte::Written) ||
                       (static_cast<PalMode>(args.Mode) == PalMode::Invert && target.layout != PixelLayout::Bgra &&
                        target.layout != PixelLayout::Rgba && target.layout != PixelLayout::AlphaGrey);
+    const ConstPlane& start = views.start;
     if (asIs) {
         const std::size_t rowBytes = width * BytesPerPixel(target.layout);
         // Whole pixels through the routine; the last bytes of a 3-byte run (Invert only) by hand.
@@ -114,6 +120,16 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
             for (std::size_t i = n - n % 4; i < n; ++i) bytes[i] = static_cast<std::uint8_t>(255 - bytes[i]);
         };
         const std::size_t step = static_cast<std::size_t>(target.rowStep < 0 ? -target.rowStep : target.rowStep);
+        if (!start.Empty()) {
+            // Each row takes its start and runs while it is in the first-level cache.
+            ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
+                for (std::int64_t y = std::int64_t{target.y} + first; y < std::int64_t{target.y} + last; ++y) {
+                    CopyStartRows(start, target, y, y);
+                    runBytes(target.Row(y), rowBytes);
+                }
+            }, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(run) + 2));
+            return;
+        }
         if (step == rowBytes || target.height == 1) {
             std::uint8_t* lowest = target.Lowest();
             const std::size_t total = rowBytes * static_cast<std::size_t>(target.height);
@@ -131,7 +147,10 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
     if (static_cast<PalMode>(args.Mode) == PalMode::Invert &&
         (target.layout == PixelLayout::Bgra || target.layout == PixelLayout::Rgba)) {
         ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
-            for (std::int64_t y = std::int64_t{target.y} + first; y < std::int64_t{target.y} + last; ++y) InvertColours(target.Row(y), width);
+            for (std::int64_t y = std::int64_t{target.y} + first; y < std::int64_t{target.y} + last; ++y) {
+                CopyStartRows(start, target, y, y);
+                InvertColours(target.Row(y), width);
+            }
         });
         return;
     }
@@ -139,7 +158,7 @@ void RunPalMode(const PalTable& table, const KernelViews& views, const KernelArg
     ForEachFineBand(target.height, width, kCheapBandPixels, [&](int first, int last) {
         ForEachStagedChunk(target, target.y + first, target.y + (last - 1), FourthByte::Written, [&](const Plane& rows) {
             for (std::int64_t y = rows.y; y <= rows.Top(); ++y) run(rows.Row(y), width, params);
-        });
+        }, RowCover::Part, start);
     }, reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(run) + 1));
 }
 

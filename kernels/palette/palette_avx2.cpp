@@ -5,6 +5,7 @@
 #if SCINTARA_X86
 #include <immintrin.h>
 
+#include "kernels/palette/palette_lane_modes_p.h"
 #include "kernels/palette/palette_noise_p.h"
 
 namespace scintara::palette {
@@ -36,30 +37,20 @@ void MapPixels(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalP
     if (done < count) PalPlainMode(mode)(pixels + 4 * done, count - done, params);
 }
 
-// Lane maps of modes 0-9 and 11: one byte operation with a fixed operand.
-enum class LaneOp { SaturatingAdd, SaturatingSub, WrappingAdd, WrappingSub, Xor };
-
-template <LaneOp Op>
-struct LaneMap {
-    __m256i operand;
-    __m256i operator()(__m256i v) const {
-        if constexpr (Op == LaneOp::SaturatingAdd) return _mm256_adds_epu8(v, operand);
-        if constexpr (Op == LaneOp::SaturatingSub) return _mm256_subs_epu8(v, operand);
-        if constexpr (Op == LaneOp::WrappingAdd) return _mm256_add_epi8(v, operand);
-        if constexpr (Op == LaneOp::WrappingSub) return _mm256_sub_epi8(v, operand);
-        if constexpr (Op == LaneOp::Xor) return _mm256_xor_si256(v, operand);
+// What the lane modes need of this instruction set (palette_lane_modes_p.h).
+struct Avx2 {
+    using V = __m256i;
+    static V Set1(int pattern) { return _mm256_set1_epi32(pattern); }
+    static V AddSaturating(V v, V operand) { return _mm256_adds_epu8(v, operand); }
+    static V SubSaturating(V v, V operand) { return _mm256_subs_epu8(v, operand); }
+    static V AddWrapping(V v, V operand) { return _mm256_add_epi8(v, operand); }
+    static V SubWrapping(V v, V operand) { return _mm256_sub_epi8(v, operand); }
+    static V Xor(V v, V operand) { return _mm256_xor_si256(v, operand); }
+    template <class PixelMap>
+    static void Map(PalMode mode, std::uint8_t* pixels, std::size_t count, const PalParams& params, const PixelMap& map) {
+        MapPixels(mode, pixels, count, params, map);
     }
 };
-
-template <PalMode Mode, LaneOp Op>
-void LaneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
-    const LaneMap<Op> op{_mm256_set1_epi32(static_cast<int>(LaneOperand(Mode, params.level)))};
-    MapPixels(Mode, pixels, count, params, op);
-}
-
-void Invert(std::uint8_t* pixels, std::size_t count, const PalParams& params) {
-    MapPixels(PalMode::Invert, pixels, count, params, LaneMap<LaneOp::Xor>{_mm256_set1_epi32(-1)});  // 255 - b
-}
 
 // Tone maps of modes 12-19, branch-free on 32-bit pixel lanes. Masks are all ones in a lane
 // whose pixel qualifies; kBgr selects blue, green and red of a lane.
@@ -122,43 +113,41 @@ struct BlackOnly {
     __m256i operator()(__m256i v) const { return SetWhite(v, Not(BlackMask(v))); }
 };
 // White when red >= kTwoToneThreshold, or blue below it and green at least it; black otherwise.
+// A byte b is at least the threshold T exactly when b - (T - 128), saturating at 0, is 128 or
+// more: the subtraction leaves each test in bit 7 of its byte. Shifted left one byte, red's test
+// is in bit 31 of the pixel's lane, and one and two bytes further green's and blue's are; the
+// decision is made in bit 31 and spread over the lane by the arithmetic shift.
 struct TwoTone {
     __m256i operator()(__m256i v) const {
-        const __m256i threshold = _mm256_set1_epi8(static_cast<char>(kTwoToneThreshold));
-        const __m256i atLeast = _mm256_cmpeq_epi8(_mm256_max_epu8(v, threshold), v);  // per byte
-        // Each test moved to the red byte: red, green shifted up one byte, blue two bytes.
-        const __m256i white = _mm256_or_si256(atLeast, _mm256_andnot_si256(_mm256_slli_epi32(atLeast, 16),
-                                                                            _mm256_slli_epi32(atLeast, 8)));
-        // Each pixel's red byte (byte 4k + 2 of a 128-bit half) copied to its blue, green and
-        // red; the spare byte gets 0.
-        const __m256i redOfEach = _mm256_setr_epi32(
-            static_cast<int>(0x80020202u), static_cast<int>(0x80060606u), static_cast<int>(0x800A0A0Au),
-            static_cast<int>(0x800E0E0Eu), static_cast<int>(0x80020202u), static_cast<int>(0x80060606u),
-            static_cast<int>(0x800A0A0Au), static_cast<int>(0x800E0E0Eu));
-        const __m256i spread = _mm256_shuffle_epi8(white, redOfEach);
-        return _mm256_or_si256(_mm256_andnot_si256(Bgr(), v), spread);
+        const __m256i red = _mm256_slli_epi32(_mm256_subs_epu8(v, _mm256_set1_epi8(static_cast<char>(kTwoToneThreshold - 128))), 8);
+        const __m256i greenNotBlue = _mm256_andnot_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(red, 8));
+        const __m256i white = _mm256_srai_epi32(_mm256_or_si256(red, greenNotBlue), 31);
+        return _mm256_or_si256(_mm256_andnot_si256(Bgr(), v), _mm256_and_si256(white, Bgr()));
     }
 };
 
-// Noise replay: eight pixels widened to 16-bit lanes, their offsets added, and packed back with
-// unsigned saturation, which is the clamp to 0..255.
-void ReplayNoise(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets,
-                               std::size_t period) {
+// Noise replay, eight pixels per vector: each pixel's sign bits (byte 3 of its code) copied to
+// all four bytes pick the channels that move down; the sizes (bytes 0-2) are added to the
+// others and subtracted from those, saturating, which is the clamp to 0..255.
+void ReplayNoise(std::uint8_t* pixels, std::size_t count, const NoiseCode* codes, std::size_t period) {
+    const __m256i signsOfEach = _mm256_setr_epi32(0x03030303, 0x07070707, 0x0B0B0B0B, 0x0F0F0F0F, 0x03030303,
+                                                  0x07070707, 0x0B0B0B0B, 0x0F0F0F0F);
+    // Blue's, green's and red's sign bits; the spare byte's 0x80 is never set, so it never moves.
+    const __m256i signBit = _mm256_set1_epi32(static_cast<int>(0x80040201u));
     for (std::size_t start = 0; start < count; start += period) {
         const std::size_t run = count - start < period ? count - start : period;
         std::uint8_t* at = pixels + 4 * start;
         std::size_t q = 0;
         for (; q + 8 <= run; q += 8) {
-            const auto* four = reinterpret_cast<const __m128i*>(at + 4 * q);  // four pixels
-            const __m256i low = _mm256_cvtepu8_epi16(_mm_loadu_si128(four));
-            const __m256i high = _mm256_cvtepu8_epi16(_mm_loadu_si128(four + 1));
-            const auto* lane = reinterpret_cast<const __m256i*>(offsets + 4 * q);
-            const __m256i packed = _mm256_packus_epi16(_mm256_add_epi16(low, _mm256_loadu_si256(lane)),
-                                                       _mm256_add_epi16(high, _mm256_loadu_si256(lane + 1)));
-            // packus interleaves the 128-bit halves of its operands; put the pixels back in order.
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 4 * q), _mm256_permute4x64_epi64(packed, 0xD8));
+            auto* eight = reinterpret_cast<__m256i*>(at + 4 * q);
+            const __m256i code = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + q));
+            const __m256i signs = _mm256_and_si256(_mm256_shuffle_epi8(code, signsOfEach), signBit);
+            const __m256i down = _mm256_cmpeq_epi8(signs, signBit);
+            const __m256i sizes = _mm256_and_si256(code, Bgr());
+            const __m256i raised = _mm256_adds_epu8(_mm256_loadu_si256(eight), _mm256_andnot_si256(down, sizes));
+            _mm256_storeu_si256(eight, _mm256_subs_epu8(raised, _mm256_and_si256(down, sizes)));
         }
-        if (q < run) ReplayNoisePlain(at + 4 * q, run - q, offsets + 4 * q, run - q);
+        if (q < run) ReplayNoisePlain(at + 4 * q, run - q, codes + q, run - q);
     }
 }
 
@@ -174,19 +163,9 @@ void ToneMode(std::uint8_t* pixels, std::size_t count, const PalParams& params) 
 }  // namespace
 
 void OverridePalAvx2(PalModeFn* modes) {
+    OverrideLaneModes<Avx2>(modes);
     const auto set = [modes](PalMode mode, PalModeFn run) { modes[static_cast<std::size_t>(mode)] = run; };
-    set(PalMode::AddRed, &LaneMode<PalMode::AddRed, LaneOp::SaturatingAdd>);
-    set(PalMode::SubRed, &LaneMode<PalMode::SubRed, LaneOp::SaturatingSub>);
-    set(PalMode::AddGreen, &LaneMode<PalMode::AddGreen, LaneOp::SaturatingAdd>);
-    set(PalMode::SubGreen, &LaneMode<PalMode::SubGreen, LaneOp::SaturatingSub>);
-    set(PalMode::AddBlue, &LaneMode<PalMode::AddBlue, LaneOp::SaturatingAdd>);
-    set(PalMode::SubBlue, &LaneMode<PalMode::SubBlue, LaneOp::SaturatingSub>);
-    set(PalMode::Brighten, &LaneMode<PalMode::Brighten, LaneOp::SaturatingAdd>);
-    set(PalMode::Darken, &LaneMode<PalMode::Darken, LaneOp::SaturatingSub>);
-    set(PalMode::WrapBrighten, &LaneMode<PalMode::WrapBrighten, LaneOp::WrappingAdd>);
-    set(PalMode::WrapDarken, &LaneMode<PalMode::WrapDarken, LaneOp::WrappingSub>);
     set(PalMode::Noise, &Noise);
-    set(PalMode::Invert, &Invert);
     set(PalMode::GreyAverage, &ToneMode<PalMode::GreyAverage, GreyAverage>);
     set(PalMode::CrushBlacks, &ToneMode<PalMode::CrushBlacks, CrushBlacks>);
     set(PalMode::CrushWhites, &ToneMode<PalMode::CrushWhites, CrushWhites>);

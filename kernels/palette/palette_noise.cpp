@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "kernels/bands_p.h"
@@ -37,6 +39,21 @@ std::array<std::int16_t, 256> NoiseOffsets(std::int32_t level) {
         offsets[static_cast<std::size_t>(r)] = static_cast<std::int16_t>(std::clamp(offset, -255.0, 255.0));
     }
     return offsets;
+}
+
+// The codes of every draw on each channel (blue, green, red), from the offsets of NoiseOffsets.
+using ChannelCodes = std::array<std::array<NoiseCode, 256>, 3>;
+
+ChannelCodes NoiseCodes(const std::array<std::int16_t, 256>& offsets) {
+    ChannelCodes codes{};
+    for (int k = 0; k < 3; ++k)
+        for (std::size_t r = 0; r < 256; ++r) codes[static_cast<std::size_t>(k)][r] = NoiseChannelCode(offsets[r], k);
+    return codes;
+}
+
+// The codes of `pixels` pixels from their draws, three each (blue, green, red).
+void CodesOfDraws(const ChannelCodes& byDraw, const std::uint8_t* draws, std::size_t pixels, NoiseCode* out) {
+    for (std::size_t q = 0; q < pixels; ++q, draws += 3) out[q] = byDraw[0][draws[0]] | byDraw[1][draws[1]] | byDraw[2][draws[2]];
 }
 
 // The draws of one call. The generator maps 32-bit states to 32-bit states, so its sequence
@@ -75,20 +92,15 @@ public:
         return draw;
     }
 
-    // Once Repeating(): the lane offsets of the next `pixels` pixels, or of one period of them if
-    // that is shorter; returns how many pixels they cover.
-    std::size_t PixelOffsets(const std::array<std::int16_t, 256>& byDraw, std::uint64_t pixels,
-                             std::vector<std::int16_t>& out) const {
+    // Once Repeating(): the draws of the next `pixels` pixels (three each), or of one period of
+    // them if that is shorter; returns how many pixels they cover.
+    std::size_t PixelDraws(std::uint64_t pixels, std::vector<std::uint8_t>& out) const {
         const std::size_t period = window_.size();  // in draws
         const std::size_t periodPixels = period % 3 == 0 ? period / 3 : period;
         const auto covered = static_cast<std::size_t>(std::min<std::uint64_t>(pixels, periodPixels));
-        out.assign(4 * covered, 0);
-        std::size_t draw = cursor_;
-        for (std::size_t q = 0; q < covered; ++q)
-            for (std::size_t k = 0; k < 3; ++k) {
-                out[4 * q + k] = byDraw[window_[draw]];
-                draw = draw + 1 == period ? 0 : draw + 1;
-            }
+        out.resize(3 * covered);
+        for (std::size_t i = 0, draw = cursor_; i < out.size(); ++i, draw = draw + 1 == period ? 0 : draw + 1)
+            out[i] = window_[draw];
         return covered;
     }
 
@@ -110,65 +122,118 @@ std::size_t CycleWindow(std::uint64_t count) {
 
 }  // namespace
 
-void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets, std::size_t period) {
+void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const NoiseCode* codes, std::size_t period) {
     for (std::size_t q = 0, phase = 0; q < count; ++q, phase = phase + 1 == period ? 0 : phase + 1)
         for (std::size_t k = 0; k < 3; ++k) {
-            const int value = pixels[4 * q + k] + offsets[4 * phase + k];
+            const int size = static_cast<int>(codes[phase] >> (8 * k) & 0xFFu);
+            const bool down = (codes[phase] >> (24 + k) & 1u) != 0;
+            const int value = pixels[4 * q + k] + (down ? -size : size);
             pixels[4 * q + k] = static_cast<std::uint8_t>(std::clamp(value, 0, 255));
         }
 }
 
 namespace {
 
-// The lane offsets of every pixel of one call (4 per pixel, spare 0): those of the pixels
-// before the draws repeat one by one (lead), then one period that repeats to the end (cycle).
-// They depend only on the seed, the level and the pixel count, never on the pixels, so a
-// plan is kept and replayed by later calls with the same three. Pixels are counted in 64 bits
+// The draws of every pixel of a call, three each: those of the pixels before the draws repeat
+// one by one (lead), then one period that repeats to the end (cycle). They depend only on the
+// seed and the pixel count. Each draw comes from the one before it through a multiply, an add
+// and a shift that drops a bit; that map has no closed form for n steps at once (it is not
+// one-to-one: the sequence runs into its cycle from outside it), so the draws are made one after
+// another, bound by that chain, and kept for later calls: a call with only another level
+// (a slider moving) then works out its codes from them alone.
+struct NoiseDrawPlan {
+    std::uint32_t seed;
+    std::uint64_t count;
+    std::vector<std::uint8_t> lead;
+    std::vector<std::uint8_t> cycle;
+};
+
+// The draws of a call, or null when the lead runs beyond maxLeadPixels.
+std::shared_ptr<const NoiseDrawPlan> MakeNoiseDrawPlan(std::uint32_t seed, std::uint64_t count, std::size_t maxLeadPixels) {
+    auto plan = std::make_shared<NoiseDrawPlan>(NoiseDrawPlan{seed, count, {}, {}});
+    NoiseDraws draws(seed, CycleWindow(count));
+    std::size_t done = 0;
+    for (; done < count && !draws.Repeating(); ++done) {
+        if (done == maxLeadPixels) return nullptr;
+        for (int k = 0; k < 3; ++k) plan->lead.push_back(draws.Next());  // blue, green, red
+    }
+    if (done < count) draws.PixelDraws(count - done, plan->cycle);
+    return plan;
+}
+
+// The codes of every pixel of one call, from its draws: the lead's pixels one by one, then one
+// period. They depend only on the seed, the level and the pixel count, never on the pixels, so
+// a plan is kept and replayed by later calls with the same three. Pixels are counted in 64 bits
 // wherever std::size_t is: a canvas may hold up to (2^31 - 1)^2 of them.
 struct NoisePlan {
     std::uint32_t seed;
     std::int32_t level;
     std::uint64_t count;
-    std::vector<std::int16_t> lead;
-    std::vector<std::int16_t> cycle;
+    std::vector<NoiseCode> lead;
+    std::vector<NoiseCode> cycle;
 
-    std::size_t LeadPixels() const { return lead.size() / 4; }
-    std::size_t CyclePixels() const { return cycle.size() / 4; }
+    std::size_t LeadPixels() const { return lead.size(); }
+    std::size_t CyclePixels() const { return cycle.size(); }
 };
 
-// The plan of a call, or null when the lead runs beyond maxLeadPixels.
-std::shared_ptr<const NoisePlan> MakeNoisePlan(const PalParams& params, std::uint64_t count, std::size_t maxLeadPixels) {
-    auto plan = std::make_shared<NoisePlan>(NoisePlan{params.noiseSeed, params.level, count, {}, {}});
-    const std::array<std::int16_t, 256> offsets = NoiseOffsets(params.level);
-    NoiseDraws draws(params.noiseSeed, CycleWindow(count));
-    std::size_t done = 0;
-    for (; done < count && !draws.Repeating(); ++done) {
-        if (done == maxLeadPixels) return nullptr;
-        for (int k = 0; k < 3; ++k) plan->lead.push_back(offsets[draws.Next()]);  // blue, green, red
-        plan->lead.push_back(0);
-    }
-    if (done < count) draws.PixelOffsets(offsets, count - done, plan->cycle);
+// Pixels per item of the split of a plan's codes (at most kMaxNoiseLeadPixels or kMaxCycleWindow).
+constexpr std::size_t kCodeChunkPixels = 4096;
+
+std::shared_ptr<const NoisePlan> MakeNoisePlan(const NoiseDrawPlan& draws, std::int32_t level) {
+    auto plan = std::make_shared<NoisePlan>(NoisePlan{draws.seed, level, draws.count, {}, {}});
+    const ChannelCodes codes = NoiseCodes(NoiseOffsets(level));
+    plan->lead.resize(draws.lead.size() / 3);
+    plan->cycle.resize(draws.cycle.size() / 3);
+    // Each code comes from its own pixel's draws: the pixels split freely.
+    const auto encode = [&](const std::vector<std::uint8_t>& from, std::vector<NoiseCode>& to) {
+        const std::size_t chunks = (to.size() + kCodeChunkPixels - 1) / kCodeChunkPixels;
+        ForEachBand(static_cast<int>(chunks), kCodeChunkPixels, kCheapBandPixels, [&](int first, int last) {
+            const std::size_t begin = static_cast<std::size_t>(first) * kCodeChunkPixels;
+            const std::size_t end = std::min(to.size(), static_cast<std::size_t>(last) * kCodeChunkPixels);
+            CodesOfDraws(codes, from.data() + 3 * begin, end - begin, to.data() + begin);
+        });
+    };
+    encode(draws.lead, plan->lead);
+    encode(draws.cycle, plan->cycle);
     return plan;
 }
 
-// The plan of the last call, made again when the seed, level or count changes.
+// The plan of the last call, made again when the seed, level or count changes; the draws of
+// the last seed and count are kept for it apart. Null when the lead runs beyond maxLeadPixels.
+// Plans are made outside the lock: making one may run bands on the pool, whose threads may be
+// waiting for this lock in calls of their own.
 std::shared_ptr<const NoisePlan> CachedNoisePlan(const PalParams& params, std::uint64_t count, std::size_t maxLeadPixels) {
     static std::mutex guard;
+    static std::shared_ptr<const NoiseDrawPlan> lastDraws;
     static std::shared_ptr<const NoisePlan> last;
+    static std::size_t lastMaxLead = 0;
+    std::shared_ptr<const NoiseDrawPlan> draws;
+    {
+        std::lock_guard lock(guard);
+        if (lastDraws != nullptr && lastDraws->seed == params.noiseSeed && lastDraws->count == count &&
+            lastMaxLead == maxLeadPixels) {
+            if (last->level == params.level) return last;
+            draws = lastDraws;
+        }
+    }
+    if (draws == nullptr) draws = MakeNoiseDrawPlan(params.noiseSeed, count, maxLeadPixels);
+    if (draws == nullptr) return nullptr;
+    std::shared_ptr<const NoisePlan> plan = MakeNoisePlan(*draws, params.level);
     std::lock_guard lock(guard);
-    if (last == nullptr || last->seed != params.noiseSeed || last->level != params.level || last->count != count)
-        last = MakeNoisePlan(params, count, maxLeadPixels);
-    return last;
+    lastDraws = std::move(draws);
+    lastMaxLead = maxLeadPixels;
+    last = plan;
+    return plan;
 }
 
 // Pixels first..last - 1 of the call from its plan, the first of them at `at`: the lead's own
-// offsets, then the cycle from the phase that pixel `first` has in it.
-// The pixels between first and last lie in one row of the target, so their count fits a size.
+// codes, then the cycle from the phase that pixel `first` has in it.
+// The pixels between first and last lie one after another in memory, so their count fits a size.
 void ReplayPlan(const NoisePlan& plan, std::uint8_t* at, std::uint64_t first, std::uint64_t last, NoiseReplayFn replay) {
     const std::size_t lead = plan.LeadPixels();
     if (first < lead) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(last, lead) - first);
-        replay(at, n, plan.lead.data() + 4 * first, n);
+        replay(at, n, plan.lead.data() + first, n);
         first += n;
         at += 4 * n;
     }
@@ -176,13 +241,13 @@ void ReplayPlan(const NoisePlan& plan, std::uint8_t* at, std::uint64_t first, st
     const std::size_t period = plan.CyclePixels();
     const auto phase = static_cast<std::size_t>((first - lead) % period);
     const auto head = static_cast<std::size_t>(std::min<std::uint64_t>(last - first, period - phase));
-    replay(at, head, plan.cycle.data() + 4 * phase, head);
+    replay(at, head, plan.cycle.data() + phase, head);
     first += head;
     at += 4 * head;
     if (first < last) replay(at, static_cast<std::size_t>(last - first), plan.cycle.data(), period);
 }
 
-// Pixels per item of the split of a one-row canvas: bands start and end on these.
+// Pixels per item of the split of a run of pixels in canvas order: bands start and end on these.
 constexpr std::size_t kNoiseChunkPixels = 1024;
 
 // The canvas index q = (y − 1)·W + (x − 1) of a target pixel: the draws run in this order.
@@ -210,8 +275,10 @@ void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const Pal
             }
         }
     if (done == count) return;
-    std::vector<std::int16_t> laneOffsets;
-    const std::size_t period = draws.PixelOffsets(offsets, count - done, laneOffsets);
+    std::vector<std::uint8_t> periodDraws;
+    const std::size_t period = draws.PixelDraws(count - done, periodDraws);
+    std::vector<NoiseCode> codes(period);
+    CodesOfDraws(NoiseCodes(offsets), periodDraws.data(), period, codes.data());
     // Pixel q >= done takes the offsets of phase (q − done) mod period.
     for (std::int64_t y = target.y; y <= target.Top(); ++y) {
         std::uint64_t q = CanvasIndex(views, target.x, y);
@@ -224,26 +291,33 @@ void RunNoiseDrawByDraw(const KernelViews& views, const Plane& target, const Pal
         const auto phase = static_cast<std::size_t>((q - done) % period);
         const std::size_t n = static_cast<std::size_t>(target.Right() - x + 1);
         const std::size_t head = std::min(n, period - phase);
-        replay(target.At(x, y), head, laneOffsets.data() + 4 * phase, head);
-        if (head < n) replay(target.At(x, y) + 4 * head, n - head, laneOffsets.data(), period);
+        replay(target.At(x, y), head, codes.data() + phase, head);
+        if (head < n) replay(target.At(x, y) + 4 * head, n - head, codes.data(), period);
     }
 }
 
 // Mode 10 from its plan over the rows of a Bgrx target, split over the pool or (`split` false,
 // inside a band already) on the calling thread.
 void ReplayRows(const KernelViews& views, const Plane& target, const NoisePlan& plan, NoiseReplayFn replay, bool split) {
-    // Each pixel moves by its own offsets alone, so the pixels split freely.
+    // Each pixel moves by its own codes alone, so the pixels split freely.
     const auto width = static_cast<std::size_t>(target.width);
-    if (target.height == 1) {
+    // One row, or whole canvas rows that follow each other upwards in memory, is one run of
+    // pixels in canvas order: replayed as one, in chunks, with no work per row.
+    const bool oneRun = target.height == 1 || (target.width == views.canvasWidth &&
+                                               target.rowStep == 4 * static_cast<std::ptrdiff_t>(width));
+    if (oneRun) {
         const std::uint64_t q0 = CanvasIndex(views, target.x, target.y);
-        const std::size_t chunks = (width + kNoiseChunkPixels - 1) / kNoiseChunkPixels;
+        const std::size_t pixels = width * static_cast<std::size_t>(target.height);  // all in memory
+        std::size_t chunkPixels = kNoiseChunkPixels;
+        while (pixels / chunkPixels >= static_cast<std::size_t>(std::numeric_limits<int>::max())) chunkPixels *= 2;
+        const std::size_t chunks = (pixels + chunkPixels - 1) / chunkPixels;
         auto run = [&](int first, int last) {
-            const std::size_t from = static_cast<std::size_t>(first) * kNoiseChunkPixels;
-            const std::size_t to = std::min(width, static_cast<std::size_t>(last) * kNoiseChunkPixels);
+            const std::size_t from = static_cast<std::size_t>(first) * chunkPixels;
+            const std::size_t to = std::min(pixels, static_cast<std::size_t>(last) * chunkPixels);
             ReplayPlan(plan, target.origin + 4 * from, q0 + from, q0 + to, replay);
         };
         if (split)
-            ForEachBand(static_cast<int>(chunks), kNoiseChunkPixels, kCheapBandPixels, run);
+            ForEachBand(static_cast<int>(chunks), chunkPixels, kCheapBandPixels, run);
         else
             run(0, static_cast<int>(chunks));
         return;

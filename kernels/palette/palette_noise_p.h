@@ -8,22 +8,33 @@
 
 namespace scintara::palette {
 
-// Adds the lane offsets of one period to each run of `period` pixels in turn: blue, green, red
-// and spare of pixel q move by offsets[4 * (q % period) + 0..3] (-255..255; spare 0), clamped
-// to 0..255.
-using NoiseReplayFn = void (*)(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets,
-                               std::size_t period);
+// The offsets of one pixel's blue, green and red (each -255..255) packed in a word, a quarter of
+// the memory of 16-bit lanes: bytes 0, 1 and 2 hold their sizes, and bits 0, 1 and 2 of byte 3
+// are set where the offset is negative. A channel c then becomes c plus its size, saturating at
+// 255, or c minus it, saturating at 0: exactly c + offset clamped to 0..255.
+using NoiseCode = std::uint32_t;
 
-void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const std::int16_t* offsets,
-                      std::size_t period);
+inline constexpr NoiseCode kNoiseSignBits = 0x07000000u;
 
-// Pixels before the draws repeat whose offsets a call keeps (8 bytes each) for later calls.
+// The code of `offset` (-255..255) on channel k (0 blue, 1 green, 2 red).
+constexpr NoiseCode NoiseChannelCode(int offset, int k) {
+    const auto size = static_cast<NoiseCode>(offset < 0 ? -offset : offset);
+    return size << (8 * k) | (offset < 0 ? NoiseCode{1} << (24 + k) : 0);
+}
+
+// Moves each run of `period` pixels in turn by the codes of one period: blue, green and red of
+// pixel q by codes[q % period]; the spare byte is kept.
+using NoiseReplayFn = void (*)(std::uint8_t* pixels, std::size_t count, const NoiseCode* codes, std::size_t period);
+
+void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const NoiseCode* codes, std::size_t period);
+
+// Pixels before the draws repeat whose codes a call keeps (4 bytes each) for later calls.
 inline constexpr std::size_t kMaxNoiseLeadPixels = std::size_t{1} << 21;
 
 // Mode 10 with a replay routine. The generator is stepped until its sequence repeats; the
-// offsets of the pixels before that and of one period after it are kept for the next call with
-// the same seed, level and count, and replay applies them over bands of pixels, each band
-// entering the period at its own phase. A call whose draws do not repeat within maxLeadPixels
+// draws of the pixels before that and of one period after it are kept for the next call with
+// the same seed and count, and their codes for the next call with the same level as well;
+// replay applies the codes over bands of pixels, each band entering the period at its own phase. A call whose draws do not repeat within maxLeadPixels
 // pixels runs draw by draw on the calling thread instead. With params.views set, it runs over
 // their target instead of `pixels` (RunNoiseOn).
 void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, NoiseReplayFn replay,

@@ -53,7 +53,7 @@ PalModeFn PalPlainMode(PalMode mode);
 void OverridePalAvx2(PalModeFn* modes);
 // The table of `path`: the plain routines with the overrides the processor allows.
 const PalTable& PalTableFor(CpuPath path);
-// Sets the entries of `modes` (the tone modes) that have AVX-512 routines; call only where
+// Sets the entries of `modes` (every mode) that have AVX-512 routines; call only where
 // HasAvx512Bw().
 void OverridePalAvx512(PalModeFn* modes);
 

@@ -45,18 +45,27 @@ PixelJob JobOf(const KernelViews& views, const StagedSource& source, std::int32_
     return job;
 }
 
+// Runs `loop` over the rows of `rect` in bands; the target's other rows take `start` where it is
+// given (KernelViews::start), the rows of the rectangle in the loop's bands.
 void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte fourth,
-                std::size_t minBandPixels = kCheapBandPixels) {
-    rect = {std::max(rect.x0, job.target.x), std::min(rect.x1, job.target.Right()), std::max(rect.y0, job.target.y),
-            std::min(rect.y1, job.target.Top())};
-    if (rect.x0 > rect.x1 || rect.y0 > rect.y1) return;
-    ReserveStagedChunks(job.target, fourth);
+                std::size_t minBandPixels = kCheapBandPixels, const ConstPlane& start = {}) {
+    const Plane& target = job.target;
+    rect = {std::max(rect.x0, target.x), std::min(rect.x1, target.Right()), std::max(rect.y0, target.y),
+            std::min(rect.y1, target.Top())};
+    if (rect.x0 > rect.x1 || rect.y0 > rect.y1) {
+        CopyStart(KernelViews{job.width, job.height, target, {}, FourthByte::Kept, start});
+        return;
+    }
+    // Counted in 64 bits: the rectangle may end at the canvas's largest row.
+    CopyStartRows(start, target, target.y, std::int64_t{rect.y0} - 1);
+    CopyStartRows(start, target, std::int64_t{rect.y1} + 1, target.Top());
+    ReserveStagedChunks(target, fourth);
     ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels, [&](int first, int last) {
-        ForEachStagedChunk(job.target, rect.y0 + first, rect.y0 + (last - 1), fourth, [&](const Plane& rows) {
+        ForEachStagedChunk(target, rect.y0 + first, rect.y0 + (last - 1), fourth, [&](const Plane& rows) {
             PixelJob band = job;
             band.target = rows;
             loop(band, {rect.x0, rect.x1, rows.y, rows.Top()});
-        });
+        }, RowCover::Part, start);
     }, SplitKey(loop, job.level));
 }
 
@@ -85,7 +94,10 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
                         : mode == PixelMode::EdgeDetect || mode == PixelMode::DiagonalEdge || mode == PixelMode::Relief
                             ? hasInterior
                             : false;
-    if (!writes) return 0;
+    if (!writes) {
+        CopyStart(views);
+        return 0;
+    }
 
     const StagedSource source(views.source, views.target);
     PixelJob job = JobOf(views, source, args.Level);
@@ -93,18 +105,20 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
     switch (mode) {
         case PixelMode::Blur:
             InRowBands(views.fourth == FourthByte::Written ? paths.blurMixingFourth : paths.blur, job,
-                       BlurRect(w, h, job.level), FourthByte::Written, kBandPixels);
+                       BlurRect(w, h, job.level), FourthByte::Written, kBandPixels, views.start);
             break;
-        case PixelMode::EdgeDetect: InRowBands(paths.edgeDetect, job, EdgeRect(w, h), FourthByte::Kept, kBandPixels); break;
-        case PixelMode::DiagonalEdge: InRowBands(paths.diagonalEdge, job, InteriorRect(w, h), FourthByte::Kept); break;
+        case PixelMode::EdgeDetect: InRowBands(paths.edgeDetect, job, EdgeRect(w, h), FourthByte::Kept, kBandPixels, views.start); break;
+        case PixelMode::DiagonalEdge: InRowBands(paths.diagonalEdge, job, InteriorRect(w, h), FourthByte::Kept, kCheapBandPixels, views.start); break;
         case PixelMode::RowWave:
             job.waveTable = reinterpret_cast<const float*>(Extra);
             job.waveFirstRow = views.target.y;
-            InRowBands(paths.rowWave, job, {1, w, 1, h}, FourthByte::Kept);
+            InRowBands(paths.rowWave, job, {1, w, 1, h}, FourthByte::Kept, kCheapBandPixels, views.start);
             break;
-        case PixelMode::Relief: InRowBands(paths.relief, job, InteriorRect(w, h), FourthByte::Kept, kBandPixels); break;
+        case PixelMode::Relief: InRowBands(paths.relief, job, InteriorRect(w, h), FourthByte::Kept, kBandPixels, views.start); break;
         case PixelMode::Swirl: {
-            // The swirl writes in tiles about the centre, not in bands of rows.
+            // The swirl writes in tiles about the centre, not in bands of rows: the target takes
+            // its start whole first.
+            CopyStart(views);
             const StagedTarget target(views.target, FourthByte::Kept);
             job.target = target.View();
             const Plane& t = job.target;

@@ -115,7 +115,7 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
             RotateFrame band = frame;
             band.target = rows;
             VisitTiles(band, span, rows.y, rows.Top());
-        }, RowCover::Whole);
+        }, RowCover::Whole, views.start);
     }, reinterpret_cast<const void*>(span));
     return 0;
 }

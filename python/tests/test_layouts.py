@@ -119,3 +119,41 @@ def test_thin_pictures_through_views(family, shape):
 def test_invert_worked_by_hand():
     image = np.array([[[0, 1, 2], [253, 254, 255]]], dtype=np.uint8)
     assert scintara.palette(image, "invert").tolist() == [[[255, 254, 253], [2, 1, 0]]]
+
+
+# Calls whose result into a separate array starts from the image's own bytes (the spare byte,
+# alpha kept, the pixels an effect leaves), on a picture large enough to split over threads.
+INTO_CALLS = [
+    ("invert", lambda im, **kw: scintara.palette(im, "invert", **kw)),
+    ("grey_average", lambda im, **kw: scintara.palette(im, "grey_average", **kw)),
+    ("noise", lambda im, **kw: scintara.palette(im, "noise", 3, incremental=True, **kw)),
+    ("blur", lambda im, **kw: scintara.pixel(im, "blur", 8, **kw)),
+    ("edge_detect", lambda im, **kw: scintara.pixel(im, "edge_detect", 1, MARKED, **kw)),
+    ("swirl", lambda im, **kw: scintara.pixel(im, "swirl", 2, **kw)),
+    ("rotate", lambda im, **kw: scintara.rotate(im, 30, False, MARKED, **kw)),
+    ("rotate smooth", lambda im, **kw: scintara.rotate(im, -20, True, MARKED, **kw)),
+    ("magnify", lambda im, **kw: scintara.magnify(im, 2.0, False, MARKED, **kw)),
+    ("magnify smooth", lambda im, **kw: scintara.magnify(im, 0.7, True, MARKED, **kw)),
+    ("halo", lambda im, **kw: scintara.colour(im, "halo", MARKED, 2, **kw)),
+]
+
+
+@pytest.mark.parametrize("threads", [1, 4])
+@pytest.mark.parametrize("channels, alpha", [(3, True), (4, False), (4, True)], ids=["3", "4 spare", "4 alpha"])
+@pytest.mark.parametrize("order", ["rgb", "bgr"])
+def test_into_a_new_or_separate_array_equals_in_place(channels, alpha, order, threads):
+    image = np.random.default_rng(3).integers(0, 256, (700, 760, channels), dtype=np.uint8)
+    before = image.copy()
+    scintara.set_threads(threads)
+    try:
+        for name, call in INTO_CALLS:
+            kw = {"order": order, "alpha": alpha}
+            in_place = image.copy()
+            call(in_place, out=in_place, **kw)
+            assert (call(image, **kw) == in_place).all(), name + " into a new array"
+            separate = np.full_like(image, 77)
+            call(image, out=separate, **kw)
+            assert (separate == in_place).all(), name + " into out="
+            assert (image == before).all(), name + " leaves the image alone"
+    finally:
+        scintara.set_threads(0)
