@@ -74,6 +74,16 @@ TEST(PixelPaths, VectorPathsMatchPlainByteForByte) {
                             << int(ml.mode) << " level " << ml.level << " size " << size[0] << "x" << size[1];
 }
 
+// A swirl whose copies outgrow the caches, where the vector stores ask for their lines ahead,
+// against the plain loop (compared whole: a difference would print megabytes).
+TEST(PixelPaths, SwirlOfALargePictureMatchesPlain) {
+    for (CpuPath path : VectorPathsOfThisProcessor())
+        for (const int level : {1, 8})
+            EXPECT_TRUE(RunWith(PixelPathsFor(path), 1201, 1003, {PixelMode::Swirl, level}, Rgb(255, 128, 3)) ==
+                        RunWith(PixelPathsFor(CpuPath::Plain), 1201, 1003, {PixelMode::Swirl, level}, Rgb(255, 128, 3)))
+                << PathName(path) << " level " << level;
+}
+
 // The alpha plane's blur (every byte the rounded mean of the neighbours') on every table, at the
 // sizes above and on bytes that are all 255 (the largest sums), against the plain loop.
 TEST(PixelPaths, AlphaBlurVectorPathsMatchPlain) {

@@ -65,6 +65,12 @@ struct SwirlSourceBounds {
             top < job.height ? top : job.height, s.LowestRow(), s.x, s.Pitch()};
 }
 
+// A run of target pixels x0..x1 of row y whose sources start at entry `at` of a swirl plan.
+struct SwirlSpan {
+    int y, x0, x1;
+    std::size_t at;
+};
+
 // The per-mode loops of one instruction set. Each writes the bytes its mode writes over the
 // given rectangle, whose neighbourhood the caller has checked to lie inside the picture.
 using PixelLoop = void (*)(const PixelJob&, const PixelRect&);
@@ -89,6 +95,9 @@ struct PixelPaths {
                          const float* cosT, const float* sinT, std::int64_t* sources);
     // Swirl: blue, green and red of columns x0..x1 of row y from their sources.
     void (*swirlStore)(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
+    // Swirl from a plan: blue, green and red of every pixel of the spans from its source, the
+    // 32-bit word index sources[span.at + (x − x0)] from source.Lowest(), or −1 for the tint.
+    void (*swirlPlanStore)(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources);
 };
 
 // How the blur writes copy 2: through the caches, or with streaming stores where the path has them.
@@ -134,6 +143,9 @@ void SwirlAnglePlain(const SwirlGeometry& g, int adx, int ady, float& cosOut, fl
 void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
                        const float* cosT, const float* sinT, std::int64_t* sources);
 void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int64_t* sources);
+void SwirlPlanStorePlain(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources);
+// Asks for the cache lines of target row y, columns x0..x1, ahead of their writes.
+void PrefetchSwirlRow(const PixelJob& job, int y, int x0, int x1);
 
 // Swirl over a target that is any rectangle of the canvas, pixel by pixel, about the canvas's
 // centre with its size; sources the source plane does not hold are taken as outside (callers

@@ -17,7 +17,7 @@ constexpr std::size_t kStreamCopyBytes = 8u << 20;
 
 constexpr PixelPaths kPlain = EveryEntry<PixelPaths>(&BlurPlain, &BlurMixingFourthPlain, &BlurMeanPlain, &EdgeDetectPlain, &DiagonalEdgePlain, &RowWavePlain,
                                                       &ReliefPlain, &SwirlAnglesPlain, &SwirlSourcesPlain,
-                                                      &SwirlStorePlain);
+                                                      &SwirlStorePlain, &SwirlPlanStorePlain);
 
 template <PixelStores Stores>
 PixelPaths MakePixelPaths(CpuPath path) {

@@ -35,15 +35,14 @@ void SidesOf(int n, int c, Side sides[2]) {
     sides[1] = {1, c - 1, -1};
 }
 
-// Asks for the cache lines of target row y, columns x0..x1, ahead of their use.
-void PrefetchTargetRow(const PixelJob& job, int y, int x0, int x1) {
+}  // namespace
+
+void PrefetchSwirlRow(const PixelJob& job, int y, int x0, int x1) {
     const std::uint8_t* first = job.TargetAt(x0, y);
     const std::size_t bytes = 4 * static_cast<std::size_t>(x1 - x0 + 1);
     for (std::size_t at = 0; at < bytes; at += 64) __builtin_prefetch(first + at, 1);
     __builtin_prefetch(first + bytes - 1, 1);
 }
-
-}  // namespace
 
 void SwirlSourcesPlain(const PixelJob& job, const SwirlGeometry& g, int y, int x0, int x1, int k0,
                        const float* cosT, const float* sinT, std::int64_t* sources) {
@@ -71,6 +70,17 @@ void SwirlStorePlain(const PixelJob& job, int y, int x0, int x1, const std::int6
     }
 }
 
+void SwirlPlanStorePlain(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources) {
+    const std::uint8_t* source = job.source.Lowest();
+    for (const SwirlSpan* span = spans; span != spans + count; ++span) {
+        PrefetchSwirlRow(job, span->y, span->x0, span->x1);
+        std::uint8_t* d = job.TargetAt(span->x0, span->y);
+        const std::int32_t* from = sources + span->at;
+        for (int x = span->x0; x <= span->x1; ++x, ++from, d += 4)
+            WriteColour(d, *from < 0 ? job.tint : PixelWord{LoadPixel(source + 4 * static_cast<std::size_t>(*from))});
+    }
+}
+
 void SwirlAnglePlain(const SwirlGeometry& g, int adx, int ady, float& cosOut, float& sinOut) {
     const double dx = adx;
     const double dy = ady;
@@ -84,12 +94,6 @@ void SwirlAnglesPlain(const SwirlGeometry& g, int ady, int k0, int count, float*
 }
 
 namespace {
-
-// A run of target pixels x0..x1 of row y whose sources start at entry `at` of the plan.
-struct SwirlSpan {
-    int y, x0, x1;
-    std::size_t at;
-};
 
 // Every target pixel's source (its word index in the source plane, or -1 for the tint) in runs
 // of one tile row, in the order the walk made them. The sources depend only on the size, the
@@ -127,7 +131,7 @@ struct SwirlWalk {
                 for (int ady = ady0; ady <= ady1; ++ady) {
                     const std::size_t at = static_cast<std::size_t>(ady - a0) * kTile;
                     const int y = g.cy + ys.sign * ady;
-                    if (plan == nullptr) PrefetchTargetRow(job, y, x0, x1);
+                    if (plan == nullptr) PrefetchSwirlRow(job, y, x0, x1);
                     paths.swirlSources(job, g, y, x0, x1, k0, cosT + at, sinT + at, sources.data() + at);
                     if (plan == nullptr) continue;
                     plan->spans.push_back({y, x0, x1, plan->sources.size()});
@@ -255,7 +259,7 @@ void SwirlRect(const PixelJob& job, const PixelPaths& paths) {
                 for (std::int64_t y = y0; y <= y1; ++y) {
                     const std::int64_t ady = y < g.cy ? g.cy - y : y - g.cy;
                     const std::size_t at = static_cast<std::size_t>(ady - row * kSwirlAngleTile) * kSwirlAngleTile;
-                    PrefetchTargetRow(job, static_cast<int>(y), left, right);
+                    PrefetchSwirlRow(job, static_cast<int>(y), left, right);
                     paths.swirlSources(job, g, static_cast<int>(y), left, right, k0, angles->cos + at, angles->sin + at,
                                        sources.data() + static_cast<std::size_t>(y - y0) * kSwirlAngleTile);
                 }
@@ -322,14 +326,7 @@ void SwirlPixels(const PixelJob& job, const PixelPaths& paths) {
     // one tile lie together, so a band's reads stay near each other in copy 3.
     const std::size_t spanPixels = plan->sources.size() / std::max<std::size_t>(plan->spans.size(), 1);
     ForEachFineBand(static_cast<int>(plan->spans.size()), spanPixels, kBandPixels, [&](int first, int last) {
-        std::int64_t sources[kTile];
-        for (int i = first; i < last; ++i) {
-            const SwirlSpan& span = plan->spans[static_cast<std::size_t>(i)];
-            const std::int32_t* from = plan->sources.data() + span.at;
-            std::copy(from, from + (span.x1 - span.x0 + 1), sources);
-            PrefetchTargetRow(job, span.y, span.x0, span.x1);
-            paths.swirlStore(job, span.y, span.x0, span.x1, sources);
-        }
+        paths.swirlPlanStore(job, plan->spans.data() + first, static_cast<std::size_t>(last - first), plan->sources.data());
     });
 }
 

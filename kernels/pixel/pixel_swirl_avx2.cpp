@@ -1,6 +1,6 @@
-// AVX2 swirl: the row mapping four pixels at a time, and the angles four at a time with the
-// same square root, product and quotient as the plain loop, and sine and cosine from a
-// polynomial after reduction by π/2.
+// AVX2 swirl: the row mapping four pixels at a time, a plan's pixels eight at a time, and the
+// angles four at a time with the same square root, product and quotient as the plain loop, and
+// sine and cosine from a polynomial after reduction by π/2.
 //
 // The polynomial is not libm, so its result is only used when it provably rounds to the same
 // float32: if a − e and a + e (e well above the polynomial's and libm's error together) round
@@ -12,7 +12,9 @@
 #if SCINTARA_X86
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 #include "kernels/colour_value_avx2_p.h"
 
@@ -148,6 +150,68 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
     if (x <= x1) SwirlStorePlain(job, y, static_cast<int>(x), x1, sources);
 }
 
+// Past this many source bytes (twice a core's second-level cache) the plan's reads of copy 3
+// and its writes of copy 2 mostly go to memory: the stores then ask for the source lines
+// kSourceAhead plan entries ahead (the first and last lane of each group of eight) and for
+// the target row kRowAhead spans ahead. Below it, the pictures stay in the caches and asking
+// only costs time. On a 4000 x 3000 picture this took a thread's time from 2.6 to 1.2 ns a pixel.
+constexpr std::size_t kFarSourceBytes = std::size_t{4} << 20;
+constexpr std::ptrdiff_t kSourceAhead = 2048;
+constexpr std::size_t kRowAhead = 8;
+
+// Pixels x0..x1 of one span, its sources from `from` on (the band's end at `end`): eight at a
+// time from an 8-wide gather of 32-bit indices, then four, then one by one.
+template <bool Far>
+void SwirlSpanGather(const PixelJob& job, const int* source, const SwirlSpan& span, const std::int32_t* from,
+                     const std::int32_t* end) {
+    const __m256i tint = _mm256_set1_epi32(static_cast<int>(job.tint.bits));
+    const __m256i none = _mm256_set1_epi32(-1);
+    std::uint8_t* d = job.TargetAt(span.x0, span.y);
+    int x = span.x0;
+    for (; x + 7 <= span.x1; x += 8, from += 8, d += 32) {
+        if (Far && end - from >= kSourceAhead + 8) {
+            const std::int32_t* ahead = from + kSourceAhead;
+            if (ahead[0] >= 0) _mm_prefetch(reinterpret_cast<const char*>(source + ahead[0]), _MM_HINT_T0);
+            if (ahead[7] >= 0) _mm_prefetch(reinterpret_cast<const char*>(source + ahead[7]), _MM_HINT_T0);
+        }
+        const __m256i index = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+        // Lanes outside keep the tint and read nothing.
+        const __m256i pixels = _mm256_mask_i32gather_epi32(tint, source, index, _mm256_cmpgt_epi32(index, none), 4);
+        scintara::avx2::WriteColours(d, pixels);
+    }
+    if (x + 3 <= span.x1) {
+        const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i pixels = _mm_mask_i32gather_epi32(_mm256_castsi256_si128(tint), source, index,
+                                                        _mm_cmpgt_epi32(index, _mm256_castsi256_si128(none)), 4);
+        scintara::avx2::WriteColours(d, pixels);
+        x += 4, from += 4, d += 16;
+    }
+    for (; x <= span.x1; ++x, ++from, d += 4)
+        WriteColour(d, *from < 0 ? job.tint : PixelWord{static_cast<std::uint32_t>(source[*from])});
+}
+
+template <bool Far>
+void SwirlSpansGather(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources) {
+    const int* source = reinterpret_cast<const int*>(job.source.Lowest());
+    const SwirlSpan& last = spans[count - 1];
+    const std::int32_t* end = sources + last.at + static_cast<std::size_t>(last.x1 - last.x0 + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SwirlSpan& ahead = spans[Far ? std::min(i + kRowAhead, count - 1) : i];
+        PrefetchSwirlRow(job, ahead.y, ahead.x0, ahead.x1);
+        SwirlSpanGather<Far>(job, source, spans[i], sources + spans[i].at, end);
+    }
+}
+
+// The pixels of a plan's spans. An 8-wide gather beat both four 64-bit lanes and one scalar
+// load per pixel here, and a 16-wide AVX-512 gather with byte-masked stores was slower still.
+void SwirlPlanStoreAvx2(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources) {
+    if (count == 0) return;
+    if (job.source.Span() > kFarSourceBytes)
+        SwirlSpansGather<true>(job, spans, count, sources);
+    else
+        SwirlSpansGather<false>(job, spans, count, sources);
+}
+
 void SwirlAnglesAvx2(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut) {
     const __m256d twist = Set(static_cast<double>(g.twist));
     const __m256d m = Set(g.m);
@@ -179,6 +243,7 @@ void OverridePixelSwirlAvx2(PixelPaths& paths) {
     paths.swirlAngles = &SwirlAnglesAvx2;
     paths.swirlSources = &SwirlSourcesAvx2;
     paths.swirlStore = &SwirlStoreAvx2;
+    paths.swirlPlanStore = &SwirlPlanStoreAvx2;
 }
 
 }  // namespace scintara::pixel
