@@ -51,6 +51,9 @@ namespace {
 constexpr std::uint32_t kCloseRaceEvery = 256;
 constexpr std::uint32_t kFarRaceEvery = 2048;
 constexpr double kCloseRace = 2.0;
+// A call stays on the last call's level unless the fastest took less than 1 / kSwitchMargin of
+// its time.
+constexpr double kSwitchMargin = 1.1;
 // Each new time moves a level's mean by this share of the difference; a time counts as at most
 // kMostOverMean times the mean, so that one call held up by the machine (a thread that lost its
 // core for milliseconds) cannot make a level look slow for thousands of calls.
@@ -115,7 +118,10 @@ int ChooseThreads(const SplitHistory& history, int sizeThreads, int maxThreads, 
     int oldest = -1;
     for (int level = 0; level < levels; ++level)
         if (due(level) && (oldest < 0 || age(level) > age(oldest))) oldest = level;
-    return threadsOf(oldest >= 0 ? oldest : fastest);
+    if (oldest >= 0) return threadsOf(oldest);
+    // The last call's level stays while it is about as fast: every switch pays once.
+    if (last >= 0 && ns[last] <= kSwitchMargin * ns[fastest]) return threadsOf(last);
+    return threadsOf(fastest);
 }
 
 void CountCall(SplitHistory& history, int level, double nsPerPixel) {

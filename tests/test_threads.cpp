@@ -195,6 +195,8 @@ TEST(ChooseThreads, TimesEveryLevelThenTakesTheFastest) {
         {"whole timed at under two bands' worth", History({0.05}, 2, 0), 4, 15, 1},
         {"the fastest: four", History({kWhole, 0.35, 0.2, 0.25, 0.3}, 12, 2), 4, 15, 4},
         {"the fastest: the calling thread", History({0.2, 0.35, 0.3, 0.25, 0.4}, 12, 0), 4, 15, 1},
+        {"the last call's level while a tenth slower at most", History({kWhole, 0.35, 0.2, 0.22, 0.3}, 12, 3), 4, 15, 8},
+        {"... and the fastest once it is faster still", History({kWhole, 0.35, 0.2, 0.221, 0.3}, 12, 3), 4, 15, 4},
         {"three threads at most: the third level is 3", History({kWhole, 0.35}, 4, 1), 1, 3, 3},
     };
     for (const Case& c : cases)
