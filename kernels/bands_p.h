@@ -49,8 +49,11 @@ void RunBands(int count, int bands, BandFunction band, void* context, int thread
 // they all ran, or after a tenth of a second.
 void StartThreadPool();
 
-// Bands per thread once a call of ForEachFineBand splits.
+// Bands per thread once a call of ForEachFineBand splits; kSmallBandsPerThread for a job below
+// the size rule's full split, whose short bands each pay a fixed cost (the hand-over to a
+// thread, a band's own plans) that more of them do not win back.
 inline constexpr int kBandsPerThread = 4;
+inline constexpr int kSmallBandsPerThread = 2;
 
 // The least work, in nanoseconds on one thread, that a band of a measured split is given: a job
 // of less than two such never splits.
@@ -132,7 +135,7 @@ void Split(int count, std::size_t itemPixels, std::size_t minBandPixels, int per
     if (plan.threads <= 1)
         work(0, count);
     else
-        RunBands(count, std::min(count, perThread * plan.threads),
+        RunBands(count, std::min(count, (plan.timed ? std::min(perThread, kSmallBandsPerThread) : perThread) * plan.threads),
                  [](void* context, int first, int last) { (*static_cast<Target*>(context))(first, last); },
                  const_cast<void*>(static_cast<const void*>(&work)), plan.threads);
     if (plan.timed) RecordJob(kind, plan, pixels, std::chrono::steady_clock::now() - start);
@@ -150,10 +153,10 @@ void ForEachBand(int count, std::size_t itemPixels, std::size_t minBandPixels, W
     detail::Split(count, itemPixels, minBandPixels, 1, work, key);
 }
 
-// ForEachBand with up to kBandsPerThread bands per thread it runs on once the job splits: the pool's threads
-// then even out bands of unequal cost, and a core that the machine's other work holds up delays
-// the call by a small band only. Jobs that ForEachBand runs whole on the calling thread run so
-// here too.
+// ForEachBand with up to kBandsPerThread bands per thread it runs on once the job splits (a small
+// job: kSmallBandsPerThread): the pool's threads then even out bands of unequal cost, and a core
+// that the machine's other work holds up delays the call by a small band only. Jobs that
+// ForEachBand runs whole on the calling thread run so here too.
 template <class Work>
 void ForEachFineBand(int count, std::size_t itemPixels, std::size_t minBandPixels, Work&& work,
                      const void* key = nullptr) {

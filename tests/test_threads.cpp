@@ -260,14 +260,15 @@ TEST(CountCall, OneHeldUpCallMovesTheMeanByAQuarterAtMost) {
 }
 
 // A split on fewer threads than the set count runs in an arena of its own: the size rule's four
-// threads for the first call of a kind, whose sixteen fine bands no more threads take.
+// threads for the first call of a kind, whose eight fine bands (two per thread for a job below
+// the size rule's full split) no more threads take.
 TEST(ForEachBand, AMeasuredSplitRunsOnItsOwnThreadsOnly) {
     ForgetSplitHistory();
     SetThreadCount(8);
     const std::vector<Band> bands = BandsOf(64, 1024, 16384, true);
     SetThreadCount(0);
     ForgetSplitHistory();
-    EXPECT_EQ(bands.size(), 16u);
+    EXPECT_EQ(bands.size(), static_cast<std::size_t>(4 * kSmallBandsPerThread));
     std::vector<std::thread::id> threads;
     for (const Band& band : bands)
         if (std::find(threads.begin(), threads.end(), band.thread) == threads.end()) threads.push_back(band.thread);
