@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <stdexcept>
 
 #include "image/limits_p.h"
+#include "kernels/bands_p.h"
 
 namespace scintara::python {
 
@@ -103,12 +105,27 @@ StridedCopy::StridedCopy(const py::array& source, py::array& target)
 }
 
 void StridedCopy::operator()() const {
-    for (py::ssize_t y = 0; y < shape[0]; ++y)
-        for (py::ssize_t x = 0; x < shape[1]; ++x) {
-            const std::uint8_t* f = from + y * fromStrides[0] + x * fromStrides[1];
-            std::uint8_t* t = to + y * toStrides[0] + x * toStrides[1];
-            for (py::ssize_t c = 0; c < shape[2]; ++c) t[c * toStrides[2]] = f[c * fromStrides[2]];
+    const auto packedRow = [&](const py::ssize_t* strides) {
+        return strides[2] == 1 && (shape[1] == 1 || strides[1] == shape[2]);
+    };
+    const bool rowsAsBytes = packedRow(fromStrides) && packedRow(toStrides);
+    const auto rowBytes = static_cast<std::size_t>(shape[1] * shape[2]);
+    // Rows in bands on the pool: each row's bytes depend on that row of the source alone.
+    ForEachBand(static_cast<int>(shape[0]), static_cast<std::size_t>(shape[1]), kCheapBandPixels, [&](int first, int last) {
+        for (py::ssize_t y = first; y < last; ++y) {
+            const std::uint8_t* fromRow = from + y * fromStrides[0];
+            std::uint8_t* toRow = to + y * toStrides[0];
+            if (rowsAsBytes) {
+                std::memcpy(toRow, fromRow, rowBytes);
+                continue;
+            }
+            for (py::ssize_t x = 0; x < shape[1]; ++x) {
+                const std::uint8_t* f = fromRow + x * fromStrides[1];
+                std::uint8_t* t = toRow + x * toStrides[1];
+                for (py::ssize_t c = 0; c < shape[2]; ++c) t[c * toStrides[2]] = f[c * fromStrides[2]];
+            }
         }
+    });
 }
 
 py::array CheckOut(const py::array& image, const py::object& out) {

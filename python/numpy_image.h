@@ -39,7 +39,8 @@ std::optional<image::ConstImageView> ConstViewOf(const py::array& image, image::
 py::array EmptyLike(const py::array& image);
 
 /// The pixels of an array of any strides copied into another of the same shape, element by
-/// element; call with the GIL released (the arrays' layouts are read before).
+/// element (rows that lie packed in both, byte by byte), in bands of rows on the pool; call
+/// with the GIL released (the arrays' layouts are read before). The two share no memory.
 struct StridedCopy {
     StridedCopy(const py::array& from, py::array& to);
     void operator()() const;

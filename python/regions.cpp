@@ -59,7 +59,8 @@ std::optional<RegionRequest> RegionArguments(const py::array& image, const py::o
     return request;
 }
 
-py::array RegionTarget(const py::array& image, const RegionRequest& request, const py::object& out) {
+py::array RegionTarget(const py::array& image, const RegionRequest& request, const py::object& out,
+                       std::optional<StridedCopy>& fill) {
     const py::ssize_t channels = image.shape(2);
     if (!out.is_none()) {
         py::array target = CheckImage(out, "out");
@@ -70,15 +71,19 @@ py::array RegionTarget(const py::array& image, const RegionRequest& request, con
     }
     py::module_ numpy = py::module_::import("numpy");
     py::array target = numpy.attr("zeros")(py::make_tuple(request.height, request.width, channels), "uint8");
-    // The image's pixels where it covers the region: what the whole call keeps where it writes none.
+    // The image's pixels where it covers the region: what the whole call keeps where it writes
+    // none, copied once the GIL is released.
     const image::Placement& p = request.place;
     const std::int64_t x0 = std::max<std::int64_t>(p.targetX, p.sourceX), y0 = std::max<std::int64_t>(p.targetY, p.sourceY);
     const std::int64_t x1 = std::min<std::int64_t>(static_cast<std::int64_t>(p.targetX) + request.width, p.sourceX + image.shape(1));
     const std::int64_t y1 = std::min<std::int64_t>(static_cast<std::int64_t>(p.targetY) + request.height, p.sourceY + image.shape(0));
     if (x0 < x1 && y0 < y1) {
         const auto slice = [](std::int64_t from, std::int64_t to) { return py::slice(from, to, 1); };
-        target[py::make_tuple(slice(y0 - p.targetY, y1 - p.targetY), slice(x0 - p.targetX, x1 - p.targetX))] =
-            image[py::make_tuple(slice(y0 - p.sourceY, y1 - p.sourceY), slice(x0 - p.sourceX, x1 - p.sourceX))];
+        py::array into =
+            target[py::make_tuple(slice(y0 - p.targetY, y1 - p.targetY), slice(x0 - p.targetX, x1 - p.targetX))].cast<py::array>();
+        const py::array from =
+            image[py::make_tuple(slice(y0 - p.sourceY, y1 - p.sourceY), slice(x0 - p.sourceX, x1 - p.sourceX))].cast<py::array>();
+        fill.emplace(from, into);
     }
     return target;
 }

@@ -38,12 +38,16 @@ image::Canvas CanvasArgument(const py::object& canvas);
 
 // ---------------------------------------------------------------------------------------------
 
-py::array RegionTarget(const py::array& image, const RegionRequest& request, const py::object& out);
+// The region's target: `out`, or a new array of zeros, which `fill` then gives the image's pixels
+// where the image covers the region.
+py::array RegionTarget(const py::array& image, const RegionRequest& request, const py::object& out,
+                       std::optional<StridedCopy>& fill);
 
 template <class Effect>
 py::array RunRegion(const py::array& image, const RegionRequest& request, const py::object& out, image::PixelFormat format,
                     Effect effect) {
-    py::array target = RegionTarget(image, request, out);
+    std::optional<StridedCopy> fill;
+    py::array target = RegionTarget(image, request, out, fill);
     // Layouts the effects cannot address go through C-ordered copies.
     std::optional<image::ConstImageView> source = ConstViewOf(image, format);
     std::optional<image::ImageView> view = ViewOf(target, format);
@@ -61,6 +65,7 @@ py::array RunRegion(const py::array& image, const RegionRequest& request, const 
         view = ViewOf(packedTarget, format);
     }
     py::gil_scoped_release released;
+    if (fill) (*fill)();
     if (packIn) (*packIn)();
     if (targetIn) (*targetIn)();
     effect(*source, *view, request.place);

@@ -88,9 +88,12 @@ inline void PutU32Into(std::string& s, std::size_t at, std::uint32_t v) {
 
 // A minimal BMP: 8-bit run-length data of `height` rows of `width` pixels of index 1 (white),
 // each row one run and an end of line, then the end of the bitmap.
-inline std::string RunLengthBmp(int width, int height) {
+// With `rowsWritten` below the height, the data ends after that many rows (the bottom ones), so
+// the rest of the picture is skipped pixels that no code writes.
+inline std::string RunLengthBmp(int width, int height, int rowsWritten = -1) {
+    if (rowsWritten < 0) rowsWritten = height;
     std::string data;
-    for (int y = 0; y < height; ++y) data += std::string{static_cast<char>(width), '\1', '\0', '\0'};
+    for (int y = 0; y < rowsWritten; ++y) data += std::string{static_cast<char>(width), '\1', '\0', '\0'};
     data += std::string{'\0', '\1'};
     std::string s = "BM";
     PutU32(s, static_cast<std::uint32_t>(54 + 8 + data.size()));

@@ -29,13 +29,24 @@ void ExpectPattern(const rt::Picture& picture, int width, int height, int tolera
     ASSERT_EQ(picture.height, height);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            const std::uint32_t got = picture.pixels[static_cast<std::size_t>(y) * width + x];
+            const std::uint32_t got = picture.Words()[static_cast<std::size_t>(y) * width + x];
             const std::uint32_t want = PatternColour(x, y);
             for (int shift : {0, 8, 16}) {
                 const int difference = static_cast<int>(got >> shift & 0xFF) - static_cast<int>(want >> shift & 0xFF);
                 ASSERT_LE(std::abs(difference), tolerance) << x << "," << y;
             }
         }
+}
+
+// The 7 x 5 pattern as a BMP stored top row first: the height's sign and the row order flipped.
+std::string TopDownPatternBmp() {
+    const std::string bottomUp = EncodePattern(7, 5, "bmp");
+    const std::size_t row = 7 * 3 + 3, pixels = 54;
+    std::string flipped = bottomUp.substr(0, pixels);
+    for (int y = 4; y >= 0; --y) flipped += bottomUp.substr(pixels + y * row, row);
+    const std::int32_t negative = -5;
+    std::memcpy(&flipped[22], &negative, 4);
+    return flipped;
 }
 
 std::string Cut(const std::string& bytes, double fraction) {
@@ -84,14 +95,54 @@ TEST(PictureFilesLoad, ReadsRunLengthBmpAndTopDownBmp) {
     ASSERT_EQ(runs.height, 3);
     for (std::uint32_t p : runs.pixels) EXPECT_EQ(p & 0xFFFFFF, 0xFFFFFFu);
 
-    std::string topDown = EncodePattern(7, 5, "bmp");
-    // Flip the height's sign and the row order: the same picture, stored top row first.
-    const std::size_t row = 7 * 3 + 3, pixels = 54;
-    std::string flipped = topDown.substr(0, pixels);
-    for (int y = 4; y >= 0; --y) flipped += topDown.substr(pixels + y * row, row);
-    const std::int32_t negative = -5;
-    std::memcpy(&flipped[22], &negative, 4);
-    ExpectPattern(rt::LoadPictureFile(folder.Write("top-down.bmp", flipped)), 7, 5, 0);
+    ExpectPattern(rt::LoadPictureFile(folder.Write("top-down.bmp", TopDownPatternBmp())), 7, 5, 0);
+}
+
+// A top-down picture counts against the pixel limit as one stored bottom row first does, and
+// loads the same for the store.
+TEST(PictureFilesLoad, TopDownBmpCountsAgainstThePixelLimit) {
+    TempFolder folder;
+    const std::string path = folder.Write("top-down.bmp", TopDownPatternBmp());
+    for (const bool forStore : {false, true}) {
+        SCOPED_TRACE(forStore ? "for the store" : "plain");
+        rt::LoadOptions options;
+        options.forStore = forStore;
+        ExpectPattern(rt::LoadPictureFileWith(path, options), 7, 5, 0);
+        options.maxPixels = 34;
+        try {
+            rt::LoadPictureFileWith(path, options);
+            ADD_FAILURE() << "35 pixels loaded under a limit of 34";
+        } catch (const rt::RuntimeError& e) {
+            EXPECT_EQ(e.Number(), ErrorNumber::OutOfMemory);
+        }
+    }
+}
+
+// Pixels a run-length BMP skips take palette entry 0, whatever memory the decoder was given held
+// before: the heap is first left full of other bytes where the picture's pixels may land.
+TEST(PictureFilesLoad, SkippedRunLengthPixelsAreTheFirstPaletteColour) {
+    TempFolder folder;
+    const std::string path = folder.Write("skips.bmp", RunLengthBmp(64, 64, 1));
+    for (const bool forStore : {false, true}) {
+        SCOPED_TRACE(forStore ? "for the store" : "plain");
+        for (int round = 0; round < 4; ++round) {
+            {
+                std::vector<std::vector<std::uint8_t>> litter;
+                for (std::size_t bytes : {64u * 64u, 64u * 64u + 64u, 64u * 64u * 4u, 64u * 64u * 12u})
+                    litter.emplace_back(bytes, std::uint8_t{1});
+            }
+            rt::LoadOptions options;
+            options.forStore = forStore;
+            const rt::Picture picture = rt::LoadPictureFileWith(path, options);
+            ASSERT_EQ(picture.width, 64);
+            ASSERT_EQ(picture.height, 64);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const std::uint32_t want = y == 63 ? 0xFFFFFFu : 0x000000u;
+                    ASSERT_EQ(picture.Words()[static_cast<std::size_t>(y) * 64 + x] & 0xFFFFFF, want) << x << "," << y;
+                }
+        }
+    }
 }
 
 TEST(PictureFilesLoad, RejectsEmptyTruncatedAndNonPictureFiles) {

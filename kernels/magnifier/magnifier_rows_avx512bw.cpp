@@ -62,13 +62,15 @@ void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, d
 }
 
 // Sixteen columns per step: their lower rows and differences are loaded once for all targets;
-// the conversion rounds in the current mode, as RoundToByte does, and the unsigned saturating
-// narrowing after the floor at 0 clamps as it does.
+// the conversion rounds in the current mode, as RoundToByte does, and the saturating narrowings
+// clamp to 0..255 as it does.
 void BlendRows(const SmoothColumns& columns, const double* lower, const double* upper,
                const BlendTarget* targets, int targetCount, std::uint32_t tint, FourthByte fourth) {
     const __m512i colour = _mm512_set1_epi32(static_cast<int>(tint));
     const __mmask64 written = fourth == FourthByte::Written ? ~0ull : kColourBytes;
     const __m512i zero = _mm512_setzero_si512();
+    const __m512i byteMax = _mm512_set1_epi16(255);
+    const __m512i pixelOrder = _mm512_setr_epi32(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     std::int32_t i = 0;
     for (; i + 16 <= columns.count; i += 16) {
         __m512d low[8], step[8];
@@ -80,18 +82,19 @@ void BlendRows(const SmoothColumns& columns, const double* lower, const double* 
         const __mmask16 outside = _mm512_cmplt_epi32_mask(index, zero);
         for (int t = 0; t < targetCount; ++t) {
             const __m512d w = _mm512_set1_pd(targets[t].weight);
-            __m128i bytes[4];
+            __m512i lanes[4];  // pixels 4q .. 4q + 3, one per 128-bit lane
             for (int q = 0; q < 4; ++q) {
                 const __m256i first = _mm512_cvtpd_epi32(_mm512_add_pd(low[2 * q], _mm512_mul_pd(step[2 * q], w)));
                 const __m256i second =
                     _mm512_cvtpd_epi32(_mm512_add_pd(low[2 * q + 1], _mm512_mul_pd(step[2 * q + 1], w)));
-                const __m512i lanes = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
-                bytes[q] = _mm512_cvtusepi32_epi8(_mm512_max_epi32(lanes, zero));
+                lanes[q] = _mm512_inserti64x4(_mm512_castsi256_si512(first), second, 1);
             }
-            __m512i pixels = _mm512_castsi128_si512(bytes[0]);
-            pixels = _mm512_inserti32x4(pixels, bytes[1], 1);
-            pixels = _mm512_inserti32x4(pixels, bytes[2], 2);
-            pixels = _mm512_inserti32x4(pixels, bytes[3], 3);
+            // Narrowed to 0..65535, then to 0..255 (the minimum keeps the signed second narrowing
+            // from taking large words for negative ones): 128-bit lane p then holds pixels p, 4 + p,
+            // 8 + p and 12 + p, which the permutation puts in order.
+            const __m512i words01 = _mm512_min_epu16(_mm512_packus_epi32(lanes[0], lanes[1]), byteMax);
+            const __m512i words23 = _mm512_min_epu16(_mm512_packus_epi32(lanes[2], lanes[3]), byteMax);
+            const __m512i pixels = _mm512_permutexvar_epi32(pixelOrder, _mm512_packus_epi16(words01, words23));
             _mm512_mask_storeu_epi8(targets[t].dest + 4 * i, written, _mm512_mask_mov_epi32(pixels, outside, colour));
         }
     }

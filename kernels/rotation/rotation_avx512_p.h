@@ -61,16 +61,21 @@ constexpr std::size_t kFarSourceBytes = std::size_t{4} << 20;
 // Asks for the source lines that the target row kAheadRows further up reads at the lanes of
 // `index` (pixel indices; lanes outside the source hold 0): every second lane when the copy is
 // larger than kFarSourceBytes, else the first lane only.
-// `index` and `ahead` count `scale` bytes, as in PrefetchAhead.
+// `index` and `ahead` count `scale` bytes, as in PrefetchAhead; on a large copy the eight offsets
+// are formed in 64-bit lanes, and one that falls outside the copy asks for its first line instead.
 inline void PrefetchGroup(const std::uint8_t* source, std::size_t copyBytes, __m512i index, std::int64_t ahead,
                           int scale = 4) {
     if (copyBytes <= kFarSourceBytes) {
         PrefetchAhead(source, copyBytes, _mm_cvtsi128_si32(_mm512_castsi512_si128(index)), ahead, scale);
         return;
     }
-    alignas(64) std::int32_t at[16];
-    _mm512_store_si512(at, index);
-    for (int i = 0; i < 16; i += 2) PrefetchAhead(source, copyBytes, at[i], ahead, scale);
+    // The even lanes, widened with their sign; counted modulo 2^64 as PrefetchAhead counts.
+    __m512i at = _mm512_add_epi64(_mm512_cvtepi32_epi64(_mm512_cvtepi64_epi32(index)), _mm512_set1_epi64(ahead));
+    if (scale == 4) at = _mm512_slli_epi64(at, 2);
+    at = _mm512_maskz_mov_epi64(_mm512_cmplt_epu64_mask(at, _mm512_set1_epi64(static_cast<long long>(copyBytes))), at);
+    alignas(64) std::uint64_t offsets[8];
+    _mm512_store_si512(offsets, at);
+    for (const std::uint64_t offset : offsets) _mm_prefetch(reinterpret_cast<const char*>(source + offset), _MM_HINT_T0);
 }
 
 // The bytes of sixteen pixels that the frame writes: blue, green and red, and the fourth when

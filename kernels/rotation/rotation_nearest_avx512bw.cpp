@@ -1,6 +1,8 @@
 // The AVX-512 nearest-pixel span: sixteen target pixels per step, source positions in two sets
 // of eight double lanes formed as in the plain path, one masked gather, and a byte-masked store
-// that keeps the spare bytes (or writes the whole words when the fourth byte is carried). A row's last group is masked instead of overlapping the one
+// that keeps the spare bytes (or writes the whole words when the fourth byte is carried). Bounds and
+// indices are worked in 32-bit integer lanes from the rounded positions. A row's last group is
+// masked instead of overlapping the one
 // before, so rows narrower than a group need no per-pixel loop. A source of 3-byte pixels is
 // gathered as it lies, four bytes from each pixel's first (see ThreeByteWords).
 
@@ -17,10 +19,10 @@ namespace {
 
 struct NearestRow {
     RowTerms512 terms;
-    __m512d widthLimit, heightLimit;  // W and H, the largest source column and row
-    // index = (sy - lowestRow) * rowStep + (sx - firstColumn) * columnStep: in pixel words
-    // (pitch, 1), or in bytes for 3-byte pixels (rowBytes, 3)
-    __m512d rowStep, lowestRow, firstColumn, columnStep;
+    __m512i widthLimit, heightLimit;  // W and H, the largest source column and row
+    // index = sy * rowStep + sx * columnStep - indexBias, modulo 2^32: in pixel words (pitch and
+    // 1), or in bytes for 3-byte pixels (rowBytes and 3)
+    __m512i rowStep, indexBias;
     __m512i lastWord;  // for 3-byte pixels, the byte offset of the source's last four bytes
     __m512i tint;
     __mmask64 written;
@@ -29,22 +31,34 @@ struct NearestRow {
     std::int64_t ahead;
 };
 
-// The lanes among `lanes` whose nearest source pixel lies in 1..W x 1..H (a lane that is not a
-// number fails), and in `index` the pixel index of those lanes; other lanes' indices are junk.
-// The index is formed in double: exact, as the differences come first and the source plane
-// has fewer than 2^31 pixels (bytes, for 3-byte pixels).
-inline __mmask8 NearestIndex(const RotateFrame& f, const NearestRow& row, std::int64_t x, __mmask8 lanes, __m256i& index) {
-    __m512d u, v;
-    Positions8(f, row.terms, x, lanes, u, v);
-    const __m512d sx = _mm512_roundscale_pd(u, avx2::kRoundNearest);
-    const __m512d sy = _mm512_roundscale_pd(v, avx2::kRoundNearest);
-    const __m512d one = _mm512_set1_pd(1.0);
-    __mmask8 inside = _mm512_mask_cmp_pd_mask(lanes, sx, one, _CMP_GE_OQ);
-    inside = _mm512_mask_cmp_pd_mask(inside, sx, row.widthLimit, _CMP_LE_OQ);
-    inside = _mm512_mask_cmp_pd_mask(inside, sy, one, _CMP_GE_OQ);
-    inside = _mm512_mask_cmp_pd_mask(inside, sy, row.heightLimit, _CMP_LE_OQ);
-    index = _mm512_cvtpd_epi32(_mm512_add_pd(_mm512_mul_pd(_mm512_sub_pd(sy, row.lowestRow), row.rowStep),
-                                             _mm512_mul_pd(_mm512_sub_pd(sx, row.firstColumn), row.columnStep)));
+// The nearest whole numbers of eight double lanes as 32-bit integers, rounded to nearest with ties
+// to even whatever the rounding mode; a lane that is not a number or lies beyond the 32-bit
+// range gives 0x80000000.
+inline __m256i NearestInt32(__m512d values) {
+    return _mm512_cvt_roundpd_epi32(values, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+}
+
+inline __m512i Join(__m256i low, __m256i high) { return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1); }
+
+// The lanes among `lanes` of the sixteen target pixels from x whose nearest source pixel lies in
+// 1..W x 1..H, and in `index` the pixel index of those lanes; other lanes' indices are junk.
+// sx - 1 < W and sy - 1 < H as unsigned numbers hold for 1..W and 1..H alone: 0x80000000 (a
+// position out of range or not a number) fails them, as W and H are below 2^31. The index is
+// exact modulo 2^32, and the source plane has fewer than 2^31 pixels (bytes, for 3-byte pixels).
+template <int PixelBytes>
+inline __mmask16 NearestIndex(const RotateFrame& f, const NearestRow& row, std::int64_t x, __mmask16 lanes,
+                              __m512i& index) {
+    __m512d u0, v0, u1, v1;
+    Positions8(f, row.terms, x, static_cast<__mmask8>(lanes), u0, v0);
+    // The upper half's first column may lie past the largest column number when its lanes are off.
+    Positions8(f, row.terms, x + 8, static_cast<__mmask8>(lanes >> 8), u1, v1);
+    const __m512i sx = Join(NearestInt32(u0), NearestInt32(u1));
+    const __m512i sy = Join(NearestInt32(v0), NearestInt32(v1));
+    const __m512i one = _mm512_set1_epi32(1);
+    __mmask16 inside = _mm512_mask_cmplt_epu32_mask(lanes, _mm512_sub_epi32(sx, one), row.widthLimit);
+    inside = _mm512_mask_cmplt_epu32_mask(inside, _mm512_sub_epi32(sy, one), row.heightLimit);
+    const __m512i columns = PixelBytes == 3 ? _mm512_mullo_epi32(sx, _mm512_set1_epi32(3)) : sx;
+    index = _mm512_sub_epi32(_mm512_add_epi32(_mm512_mullo_epi32(sy, row.rowStep), columns), row.indexBias);
     return inside;
 }
 
@@ -65,14 +79,9 @@ inline __m512i ThreeByteWords(const NearestRow& row, const std::uint8_t* source,
 // Target pixels x .. x + count - 1 (count 1..16) of the row, written at `out`.
 template <int PixelBytes>
 inline void NearestGroup(const RotateFrame& f, const NearestRow& row, int x, int count, std::uint8_t* out) {
-    const __mmask16 lanes = FirstLanes(count);
-    __m256i low, high;
-    const __mmask8 insideLow = NearestIndex(f, row, x, static_cast<__mmask8>(lanes), low);
-    // The upper half's first column may lie past the largest column number when its lanes are off.
-    const __mmask8 insideHigh = NearestIndex(f, row, std::int64_t{x} + 8, static_cast<__mmask8>(lanes >> 8), high);
-    const __mmask16 inside = static_cast<__mmask16>(insideLow | insideHigh << 8);
+    __m512i index;
     // Lanes outside are masked off, so the gather never reads at their indices.
-    const __m512i index = _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+    const __mmask16 inside = NearestIndex<PixelBytes>(f, row, x, FirstLanes(count), index);
     const auto* source = reinterpret_cast<const std::uint8_t*>(row.source);
     if constexpr (PixelBytes == 3) {
         PrefetchGroup(source, row.copyBytes, _mm512_maskz_mov_epi32(inside, index), row.ahead, 1);
@@ -94,12 +103,11 @@ void NearestSpan(const RotateFrame& f, int y, int first, int last) {
         return;
     }
     const NearestRow row{MakeRowTerms512(f, y),
-                         _mm512_set1_pd(f.width),
-                         _mm512_set1_pd(f.height),
-                         _mm512_set1_pd(static_cast<double>(PixelBytes == 3 ? f.rowBytes : f.pitch)),
-                         _mm512_set1_pd(f.lowestRow),
-                         _mm512_set1_pd(f.sourceX),
-                         _mm512_set1_pd(PixelBytes == 3 ? 3.0 : 1.0),
+                         _mm512_set1_epi32(f.width),
+                         _mm512_set1_epi32(f.height),
+                         _mm512_set1_epi32(static_cast<int>(PixelBytes == 3 ? f.rowBytes : f.pitch)),
+                         _mm512_set1_epi32(static_cast<int>(static_cast<std::uint32_t>(
+                             PixelBytes == 3 ? f.lowestRow * f.rowBytes + 3 * std::int64_t{f.sourceX} : f.firstIndex))),
                          _mm512_set1_epi32(static_cast<int>(f.sourceBytes - 4)),
                          _mm512_set1_epi32(static_cast<int>(f.tint)),
                          WrittenBytes16(f),

@@ -42,6 +42,18 @@ def test_tiles_cut_to_their_footprints_stitch_into_the_whole_call(function, para
     np.testing.assert_array_equal(stitched, whole)
 
 
+@pytest.mark.parametrize("channels", [3, 4])
+def test_a_new_region_starts_from_the_image_where_the_effect_writes_nothing(channels):
+    # The edge effect leaves the picture's first and last rows and columns as they are.
+    image = picture(channels=channels)
+    height, width = image.shape[:2]
+    whole = scintara.pixel(image, "edge_detect")
+    for region in ((0, 0, width, 4), (3, height - 6, 20, 6), (0, 0, width, height)):
+        x, y, w, h = region
+        part = scintara.pixel(image, "edge_detect", region=region, canvas=(width, height))
+        np.testing.assert_array_equal(part, whole[y:y + h, x:x + w])
+
+
 def test_a_source_that_does_not_hold_the_footprint_is_refused():
     image = picture()
     with pytest.raises(ValueError):

@@ -1,5 +1,7 @@
 #include "runtime/qt/picture_decoders_p.h"
 
+#include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <optional>
@@ -68,7 +70,29 @@ QImage ImageInStoreBlock(StoreBlock& block, QSize size, QImage::Format format) {
 
 namespace {
 
-// The Qt codec format.qtName on `device`, from its start; the image turned by `orientation`.
+// |v|, with the most negative int taken as the largest.
+int Magnitude(int v) { return v == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : std::abs(v); }
+
+// An image of `size` and `format` with every byte 0, or a null one where there is none.
+QImage ZeroedImage(QSize size, QImage::Format format) {
+    if (format == QImage::Format_Invalid || size.isEmpty()) return {};
+    QImage image(size, format);
+    if (!image.isNull()) image.fill(0);
+    return image;
+}
+
+// The Qt codec format.qtName on `device`, from its start, as the codec reads it alone; the image
+// turned by `orientation`.
+QImage ReadAlone(QIODevice& device, int orientation, const PictureFormat& format) {
+    QImageReader reader(&device, format.qtName);
+    reader.setAutoTransform(false);
+    QImage image = reader.read();
+    if (image.isNull()) RaiseInvalid(reader.errorString());
+    return orientation == 1 ? image : TurnedUpright(image, orientation);
+}
+
+// The Qt codec format.qtName on `device`, from its start; the image turned by `orientation`, or
+// left for the loader to turn when it lies in `block`.
 QImage ReadWithQt(QIODevice& device, int orientation, const PictureFormat& format, const LoadOptions& options,
                   StoreBlock* block) {
     RaiseQtAllocationLimit();
@@ -76,24 +100,27 @@ QImage ReadWithQt(QIODevice& device, int orientation, const PictureFormat& forma
     // Qt turns only some formats upright (a JPEG's SHORT orientation): every format is turned
     // here instead, by the orientation wherever it carries one.
     reader.setAutoTransform(false);
-    const QSize size = reader.size();  // from the header, before any pixels are decoded
+    // The size from the header, before any pixels are decoded: Qt gives a top-down BMP's height
+    // as the header has it, negative.
+    const QSize reported = reader.size();
+    const QSize size(Magnitude(reported.width()), Magnitude(reported.height()));
     CheckPictureSize(size.width(), size.height(), options.maxPixels);
-    // The codecs decode into an image of the size and format they would make themselves, left
-    // for the loader to turn. A read that fails there is read again as the codec reads alone,
-    // which keeps what it decoded of a damaged file exactly as it would.
-    if (block != nullptr) {
-        QImage image = ImageInStoreBlock(*block, size, reader.imageFormat());
-        if (!image.isNull() && reader.read(&image)) {
-            block->orientation = orientation;
-            return image;
-        }
-        *block = {};
-        if (!device.seek(0)) RaiseInvalid(device.errorString());
-        return ReadWithQt(device, orientation, format, options, nullptr);
+    // The codecs decode into an image of the size and format they would make themselves, every
+    // byte 0 first (in the store's block, or of its own): a codec may leave pixels of a sound file
+    // unwritten (those a run-length BMP skips), which then read as palette entry 0 rather than
+    // as whatever the memory held. A read that fails there is read again as the codec reads
+    // alone, which keeps what it decoded of a damaged file exactly as it would.
+    QImage image = block != nullptr ? ImageInStoreBlock(*block, size, reader.imageFormat())
+                                    : ZeroedImage(size, reader.imageFormat());
+    if (!image.isNull() && reader.read(&image)) {
+        if (block == nullptr) return orientation == 1 ? image : TurnedUpright(image, orientation);
+        block->orientation = orientation;
+        return image;
     }
-    QImage image = reader.read();
-    if (image.isNull()) RaiseInvalid(reader.errorString());
-    return orientation == 1 ? image : TurnedUpright(image, orientation);
+    if (block != nullptr) *block = {};
+    image = QImage();
+    if (!device.seek(0)) RaiseInvalid(device.errorString());
+    return ReadAlone(device, orientation, format);
 }
 
 QImage ReadTiff(QIODevice& device, int orientation, const PictureFormat& format, const LoadOptions& options,
