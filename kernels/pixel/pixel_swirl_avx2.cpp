@@ -12,7 +12,6 @@
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -196,7 +195,8 @@ void SwirlPlanStoreAvx2(const PixelJob& job, const SwirlSpan* spans, std::size_t
     const SwirlSpan& last = spans[count - 1];
     const std::int32_t* end = sources + last.at + static_cast<std::size_t>(last.x1 - last.x0 + 1);
     for (std::size_t i = 0; i < count; ++i) {
-        const SwirlSpan& ahead = spans[std::min(i + kRowAhead, count - 1)];
+        // No std::min here: a debug build would emit a copy of it that plain code may share.
+        const SwirlSpan& ahead = spans[i + kRowAhead < count ? i + kRowAhead : count - 1];
         PrefetchSwirlRow(job, ahead.y, ahead.x0, ahead.x1);
         SwirlSpanGather(job, source, spans[i], sources + spans[i].at, end);
     }
