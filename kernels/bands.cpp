@@ -46,11 +46,16 @@ std::shared_ptr<tbb::task_arena> ArenaFor(int threads) {
 
 namespace {
 
-// Another level runs again kCloseRaceEvery calls after it was last counted while it took less
-// than kCloseRace times the fastest level's time, else kFarRaceEvery calls after.
+// Another level runs again kCloseRaceEvery calls per other level after it was last counted while
+// it took less than kCloseRace times the fastest level's time, else kFarRaceEvery calls per other
+// level after: the other levels together run again about once in that many calls, whatever the
+// thread count.
 constexpr std::uint32_t kCloseRaceEvery = 256;
 constexpr std::uint32_t kFarRaceEvery = 2048;
 constexpr double kCloseRace = 2.0;
+// A call stays on the last call's level unless the fastest took less than 1 / kSwitchMargin of
+// its time.
+constexpr double kSwitchMargin = 1.1;
 // Each new time moves a level's mean by this share of the difference; a time counts as at most
 // kMostOverMean times the mean, so that one call held up by the machine (a thread that lost its
 // core for milliseconds) cannot make a level look slow for thousands of calls.
@@ -108,14 +113,19 @@ int ChooseThreads(const SplitHistory& history, int sizeThreads, int maxThreads, 
     // switch and is not counted, the second is. Of several, the last call's (its second call),
     // else the one counted longest ago.
     const auto age = [&](int level) { return history.calls - history.countedAt[level]; };
+    const auto others = static_cast<std::uint32_t>(levels - 1);
     const auto due = [&](int level) {
-        return level != fastest && age(level) >= (ns[level] < kCloseRace * ns[fastest] ? kCloseRaceEvery : kFarRaceEvery);
+        const std::uint32_t every = ns[level] < kCloseRace * ns[fastest] ? kCloseRaceEvery : kFarRaceEvery;
+        return level != fastest && age(level) >= every * others;
     };
     if (last >= 0 && due(last)) return threadsOf(last);
     int oldest = -1;
     for (int level = 0; level < levels; ++level)
         if (due(level) && (oldest < 0 || age(level) > age(oldest))) oldest = level;
-    return threadsOf(oldest >= 0 ? oldest : fastest);
+    if (oldest >= 0) return threadsOf(oldest);
+    // The last call's level stays while it is about as fast: every switch pays once.
+    if (last >= 0 && ns[last] <= kSwitchMargin * ns[fastest]) return threadsOf(last);
+    return threadsOf(fastest);
 }
 
 void CountCall(SplitHistory& history, int level, double nsPerPixel) {

@@ -77,8 +77,9 @@ struct SplitHistory {
 // size rule would give `sizeThreads` bands and that may use up to `maxThreads` (the threads, at
 // most the items); 1 runs it on the calling thread. Each level runs until it has a time (a time
 // counts only from a call of the same level as the call before it: the first call after a
-// switch pays for threads waking or for other cores' caches); then the fastest runs, and now and
-// then each other level for two calls, so that a change of the machine's load shows.
+// switch pays for threads waking or for other cores' caches); then the fastest runs (the last
+// call's level stays while it takes at most a tenth longer), and now and then each other level
+// for two calls, so that a change of the machine's load shows.
 int ChooseThreads(const SplitHistory& history, int sizeThreads, int maxThreads, std::size_t pixels);
 
 // Takes the time of one call of `level` into `history`.

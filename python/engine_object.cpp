@@ -17,6 +17,7 @@
 #include "engine/alpha_plane_p.h"
 #include "engine/clsASMpic.h"
 #include "engine/operation_call.h"
+#include "kernels/bands_p.h"
 #include "python/arguments.h"
 #include "python/operation_calls.h"
 #include "python/numpy_image.h"
@@ -82,16 +83,24 @@ public:
         std::vector<std::uint8_t> alphaBytes;
         const bool carried = channels_ == 4 && alpha.value_or(true);
         if (carried) alphaBytes.resize(pixels.size());
-        auto bytes = image.unchecked<std::uint8_t, 3>();
+        const auto* data = static_cast<const std::uint8_t*>(image.data());
+        const py::ssize_t rowStep = image.strides(0), pixelStep = image.strides(1), channelStep = image.strides(2);
         const bool rgb = order_ == ChannelOrder::Rgb;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const std::uint32_t red = bytes(y, x, rgb ? 0 : 2), green = bytes(y, x, 1),
-                                    blue = bytes(y, x, rgb ? 2 : 0);
-                const std::size_t i = static_cast<std::size_t>(y) * width + x;
-                pixels[i] = 0xFF000000u | red << 16 | green << 8 | blue;
-                if (carried) alphaBytes[i] = bytes(y, x, 3);
-            }
+        {
+            // Rows in bands on the pool, with the GIL released: the array's layout is read above.
+            py::gil_scoped_release released;
+            ForEachBand(height, static_cast<std::size_t>(width), kCheapBandPixels, [&](int first, int last) {
+                for (int y = first; y < last; ++y)
+                    for (int x = 0; x < width; ++x) {
+                        const std::uint8_t* at = data + y * rowStep + x * pixelStep;
+                        const std::uint32_t red = at[(rgb ? 0 : 2) * channelStep], green = at[channelStep],
+                                            blue = at[(rgb ? 2 : 0) * channelStep];
+                        const std::size_t i = static_cast<std::size_t>(y) * width + x;
+                        pixels[i] = 0xFF000000u | red << 16 | green << 8 | blue;
+                        if (carried) alphaBytes[i] = at[3 * channelStep];
+                    }
+            });
+        }
         Locked([&] {
             box_.SetPicture(rt::Picture(width, height, std::move(pixels)));
             engine_.PictureBox(box_);
@@ -194,14 +203,19 @@ public:
         const bool rgb = order_ == ChannelOrder::Rgb;
         Locked([&] {
             const rt::Bitmap& shown = std::as_const(box_).Image();
-            for (int y = 0; y < shown.Height(); ++y)
-                for (int x = 0; x < shown.Width(); ++x, bytes += channels_) {
-                    const std::uint32_t pixel = shown.Row(y)[x];
-                    bytes[rgb ? 0 : 2] = static_cast<std::uint8_t>(pixel >> 16);
-                    bytes[1] = static_cast<std::uint8_t>(pixel >> 8);
-                    bytes[rgb ? 2 : 0] = static_cast<std::uint8_t>(pixel);
-                    if (channels_ == 4) bytes[3] = alpha_ ? alpha_->Shown(x, y) : static_cast<std::uint8_t>(pixel >> 24);
+            const auto rowBytes = static_cast<std::size_t>(shown.Width()) * static_cast<std::size_t>(channels_);
+            ForEachBand(shown.Height(), static_cast<std::size_t>(shown.Width()), kCheapBandPixels, [&](int first, int last) {
+                for (int y = first; y < last; ++y) {
+                    std::uint8_t* to = bytes + y * rowBytes;
+                    for (int x = 0; x < shown.Width(); ++x, to += channels_) {
+                        const std::uint32_t pixel = shown.Row(y)[x];
+                        to[rgb ? 0 : 2] = static_cast<std::uint8_t>(pixel >> 16);
+                        to[1] = static_cast<std::uint8_t>(pixel >> 8);
+                        to[rgb ? 2 : 0] = static_cast<std::uint8_t>(pixel);
+                        if (channels_ == 4) to[3] = alpha_ ? alpha_->Shown(x, y) : static_cast<std::uint8_t>(pixel >> 24);
+                    }
                 }
+            });
         });
         return result;
     }

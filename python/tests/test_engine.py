@@ -70,6 +70,14 @@ def test_bgr_and_four_channels():
     assert (four.picture[..., 3] == 255).all(), "with alpha=False the 4th byte is spare: the picture is opaque"
 
 
+@pytest.mark.parametrize("channels, order", [(3, "rgb"), (3, "bgr"), (4, "rgb")])
+def test_a_large_picture_in_any_strides_binds_and_shows_its_own_pixels(channels, order):
+    # Large enough that binding and showing split over threads.
+    image = np.random.default_rng(9).integers(0, 256, (700, 800, channels), dtype=np.uint8)
+    for view in (image, np.asfortranarray(image), np.ascontiguousarray(image[::-1])[::-1]):
+        assert (scintara.Engine(view, order=order).picture == image).all()
+
+
 def test_background_colour_is_the_default_colorx():
     # The headless control's background is 0xC0C0C0: rotating by 180 about the top-left corner
     # turns the whole picture out of sight.
