@@ -46,8 +46,10 @@ std::shared_ptr<tbb::task_arena> ArenaFor(int threads) {
 
 namespace {
 
-// Another level runs again kCloseRaceEvery calls after it was last counted while it took less
-// than kCloseRace times the fastest level's time, else kFarRaceEvery calls after.
+// Another level runs again kCloseRaceEvery calls per other level after it was last counted while
+// it took less than kCloseRace times the fastest level's time, else kFarRaceEvery calls per other
+// level after: the other levels together run again about once in that many calls, whatever the
+// thread count.
 constexpr std::uint32_t kCloseRaceEvery = 256;
 constexpr std::uint32_t kFarRaceEvery = 2048;
 constexpr double kCloseRace = 2.0;
@@ -111,8 +113,10 @@ int ChooseThreads(const SplitHistory& history, int sizeThreads, int maxThreads, 
     // switch and is not counted, the second is. Of several, the last call's (its second call),
     // else the one counted longest ago.
     const auto age = [&](int level) { return history.calls - history.countedAt[level]; };
+    const auto others = static_cast<std::uint32_t>(levels - 1);
     const auto due = [&](int level) {
-        return level != fastest && age(level) >= (ns[level] < kCloseRace * ns[fastest] ? kCloseRaceEvery : kFarRaceEvery);
+        const std::uint32_t every = ns[level] < kCloseRace * ns[fastest] ? kCloseRaceEvery : kFarRaceEvery;
+        return level != fastest && age(level) >= every * others;
     };
     if (last >= 0 && due(last)) return threadsOf(last);
     int oldest = -1;

@@ -31,7 +31,6 @@ namespace scintara {
 // read as the alpha byte; blue written back into it), through which the rule runs alpha.
 enum class PixelLayout : std::uint8_t { Bgrx, Rgbx, Bgr, Rgb, Bgra, Rgba, AlphaGrey };
 
-// Always inlined, as vector files use it (through BasicPlane) without emitting a copy of their own.
 [[gnu::always_inline]] constexpr std::size_t BytesPerPixel(PixelLayout layout) {
     return layout == PixelLayout::Bgr || layout == PixelLayout::Rgb ? 3 : 4;
 }

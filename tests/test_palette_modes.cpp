@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "tests/test_palette_support.h"
 
@@ -94,6 +95,33 @@ TEST_P(PalModes, TwoToneFollowsItsTruthTable) {
             const std::uint8_t t = rows[x - 1].tone;
             EXPECT_EQ(store.Get(2, x, y), (Bgrs{t, t, t, 3})) << "row " << x - 1;
         }
+}
+
+// Every value of each of blue, green and red, the other two on either side of the threshold
+// or at the ends, against the rule written out: white when red is bright, or green is bright
+// and blue is not.
+TEST_P(PalModes, TwoToneDecidesEveryChannelValueByTheThreshold) {
+    const std::uint8_t others[] = {0, 179, 180, 255};
+    std::vector<Bgrs> inputs;
+    for (int k = 0; k < 3; ++k)
+        for (int value = 0; value < 256; ++value)
+            for (std::uint8_t a : others)
+                for (std::uint8_t b : others) {
+                    Bgrs p{a, b, a, static_cast<std::uint8_t>(value ^ 0x5A)};
+                    p[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(value);
+                    p[static_cast<std::size_t>((k + 1) % 3)] = b;
+                    inputs.push_back(p);
+                }
+    const int width = static_cast<int>(inputs.size());
+    TestStore store(width, 1);
+    store.FillWith(2, [&](int x, int) { return inputs[static_cast<std::size_t>(x - 1)]; });
+    RunPal(Table(), store, static_cast<int>(PalMode::TwoTone), 0);
+    for (int x = 1; x <= width; ++x) {
+        const Bgrs& in = inputs[static_cast<std::size_t>(x - 1)];
+        const bool white = in[2] >= 180 || (in[1] >= 180 && in[0] < 180);
+        const std::uint8_t t = white ? 255 : 0;
+        ASSERT_EQ(store.Get(2, x, 1), (Bgrs{t, t, t, in[3]})) << "pixel " << x - 1;
+    }
 }
 
 // A store whose pixels all differ, so that a routine writing the wrong pixel shows.

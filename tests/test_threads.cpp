@@ -204,7 +204,8 @@ TEST(ChooseThreads, TimesEveryLevelThenTakesTheFastest) {
 }
 
 TEST(ChooseThreads, RunsSlowerLevelsAgainOnceTheirTimesAreOld) {
-    // Four threads fastest at 0.2 ns per pixel; two within twice that, the rest further.
+    // Four threads fastest at 0.2 ns per pixel; two within twice that, the rest further. With
+    // four other levels, a close one runs again after 4 x 256 calls, a far one after 4 x 2048.
     const auto history = [](std::uint32_t calls, int last, std::uint32_t twoAt, std::uint32_t wholeAt) {
         SplitHistory h = History({0.6, 0.35, 0.2, 0.5, 0.45}, calls, last);
         h.countedAt[1] = twoAt;
@@ -214,17 +215,18 @@ TEST(ChooseThreads, RunsSlowerLevelsAgainOnceTheirTimesAreOld) {
     struct Case {
         const char* what;
         SplitHistory history;
-        int threads;
+        int maxThreads, threads;
     };
     const Case cases[] = {
-        {"a close level 255 calls old: not yet", history(1000, 2, 745, 999), 4},
-        {"... 256 calls old: again", history(1001, 2, 745, 999), 2},
-        {"... its second call, though an older level is due", history(3002, 1, 2745, 0), 2},
-        {"a far level 2047 calls old: not yet", history(3000, 2, 2999, 953), 4},
-        {"... 2048 calls old: again", history(3001, 2, 2999, 953), 1},
-        {"two due: the one counted longer ago", history(3001, 2, 950, 953), 2},
+        {"a close level 1023 calls old: not yet", history(2000, 2, 977, 1999), 15, 4},
+        {"... 1024 calls old: again", history(2001, 2, 977, 1999), 15, 2},
+        {"... its second call, though an older level is due", history(9002, 1, 7977, 0), 15, 2},
+        {"a far level 8191 calls old: not yet", history(9000, 2, 8999, 809), 15, 4},
+        {"... 8192 calls old: again", history(9001, 2, 8999, 809), 15, 1},
+        {"two due: the one counted longer ago", history(9001, 2, 800, 809), 15, 2},
+        {"up to four threads, two other levels: a close one after 2 x 256 calls", history(2001, 2, 1489, 1999), 4, 2},
     };
-    for (const Case& c : cases) EXPECT_EQ(ChooseThreads(c.history, 4, 15, kPhotoPixels), c.threads) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(ChooseThreads(c.history, 4, c.maxThreads, kPhotoPixels), c.threads) << c.what;
 }
 
 TEST(CountCall, CountsACallOfTheSameLevelAsTheOneBefore) {

@@ -368,7 +368,10 @@ void RunNoise(std::uint8_t* pixels, std::size_t count, const PalParams& params, 
     if (count == 0) return;
     // The pixels in memory order, as one row of a canvas.
     const auto width = static_cast<std::int32_t>(count);
-    const KernelViews row{width, 1, Plane(pixels, 4 * static_cast<std::ptrdiff_t>(count), 1, 1, width, 1), {}};
+    KernelViews row;
+    row.canvasWidth = width;
+    row.canvasHeight = 1;
+    row.target = Plane(pixels, 4 * static_cast<std::ptrdiff_t>(count), 1, 1, width, 1);
     RunNoiseOn(row, params, replay, maxLeadPixels);
 }
 

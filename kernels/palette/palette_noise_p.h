@@ -28,7 +28,8 @@ using NoiseReplayFn = void (*)(std::uint8_t* pixels, std::size_t count, const No
 
 void ReplayNoisePlain(std::uint8_t* pixels, std::size_t count, const NoiseCode* codes, std::size_t period);
 
-// Pixels before the draws repeat whose codes a call keeps (4 bytes each) for later calls.
+// Pixels before the draws repeat whose draws and codes a call keeps (3 and 4 bytes each) for
+// later calls.
 inline constexpr std::size_t kMaxNoiseLeadPixels = std::size_t{1} << 21;
 
 // Mode 10 with a replay routine. The generator is stepped until its sequence repeats; the

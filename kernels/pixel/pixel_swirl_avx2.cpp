@@ -190,13 +190,16 @@ void SwirlSpanGather(const PixelJob& job, const int* source, const SwirlSpan& sp
         WriteColour(d, *from < 0 ? job.tint : PixelWord{static_cast<std::uint32_t>(source[*from])});
 }
 
+// The span kRowAhead spans after span i of `count`, or the last one.
+std::size_t AheadOf(std::size_t i, std::size_t count) { return i + kRowAhead < count ? i + kRowAhead : count - 1; }
+
 template <bool Far>
 void SwirlSpansGather(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources) {
     const int* source = reinterpret_cast<const int*>(job.source.Lowest());
     const SwirlSpan& last = spans[count - 1];
     const std::int32_t* end = sources + last.at + static_cast<std::size_t>(last.x1 - last.x0 + 1);
     for (std::size_t i = 0; i < count; ++i) {
-        const SwirlSpan& ahead = spans[Far ? std::min(i + kRowAhead, count - 1) : i];
+        const SwirlSpan& ahead = spans[Far ? AheadOf(i, count) : i];
         PrefetchSwirlRow(job, ahead.y, ahead.x0, ahead.x1);
         SwirlSpanGather<Far>(job, source, spans[i], sources + spans[i].at, end);
     }
