@@ -18,19 +18,24 @@ namespace {
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 // Target pixels are visited in tiles so that the source rows one tile reads stay in the caches
-// and the address-translation buffers; every pixel is independent of the others.
-constexpr int kTileRows = 32;
-constexpr int kTileColumns = 256;
+// and the address-translation buffers; every pixel is independent of the others. The nearest
+// spans, which read one line per pixel or two, go faster on long flat tiles, whose rows ask for
+// their lines further ahead; the bilinear ones, which read two rows per pixel, on squarer ones.
+struct TileShape {
+    int rows, columns;
+};
+constexpr TileShape kNearestTiles{16, 512};
+constexpr TileShape kSmoothTiles{32, 256};
 
 // The tiles of rows firstRow..lastRow, columns of the target.
 // Counted in 64 bits, so that a plane whose last row or column is the canvas's largest
 // number does not step past it.
-void VisitTiles(const RotateFrame& frame, RotateSpan span, int firstRow, int lastRow) {
+void VisitTiles(const RotateFrame& frame, RotateSpan span, TileShape tile, int firstRow, int lastRow) {
     const std::int64_t firstColumn = frame.target.x, lastColumn = frame.target.Right();
-    for (std::int64_t top = firstRow; top <= lastRow; top += kTileRows) {
-        const std::int64_t bottom = std::min<std::int64_t>(top + kTileRows - 1, lastRow);
-        for (std::int64_t left = firstColumn; left <= lastColumn; left += kTileColumns) {
-            const std::int64_t right = std::min<std::int64_t>(left + kTileColumns - 1, lastColumn);
+    for (std::int64_t top = firstRow; top <= lastRow; top += tile.rows) {
+        const std::int64_t bottom = std::min<std::int64_t>(top + tile.rows - 1, lastRow);
+        for (std::int64_t left = firstColumn; left <= lastColumn; left += tile.columns) {
+            const std::int64_t right = std::min<std::int64_t>(left + tile.columns - 1, lastColumn);
             for (std::int64_t y = top; y <= bottom; ++y)
                 span(frame, static_cast<int>(y), static_cast<int>(left), static_cast<int>(right));
         }
@@ -104,17 +109,18 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     // the picture's corners take the tint for many pixels, so the fine split evens out their
     // unequal cost. A target in another layout is converted band by band.
     const RotateSpan span = threeBytes ? threeByteSpan : smooth ? paths.smooth : paths.nearest;
-    const int tileRows = (target.height + kTileRows - 1) / kTileRows;
+    const TileShape tile = smooth ? kSmoothTiles : kNearestTiles;
+    const int tileRows = (target.height + tile.rows - 1) / tile.rows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
     ReserveStagedChunks(target, views.fourth);
-    ForEachFineBand(tileRows, static_cast<std::size_t>(kTileRows) * target.width, minBand, [&](int first, int last) {
-        const int firstRow = target.y + first * kTileRows;
+    ForEachFineBand(tileRows, static_cast<std::size_t>(tile.rows) * target.width, minBand, [&](int first, int last) {
+        const int firstRow = target.y + first * tile.rows;
         const int lastRow = static_cast<int>(
-            std::min<std::int64_t>(target.Top(), std::int64_t{target.y} + std::int64_t{last} * kTileRows - 1));
+            std::min<std::int64_t>(target.Top(), std::int64_t{target.y} + std::int64_t{last} * tile.rows - 1));
         ForEachStagedChunk(target, firstRow, lastRow, views.fourth, [&](const Plane& rows) {
             RotateFrame band = frame;
             band.target = rows;
-            VisitTiles(band, span, rows.y, rows.Top());
+            VisitTiles(band, span, tile, rows.y, rows.Top());
         }, RowCover::Whole, views.start);
     }, reinterpret_cast<const void*>(span));
     return 0;

@@ -1,10 +1,10 @@
 // The AVX-512 nearest-pixel span: sixteen target pixels per step, source positions in two sets
 // of eight double lanes formed as in the plain path, one masked gather, and a byte-masked store
-// that keeps the spare bytes (or writes the whole words when the fourth byte is carried). Bounds and
-// indices are worked in 32-bit integer lanes from the rounded positions. A row's last group is
-// masked instead of overlapping the one
-// before, so rows narrower than a group need no per-pixel loop. A source of 3-byte pixels is
-// gathered as it lies, four bytes from each pixel's first (see ThreeByteWords).
+// that keeps the spare bytes (or writes the whole words when the fourth byte is carried). Bounds
+// and indices are worked in 32-bit integer lanes from the rounded positions. A row's last group
+// is masked instead of overlapping the one before, so rows narrower than a group need no
+// per-pixel loop. A source of 3-byte pixels is gathered as it lies, four bytes from each pixel's
+// first (see ThreeByteWords).
 
 #include "kernels/rotation/rotation_paths_p.h"
 

@@ -1,8 +1,9 @@
 // The AVX-512 bilinear span: sixteen target pixels per step, one channel of all sixteen per
 // vector. Source positions are formed in double lanes as in the plain path and stored as
-// float32; each pixel's two block rows come in as 64-bit pairs (base and right neighbour) by
-// masked gathers and are split into corners and channels. Every channel is blended with the
-// float32 operations of the AVX2 bilinear span in the same order (fma(p10 - p00, fx, p00),
+// float32; each pixel's two block rows come in as 64-bit pairs (base and right neighbour), by
+// plain loads where all sixteen blocks lie inside the source and else by masked gathers, and
+// are split into corners and channels. Every channel is blended with the float32 operations of
+// the AVX2 bilinear span in the same order (fma(p10 - p00, fx, p00),
 // likewise for the upper row, then fma(b - a, fy, a)), so the error bound and the tie margin
 // proven in rotation_smooth_fma_avx2.cpp hold here unchanged: a pixel with a channel within
 // the margin of a tie is redone by the plain sampler, and every byte equals the plain path's.
@@ -67,6 +68,34 @@ inline void LoadPairs(const std::uint8_t* rowStart, __m512i index, __mmask16 ins
     const __m512i odds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
     left = _mm512_permutex2var_epi32(low, evens, high);
     right = _mm512_permutex2var_epi32(low, odds, high);
+}
+
+// The four corners of sixteen blocks that all lie inside the source, their base pixels at word
+// indices `index` from `source` and their upper rows `rowBytes` further: each block row is read
+// as one 64-bit pair, which costs less than the gathers of LoadPairs.
+inline void LoadBlocks(const std::uint8_t* source, std::ptrdiff_t rowBytes, __m512i index, __m512i corners[4]) {
+    alignas(64) std::int32_t at[16];
+    _mm512_store_si512(at, index);
+    const auto pair = [&](int lane, std::ptrdiff_t row) {
+        std::uint64_t bits;
+        __builtin_memcpy(&bits, source + 4 * static_cast<std::ptrdiff_t>(at[lane]) + row, 8);
+        return static_cast<long long>(bits);
+    };
+    const auto rowOf = [&](std::ptrdiff_t row, __m512i& left, __m512i& right) {
+        __m512i halves[2];
+        for (int h = 0; h < 2; ++h) {
+            __m512i lanes = _mm512_castsi128_si512(_mm_set_epi64x(pair(8 * h + 1, row), pair(8 * h, row)));
+            lanes = _mm512_inserti32x4(lanes, _mm_set_epi64x(pair(8 * h + 3, row), pair(8 * h + 2, row)), 1);
+            lanes = _mm512_inserti32x4(lanes, _mm_set_epi64x(pair(8 * h + 5, row), pair(8 * h + 4, row)), 2);
+            halves[h] = _mm512_inserti32x4(lanes, _mm_set_epi64x(pair(8 * h + 7, row), pair(8 * h + 6, row)), 3);
+        }
+        const __m512i evens = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        const __m512i odds = _mm512_setr_epi32(1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+        left = _mm512_permutex2var_epi32(halves[0], evens, halves[1]);
+        right = _mm512_permutex2var_epi32(halves[0], odds, halves[1]);
+    };
+    rowOf(0, corners[0], corners[1]);
+    rowOf(rowBytes, corners[2], corners[3]);
 }
 
 // The blocks' rows of 3-byte pixels at byte offsets `index` from `rowStart`, which lies
@@ -147,8 +176,12 @@ void SmoothGroup(const RotateFrame& f, const SmoothRow& row, int x, int y, int c
         if (f.redFirst) blueByte = 2, redByte = 0;
     } else {
         PrefetchGroup(row.source, row.copyBytes, _mm512_maskz_mov_epi32(inside, index), row.ahead);
-        LoadPairs(row.source, index, inside, corners[0], corners[1]);
-        LoadPairs(row.source + row.rowBytes, index, inside, corners[2], corners[3]);
+        if (inside == 0xFFFF) {
+            LoadBlocks(row.source, row.rowBytes, index, corners);
+        } else {
+            LoadPairs(row.source, index, inside, corners[0], corners[1]);
+            LoadPairs(row.source + row.rowBytes, index, inside, corners[2], corners[3]);
+        }
     }
     __mmask16 nearTie = 0;
     const __m512i blue = BlendChannel(corners, blueByte, fx, fy, nearTie);
