@@ -41,6 +41,21 @@ std::shared_ptr<tbb::task_arena> ArenaFor(int threads) {
     return arena;
 }
 
+// Marks the thread as running a band for the band's time.
+class InsideBand {
+public:
+    InsideBand() : outer_(std::exchange(inside_, true)) {}
+    ~InsideBand() { inside_ = outer_; }
+    InsideBand(const InsideBand&) = delete;
+    InsideBand& operator=(const InsideBand&) = delete;
+    static bool Now() { return inside_; }
+
+private:
+    static thread_local bool inside_;
+    bool outer_;
+};
+thread_local bool InsideBand::inside_ = false;
+
 }  // namespace
 #endif
 
@@ -201,10 +216,19 @@ int BandCount(int count, std::size_t itemPixels, std::size_t minBandPixels) {
 void RunBands(int count, int bands, BandFunction band, void* context, int threads) {
     const auto first = [&](int b) { return static_cast<int>(static_cast<long long>(count) * b / bands); };
 #if SCINTARA_WITH_TBB
+    const auto run = [&](int b) {
+        const InsideBand inside;
+        band(context, first(b), first(b + 1));
+    };
+    // A band that splits work of its own runs it in the arena it is in, as before any split was
+    // measured: a pool thread that entered an arena of fewer threads would be held out of its
+    // own arena while it waited there.
+    if (InsideBand::Now()) {
+        tbb::parallel_for(0, bands, run);
+        return;
+    }
     const std::shared_ptr<tbb::task_arena> arena = ArenaFor(threads > 0 ? threads : ThreadCount());
-    arena->execute([&] {
-        tbb::parallel_for(0, bands, [&](int b) { band(context, first(b), first(b + 1)); });
-    });
+    arena->execute([&] { tbb::parallel_for(0, bands, run); });
 #else
     (void)threads;
     for (int b = 0; b < bands; ++b) band(context, first(b), first(b + 1));

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
@@ -271,6 +272,25 @@ TEST(ForEachBand, AMeasuredSplitRunsOnItsOwnThreadsOnly) {
     for (const Band& band : bands)
         if (std::find(threads.begin(), threads.end(), band.thread) == threads.end()) threads.push_back(band.thread);
     EXPECT_LE(threads.size(), 4u);
+}
+
+// Bands that split work of their own (a tile's call inside a split over tiles) cover all of it,
+// on whatever thread counts the inner kind of work measures.
+TEST(ForEachBand, BandsInsideBandsCoverEveryItem) {
+    ForgetSplitHistory();
+    SetThreadCount(8);
+    constexpr int kOuter = 64, kInner = 64;
+    std::vector<std::atomic<int>> covered(kOuter * kInner);
+    for (int call = 0; call < 20; ++call)
+        ForEachFineBand(kOuter, std::size_t{1} << 20, kBandPixels, [&](int first, int last) {
+            for (int outer = first; outer < last; ++outer)
+                ForEachFineBand(kInner, 1024, 16384, [&](int innerFirst, int innerLast) {
+                    for (int inner = innerFirst; inner < innerLast; ++inner) ++covered[outer * kInner + inner];
+                });
+        });
+    SetThreadCount(0);
+    ForgetSplitHistory();
+    for (std::size_t i = 0; i < covered.size(); ++i) ASSERT_EQ(covered[i].load(), 20) << "item " << i;
 }
 
 // A kind of work that the size rule splits but that takes the calling thread well under one
