@@ -339,6 +339,28 @@ void CopyPixels(const KernelViews& views) {
     });
 }
 
+SourceRows::SourceRows(const ConstPlane& source, std::int64_t first, std::int64_t last) {
+    first = std::max<std::int64_t>(first, source.y);
+    last = std::min<std::int64_t>(last, source.Top());
+    if (source.Empty() || first > last) return;
+    const std::size_t rowBytes = 4 * static_cast<std::size_t>(source.width);
+    const auto rows = static_cast<std::int32_t>(last - first + 1);
+    scratch_ = std::make_unique<ScratchBlock>(rowBytes * static_cast<std::size_t>(rows));
+    for (std::int32_t r = 0; r < rows; ++r)
+        LoadPixels(source.layout, source.Row(first + r), scratch_->Bytes() + r * rowBytes,
+                   static_cast<std::size_t>(source.width));
+    plane_ = ConstPlane(scratch_->Bytes(), static_cast<std::ptrdiff_t>(rowBytes), source.x,
+                        static_cast<std::int32_t>(first), source.width, rows, PixelLayout::Bgrx);
+}
+
+void SourceRows::Reserve(const ConstPlane& source, std::int32_t rows) {
+    if (source.Empty()) return;
+    const std::size_t bytes = 4 * static_cast<std::size_t>(source.width) *
+                              static_cast<std::size_t>(std::min(rows, source.height));
+    std::vector<std::unique_ptr<ScratchBlock>> held;
+    for (int i = 0; i <= ThreadCount(); ++i) held.push_back(std::make_unique<ScratchBlock>(bytes));
+}
+
 StagedSource::StagedSource(const ConstPlane& source, const ConstPlane& target)
     : StagedSource(source, target, CanvasRect{source.x, source.Right(), source.y, source.Top()}) {}
 

@@ -158,6 +158,23 @@ private:
     std::unique_ptr<ScratchBlock> scratch_;
 };
 
+// Canvas rows first..last of a source (clipped to its rows) in the kernels' layout, Bgrx: scratch
+// the rows are loaded into on the calling thread, for routines that read a few rows around the
+// ones they write (a chunk's neighbourhood), where the whole source would be converted otherwise.
+class SourceRows {
+public:
+    SourceRows(const ConstPlane& source, std::int64_t first, std::int64_t last);
+    const ConstPlane& View() const { return plane_; }
+    // Takes, before a call's bands run, the scratch that one SourceRows of `rows` rows per
+    // thread will use at once, so that memory the system refuses fails the call before any
+    // pixel is written.
+    static void Reserve(const ConstPlane& source, std::int32_t rows);
+
+private:
+    ConstPlane plane_;
+    std::unique_ptr<ScratchBlock> scratch_;
+};
+
 // Copies the pixels of the source of `views` into the target at the same canvas places, over
 // the target (which the source covers), converting layouts, in bands on the pool.
 void CopyPixels(const KernelViews& views);

@@ -126,6 +126,30 @@ TEST(ImageInto, TargetStartsAsTheSourceForEveryFormatAndThreadCount) {
         }
 }
 
+// The neighbourhood effects read a source in another layout converted chunk by chunk: the bytes
+// are those from a Bgrx copy of it, which they read as it lies.
+TEST(ImageInto, NeighbourhoodsOfASourceInAnyLayoutAreThoseOfItsBgrxCopy) {
+    const std::vector<std::pair<std::string, Call>> calls = {
+        {"blur 8", PixelCall(PixelEffect::Blur, 8)},           {"blur 1", PixelCall(PixelEffect::Blur, 1)},
+        {"blur 2", PixelCall(PixelEffect::Blur, 2)},           {"edges", PixelCall(PixelEffect::EdgeDetect, 1)},
+        {"diagonal", PixelCall(PixelEffect::DiagonalEdge, 1)}, {"relief", PixelCall(PixelEffect::Relief, 1)},
+    };
+    for (const auto& [name, call] : calls)
+        for (PixelFormat format : {PixelFormat::Rgb, PixelFormat::Bgr, PixelFormat::Rgbx, PixelFormat::Rgba}) {
+            const Picture source(format, RowOrder::BottomUp, 31), target(PixelFormat::Bgrx, RowOrder::TopDown, 41);
+            Picture bgrx(PixelFormat::Bgrx, RowOrder::TopDown, 0);
+            image::Copy(Picture(source).View(), bgrx.View());
+            Picture want = target;
+            call(bgrx.View(), want.View(), Untouched::Target);
+            for (const int threads : {1, DefaultThreadCount()}) {
+                const ScopedThreadCount count(threads);
+                Picture s = source, t = target;
+                call(s.View(), t.View(), Untouched::Target);
+                ASSERT_TRUE(t.bytes == want.bytes) << name << ", format " << int(format) << ", " << threads << " threads";
+            }
+        }
+}
+
 // A target that shares bytes with the source: the very same view (the call in place), the same
 // bytes seen in another format, and the source moved by one row and a few bytes.
 TEST(ImageInto, TargetThatSharesTheSourcesMemory) {

@@ -74,8 +74,8 @@ TEST(PixelPaths, VectorPathsMatchPlainByteForByte) {
                             << int(ml.mode) << " level " << ml.level << " size " << size[0] << "x" << size[1];
 }
 
-// A swirl whose copies outgrow the caches, where the vector stores ask for their lines ahead,
-// against the plain loop (compared whole: a difference would print megabytes).
+// A swirl whose copies outgrow the caches, split into many bands of many tiles, against the
+// plain loop (compared whole: a difference would print megabytes).
 TEST(PixelPaths, SwirlOfALargePictureMatchesPlain) {
     for (CpuPath path : VectorPathsOfThisProcessor())
         for (const int level : {1, 8})

@@ -166,7 +166,8 @@ TEST_P(RotationPaths, BilinearExactTiesThroughout) {
 }
 
 // Every mode against the slow definition, over sizes (1 x 1 and thin ones included), angles and
-// centres far outside, fractional or not a number. Run under the sanitizers, this also shows
+// centres far outside (about the ends of the 32-bit range and past them), fractional or not a
+// number. Run under the sanitizers, this also shows
 // that no case reads or writes outside the copies.
 TEST_P(RotationPaths, MatchesTheDefinition) {
     const float inf = std::numeric_limits<float>::infinity();
@@ -175,8 +176,8 @@ TEST_P(RotationPaths, MatchesTheDefinition) {
     struct Centre { float x, y; };
     const Size sizes[] = {{1, 1}, {1, 6}, {6, 1}, {2, 2}, {8, 2}, {9, 7}, {23, 11}};
     const std::int32_t extras[] = {390, 450, 315, 361, 360 - 123, 32767, -32408, 0};
-    const Centre centres[] = {{-1, -1}, {10.5f, 3.25f}, {4, 3}, {1e6f, -1e6f}, {3e38f, -3e38f},
-                              {inf, 2}, {2, nan}};
+    const Centre centres[] = {{-1, -1}, {10.5f, 3.25f}, {4, 3}, {1e6f, -1e6f}, {2147483520.0f, -2147483648.0f},
+                              {-2147483648.0f, 2147483648.0f}, {3e38f, -3e38f}, {inf, 2}, {2, nan}};
     int cases = 0;
     for (const Size size : sizes)
         for (const std::int32_t extra : extras)

@@ -33,30 +33,32 @@ void BlendColumn(const SmoothColumns& columns, const std::uint8_t* sourceRow, do
 }
 
 // out[column][lane] for columns i and i + 1: p0 + (p1 - p0) * weight, p0 and p1 the column's
-// two source pixels, widened; a column without a source gets 0.
+// two source pixels, widened; a column without a source gets 0. Eight columns per step, whose
+// indices are looked at together; a step with a column without a source goes column by column.
 void BlendColumns(const SmoothColumns& columns, const std::uint8_t* sourceRow, double* out) {
     const std::int32_t* indices = columns.index;
     const double* weights = columns.weight;
     // Lanes 0-3 and 8-11 of the widened pairs are the lower pixels, 4-7 and 12-15 the upper.
     const __m512i lowerFirst = _mm512_setr_epi32(0, 1, 2, 3, 8, 9, 10, 11, 4, 5, 6, 7, 12, 13, 14, 15);
     std::int32_t i = 0;
-    for (; i + 2 <= columns.count; i += 2) {
-        const std::int32_t a = indices[i], b = indices[i + 1];
-        if (a < 0 || b < 0) {
-            BlendColumn(columns, sourceRow, out, i);
-            BlendColumn(columns, sourceRow, out, i + 1);
+    for (; i + 8 <= columns.count; i += 8) {
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(indices + i)))) != 0) {
+            for (std::int32_t k = i; k < i + 8; ++k) BlendColumn(columns, sourceRow, out, k);
             continue;
         }
-        std::uint64_t pairA, pairB;
-        __builtin_memcpy(&pairA, sourceRow + 4 * a, 8);
-        __builtin_memcpy(&pairB, sourceRow + 4 * b, 8);
-        const __m512i wide = _mm512_permutexvar_epi32(
-            lowerFirst, _mm512_cvtepu8_epi32(_mm_set_epi64x(static_cast<long long>(pairB), static_cast<long long>(pairA))));
-        const __m512d p0 = _mm512_cvtepi32_pd(_mm512_castsi512_si256(wide));
-        const __m512d step = _mm512_sub_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(wide, 1)), p0);
-        const __m512d weight =
-            _mm512_insertf64x4(_mm512_castpd256_pd512(_mm256_set1_pd(weights[i])), _mm256_set1_pd(weights[i + 1]), 1);
-        _mm512_storeu_pd(out + kLanes * i, _mm512_add_pd(p0, _mm512_mul_pd(step, weight)));
+        const __m512d weight8 = _mm512_loadu_pd(weights + i);
+        for (int j = 0; j < 8; j += 2) {
+            std::uint64_t pairA, pairB;
+            __builtin_memcpy(&pairA, sourceRow + 4 * indices[i + j], 8);
+            __builtin_memcpy(&pairB, sourceRow + 4 * indices[i + j + 1], 8);
+            const __m512i wide = _mm512_permutexvar_epi32(
+                lowerFirst, _mm512_cvtepu8_epi32(_mm_set_epi64x(static_cast<long long>(pairB), static_cast<long long>(pairA))));
+            const __m512d p0 = _mm512_cvtepi32_pd(_mm512_castsi512_si256(wide));
+            const __m512d step = _mm512_sub_pd(_mm512_cvtepi32_pd(_mm512_extracti64x4_epi64(wide, 1)), p0);
+            // Column i + j's weight in the lower four lanes, column i + j + 1's in the upper.
+            const __m512d weight = _mm512_permutexvar_pd(_mm512_set_epi64(j + 1, j + 1, j + 1, j + 1, j, j, j, j), weight8);
+            _mm512_storeu_pd(out + kLanes * (i + j), _mm512_add_pd(p0, _mm512_mul_pd(step, weight)));
+        }
     }
     for (; i < columns.count; ++i) BlendColumn(columns, sourceRow, out, i);
 }

@@ -114,15 +114,21 @@ struct BlackOnly {
 };
 // White when red >= kTwoToneThreshold, or blue below it and green at least it; black otherwise.
 // A byte b is at least the threshold T exactly when b - (T - 128), saturating at 0, is 128 or
-// more: the subtraction leaves each test in bit 7 of its byte. Shifted left one byte, red's test
-// is in bit 31 of the pixel's lane, and one and two bytes further green's and blue's are; the
-// decision is made in bit 31 and spread over the lane by the arithmetic shift.
+// more: the subtraction leaves each test in bit 7 of its byte. Shifted up one byte green's test
+// lies under red's, two bytes blue's, and red's byte decides; that byte is copied to blue, green
+// and red, and the blend takes 255 where its bit 7 is set.
 struct TwoTone {
     __m256i operator()(__m256i v) const {
-        const __m256i red = _mm256_slli_epi32(_mm256_subs_epu8(v, _mm256_set1_epi8(static_cast<char>(kTwoToneThreshold - 128))), 8);
-        const __m256i greenNotBlue = _mm256_andnot_si256(_mm256_slli_epi32(red, 16), _mm256_slli_epi32(red, 8));
-        const __m256i white = _mm256_srai_epi32(_mm256_or_si256(red, greenNotBlue), 31);
-        return _mm256_or_si256(_mm256_andnot_si256(Bgr(), v), _mm256_and_si256(white, Bgr()));
+        const __m256i tests = _mm256_subs_epu8(v, _mm256_set1_epi8(static_cast<char>(kTwoToneThreshold - 128)));
+        const __m256i greenNotBlue = _mm256_andnot_si256(_mm256_slli_epi32(tests, 16), _mm256_slli_epi32(tests, 8));
+        const __m256i white = _mm256_or_si256(tests, greenNotBlue);
+        // Each pixel's red byte (byte 4k + 2 of a 128-bit half) copied to its blue, green and
+        // red; the spare byte gets 0, so the blend keeps it.
+        const __m256i redOfEach = _mm256_setr_epi32(
+            static_cast<int>(0x80020202u), static_cast<int>(0x80060606u), static_cast<int>(0x800A0A0Au),
+            static_cast<int>(0x800E0E0Eu), static_cast<int>(0x80020202u), static_cast<int>(0x80060606u),
+            static_cast<int>(0x800A0A0Au), static_cast<int>(0x800E0E0Eu));
+        return _mm256_blendv_epi8(_mm256_andnot_si256(Bgr(), v), _mm256_set1_epi32(-1), _mm256_shuffle_epi8(white, redOfEach));
     }
 };
 

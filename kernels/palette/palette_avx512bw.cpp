@@ -1,7 +1,7 @@
 // The palette modes with AVX-512 (F and BW), sixteen pixels per 512-bit vector, one cache line
-// per store; they override the AVX2 entries after the processor check. Even the lane modes,
-// one byte operation per vector and bound by memory, measured faster than with AVX2 here: half
-// the loads and stores, each a whole line once the stores are aligned.
+// per store; they override the AVX2 entries after the processor check. The lane modes, one byte
+// operation per vector and bound by memory, measured no slower than with AVX2 and some faster
+// (Brighten): half the loads and stores, each a whole line once the stores are aligned.
 #include "kernels/palette/palette_p.h"
 
 #if SCINTARA_X86

@@ -46,9 +46,12 @@ PixelJob JobOf(const KernelViews& views, const StagedSource& source, std::int32_
 }
 
 // Runs `loop` over the rows of `rect` in bands; the target's other rows take `start` where it is
-// given (KernelViews::start), the rows of the rectangle in the loop's bands.
+// given (KernelViews::start), the rows of the rectangle in the loop's bands. Given `byChunk`, a
+// source that the job has not staged (its source is empty), the bands read it converted chunk
+// by chunk, each chunk the rows it writes and one row around them.
 void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte fourth,
-                std::size_t minBandPixels = kCheapBandPixels, const ConstPlane& start = {}) {
+                std::size_t minBandPixels = kCheapBandPixels, const ConstPlane& start = {},
+                const ConstPlane& byChunk = {}) {
     const Plane& target = job.target;
     rect = {std::max(rect.x0, target.x), std::min(rect.x1, target.Right()), std::max(rect.y0, target.y),
             std::min(rect.y1, target.Top())};
@@ -60,12 +63,22 @@ void InRowBands(PixelLoop loop, const PixelJob& job, PixelRect rect, FourthByte 
     CopyStartRows(start, target, target.y, std::int64_t{rect.y0} - 1);
     CopyStartRows(start, target, std::int64_t{rect.y1} + 1, target.Top());
     ReserveStagedChunks(target, fourth);
+    const std::int32_t chunkRows = StagedChunkRows(target);
+    SourceRows::Reserve(byChunk, chunkRows + 2);
     ForEachBand(rect.y1 - rect.y0 + 1, static_cast<std::size_t>(rect.x1 - rect.x0 + 1), minBandPixels, [&](int first, int last) {
-        ForEachStagedChunk(target, rect.y0 + first, rect.y0 + (last - 1), fourth, [&](const Plane& rows) {
-            PixelJob band = job;
-            band.target = rows;
-            loop(band, {rect.x0, rect.x1, rows.y, rows.Top()});
-        }, RowCover::Part, start);
+        const std::int32_t bandFirst = rect.y0 + first, bandLast = rect.y0 + (last - 1);
+        // Counted in 64 bits: the last row may be the canvas's largest number.
+        const std::int64_t step = byChunk.Empty() ? std::int64_t{bandLast} - bandFirst + 1 : chunkRows;
+        for (std::int64_t from = bandFirst; from <= bandLast; from += step) {
+            const auto to = static_cast<std::int32_t>(std::min<std::int64_t>(from + step - 1, bandLast));
+            const SourceRows source(byChunk, from - 1, std::int64_t{to} + 1);
+            ForEachStagedChunk(target, static_cast<std::int32_t>(from), to, fourth, [&](const Plane& rows) {
+                PixelJob band = job;
+                band.target = rows;
+                if (!byChunk.Empty()) band.source = source.View();
+                loop(band, {rect.x0, rect.x1, rows.y, rows.Top()});
+            }, RowCover::Part, start);
+        }
     }, SplitKey(loop, job.level));
 }
 
@@ -99,22 +112,37 @@ std::uint32_t RunPixelKernel(const PixelPaths& paths, const KernelViews& views, 
         return 0;
     }
 
-    const StagedSource source(views.source, views.target);
+    // The neighbourhood modes read one row around each row they write: a source that must be
+    // converted and shares no byte with the target is converted chunk by chunk inside their
+    // bands, instead of whole before them.
+    const bool neighbourhood = mode == PixelMode::Blur || mode == PixelMode::EdgeDetect ||
+                               mode == PixelMode::DiagonalEdge || mode == PixelMode::Relief;
+    const ConstPlane byChunk = neighbourhood && StagedSource::Copies(views.source, views.target) &&
+                                       !Overlap(views.source, views.target)
+                                   ? views.source
+                                   : ConstPlane{};
+    const StagedSource source(byChunk.Empty() ? views.source : ConstPlane{}, views.target);
     PixelJob job = JobOf(views, source, args.Level);
     job.tint = ColourValue::FromWord(args.Tint).ToPixel();
     switch (mode) {
         case PixelMode::Blur:
             InRowBands(views.fourth == FourthByte::Written ? paths.blurMixingFourth : paths.blur, job,
-                       BlurRect(w, h, job.level), FourthByte::Written, kBandPixels, views.start);
+                       BlurRect(w, h, job.level), FourthByte::Written, kBandPixels, views.start, byChunk);
             break;
-        case PixelMode::EdgeDetect: InRowBands(paths.edgeDetect, job, EdgeRect(w, h), FourthByte::Kept, kBandPixels, views.start); break;
-        case PixelMode::DiagonalEdge: InRowBands(paths.diagonalEdge, job, InteriorRect(w, h), FourthByte::Kept, kCheapBandPixels, views.start); break;
+        case PixelMode::EdgeDetect:
+            InRowBands(paths.edgeDetect, job, EdgeRect(w, h), FourthByte::Kept, kBandPixels, views.start, byChunk);
+            break;
+        case PixelMode::DiagonalEdge:
+            InRowBands(paths.diagonalEdge, job, InteriorRect(w, h), FourthByte::Kept, kCheapBandPixels, views.start, byChunk);
+            break;
         case PixelMode::RowWave:
             job.waveTable = reinterpret_cast<const float*>(Extra);
             job.waveFirstRow = views.target.y;
             InRowBands(paths.rowWave, job, {1, w, 1, h}, FourthByte::Kept, kCheapBandPixels, views.start);
             break;
-        case PixelMode::Relief: InRowBands(paths.relief, job, InteriorRect(w, h), FourthByte::Kept, kBandPixels, views.start); break;
+        case PixelMode::Relief:
+            InRowBands(paths.relief, job, InteriorRect(w, h), FourthByte::Kept, kBandPixels, views.start, byChunk);
+            break;
         case PixelMode::Swirl: {
             // The swirl writes in tiles about the centre, not in bands of rows: the target takes
             // its start whole first.

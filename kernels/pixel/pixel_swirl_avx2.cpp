@@ -12,7 +12,6 @@
 #if SCINTARA_X86
 #include <immintrin.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -150,18 +149,16 @@ void SwirlStoreAvx2(const PixelJob& job, int y, int x0, int x1, const std::int64
     if (x <= x1) SwirlStorePlain(job, y, static_cast<int>(x), x1, sources);
 }
 
-// Past this many source bytes (twice a core's second-level cache) the plan's reads of copy 3
-// and its writes of copy 2 mostly go to memory: the stores then ask for the source lines
-// kSourceAhead plan entries ahead (the first and last lane of each group of eight) and for
-// the target row kRowAhead spans ahead. Below it, the pictures stay in the caches and asking
-// only costs time. On a 4000 x 3000 picture this took a thread's time from 2.6 to 1.2 ns a pixel.
-constexpr std::size_t kFarSourceBytes = std::size_t{4} << 20;
+// The stores ask for the source lines kSourceAhead plan entries ahead (the first and last lane
+// of each group of eight) and for the target row kRowAhead spans ahead: a tile's sources are
+// new lines of copy 3, and each span writes another row of copy 2. On one thread this took a
+// 4000 x 3000 picture from 2.6 to 1.2 ns a pixel and the viewer's photograph, whose copies
+// stay in the shared cache, from 0.41 to 0.37.
 constexpr std::ptrdiff_t kSourceAhead = 2048;
 constexpr std::size_t kRowAhead = 8;
 
 // Pixels x0..x1 of one span, its sources from `from` on (the band's end at `end`): eight at a
 // time from an 8-wide gather of 32-bit indices, then four, then one by one.
-template <bool Far>
 void SwirlSpanGather(const PixelJob& job, const int* source, const SwirlSpan& span, const std::int32_t* from,
                      const std::int32_t* end) {
     const __m256i tint = _mm256_set1_epi32(static_cast<int>(job.tint.bits));
@@ -169,7 +166,7 @@ void SwirlSpanGather(const PixelJob& job, const int* source, const SwirlSpan& sp
     std::uint8_t* d = job.TargetAt(span.x0, span.y);
     int x = span.x0;
     for (; x + 7 <= span.x1; x += 8, from += 8, d += 32) {
-        if (Far && end - from >= kSourceAhead + 8) {
+        if (end - from >= kSourceAhead + 8) {
             const std::int32_t* ahead = from + kSourceAhead;
             if (ahead[0] >= 0) _mm_prefetch(reinterpret_cast<const char*>(source + ahead[0]), _MM_HINT_T0);
             if (ahead[7] >= 0) _mm_prefetch(reinterpret_cast<const char*>(source + ahead[7]), _MM_HINT_T0);
@@ -190,29 +187,19 @@ void SwirlSpanGather(const PixelJob& job, const int* source, const SwirlSpan& sp
         WriteColour(d, *from < 0 ? job.tint : PixelWord{static_cast<std::uint32_t>(source[*from])});
 }
 
-// The span kRowAhead spans after span i of `count`, or the last one.
-std::size_t AheadOf(std::size_t i, std::size_t count) { return i + kRowAhead < count ? i + kRowAhead : count - 1; }
-
-template <bool Far>
-void SwirlSpansGather(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources) {
-    const int* source = reinterpret_cast<const int*>(job.source.Lowest());
-    const SwirlSpan& last = spans[count - 1];
-    const std::int32_t* end = sources + last.at + static_cast<std::size_t>(last.x1 - last.x0 + 1);
-    for (std::size_t i = 0; i < count; ++i) {
-        const SwirlSpan& ahead = spans[Far ? AheadOf(i, count) : i];
-        PrefetchSwirlRow(job, ahead.y, ahead.x0, ahead.x1);
-        SwirlSpanGather<Far>(job, source, spans[i], sources + spans[i].at, end);
-    }
-}
-
 // The pixels of a plan's spans. An 8-wide gather beat both four 64-bit lanes and one scalar
 // load per pixel here, and a 16-wide AVX-512 gather with byte-masked stores was slower still.
 void SwirlPlanStoreAvx2(const PixelJob& job, const SwirlSpan* spans, std::size_t count, const std::int32_t* sources) {
     if (count == 0) return;
-    if (job.source.Span() > kFarSourceBytes)
-        SwirlSpansGather<true>(job, spans, count, sources);
-    else
-        SwirlSpansGather<false>(job, spans, count, sources);
+    const int* source = reinterpret_cast<const int*>(job.source.Lowest());
+    const SwirlSpan& last = spans[count - 1];
+    const std::int32_t* end = sources + last.at + static_cast<std::size_t>(last.x1 - last.x0 + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        // No std::min here: a debug build would emit a copy of it that plain code may share.
+        const SwirlSpan& ahead = spans[i + kRowAhead < count ? i + kRowAhead : count - 1];
+        PrefetchSwirlRow(job, ahead.y, ahead.x0, ahead.x1);
+        SwirlSpanGather(job, source, spans[i], sources + spans[i].at, end);
+    }
 }
 
 void SwirlAnglesAvx2(const SwirlGeometry& g, int ady, int k0, int count, float* cosOut, float* sinOut) {

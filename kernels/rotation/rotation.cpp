@@ -26,6 +26,8 @@ struct TileShape {
 };
 constexpr TileShape kNearestTiles{16, 512};
 constexpr TileShape kSmoothTiles{32, 256};
+// The rows that the bands are made of.
+constexpr int kBandRows = 8;
 
 // The tiles of rows firstRow..lastRow, columns of the target.
 // Counted in 64 bits, so that a plane whose last row or column is the canvas's largest
@@ -105,18 +107,20 @@ std::uint32_t RotateWithPaths(const KernelViews& views, const KernelArgs& args, 
     frame.colSin = colSin.data();
     frame.colFirst = target.x;
 
-    // Bands of whole tile rows; a target pixel depends on the source alone. Bands that cross
-    // the picture's corners take the tint for many pixels, so the fine split evens out their
-    // unequal cost. A target in another layout is converted band by band.
+    // Bands of whole groups of kBandRows rows, each visited in tiles that stop at its edges; a
+    // target pixel depends on the source alone. Bands that cross the picture's corners take the
+    // tint for many pixels, so the fine split evens out their unequal cost, and groups smaller
+    // than a tile let a small picture's rows spread over every thread. A target in another layout
+    // is converted band by band.
     const RotateSpan span = threeBytes ? threeByteSpan : smooth ? paths.smooth : paths.nearest;
     const TileShape tile = smooth ? kSmoothTiles : kNearestTiles;
-    const int tileRows = (target.height + tile.rows - 1) / tile.rows;
+    const int groups = (target.height + kBandRows - 1) / kBandRows;
     const std::size_t minBand = (mode & kRotateSmooth) != 0 ? kBandPixels : kCheapBandPixels;
     ReserveStagedChunks(target, views.fourth);
-    ForEachFineBand(tileRows, static_cast<std::size_t>(tile.rows) * target.width, minBand, [&](int first, int last) {
-        const int firstRow = target.y + first * tile.rows;
+    ForEachFineBand(groups, static_cast<std::size_t>(kBandRows) * target.width, minBand, [&](int first, int last) {
+        const int firstRow = target.y + first * kBandRows;
         const int lastRow = static_cast<int>(
-            std::min<std::int64_t>(target.Top(), std::int64_t{target.y} + std::int64_t{last} * tile.rows - 1));
+            std::min<std::int64_t>(target.Top(), std::int64_t{target.y} + std::int64_t{last} * kBandRows - 1));
         ForEachStagedChunk(target, firstRow, lastRow, views.fourth, [&](const Plane& rows) {
             RotateFrame band = frame;
             band.target = rows;
