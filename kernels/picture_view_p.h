@@ -112,7 +112,7 @@ struct KernelViews {
     // rows of it into the target, all four bytes of a pixel, before the routines write them, so
     // that the bytes they write none of are its bytes, with no pass of its own. A kernel that
     // writes some rows only copies the others itself.
-    ConstPlane start;
+    ConstPlane start{};
 };
 
 // The store's copies 1 (pristine), 2 (working) and 3 (backup) as planes of the record's
