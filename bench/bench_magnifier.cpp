@@ -1,5 +1,6 @@
-// Magnifier speed: both zoom modes at 2.0 about the picture's middle, on the AVX2 and the plain
-// path (and the smooth mode on the AVX-512 one), beside a plain memcpy of one copy. Where OpenCV
+// Magnifier speed: both zoom modes at 2.0 about the picture's middle, on the path the engine
+// takes on this processor (NearestZoom, SmoothZoom) and on each path by name, beside a plain
+// memcpy of one copy. Where OpenCV
 // is installed, its warpAffine does the same zoom on the same 8-bit 4-channel picture, as rows
 // of its own and as x_opencv on ours; the smooth rows also stand beside cv::resize of the middle
 // quarter to the whole picture (x_resize), the same output from the same source pixels by
@@ -79,8 +80,10 @@ void BM_Zoom(benchmark::State& state, ZoomMode mode, CpuPath path) {
 #endif
 }
 
-BENCHMARK_CAPTURE(BM_Zoom, NearestZoom, ZoomMode::NearestZoom, CpuPath::Avx2)->Apply(PictureSizes);
-BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom, ZoomMode::SmoothZoom, CpuPath::Avx2)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, NearestZoom, ZoomMode::NearestZoom, BestPath())->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom, ZoomMode::SmoothZoom, BestPath())->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, NearestZoom_avx2, ZoomMode::NearestZoom, CpuPath::Avx2)->Apply(PictureSizes);
+BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom_avx2, ZoomMode::SmoothZoom, CpuPath::Avx2)->Apply(PictureSizes);
 BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom_avx512, ZoomMode::SmoothZoom, CpuPath::Avx512)->Apply(PictureSizes);
 BENCHMARK_CAPTURE(BM_Zoom, NearestZoom_plain, ZoomMode::NearestZoom, CpuPath::Plain)->Apply(PictureSizes);
 BENCHMARK_CAPTURE(BM_Zoom, SmoothZoom_plain, ZoomMode::SmoothZoom, CpuPath::Plain)->Apply(PictureSizes);
