@@ -82,14 +82,6 @@ enum class AlphaRule {
              // alpha of the pixels mixed)
 };
 
-// A plane whose fourth byte is alpha seen as one whose four bytes are all the kernel's.
-template <class Plane>
-Plane AllFourBytes(Plane plane) {
-    if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
-    if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
-    return plane;
-}
-
 // Whether a family's arithmetic treats red and blue alike (the rotation, the zoom and the blur
 // move, blend or sum every channel by the same steps), so that a call on two 4-byte pictures
 // with red first may read and write them as they lie, as if blue came first, with red and blue

@@ -35,6 +35,14 @@ enum class PixelLayout : std::uint8_t { Bgrx, Rgbx, Bgr, Rgb, Bgra, Rgba, AlphaG
     return layout == PixelLayout::Bgr || layout == PixelLayout::Rgb ? 3 : 4;
 }
 
+// A plane whose fourth byte is alpha seen as one whose four bytes are all the kernel's.
+template <class Plane>
+Plane AllFourBytes(Plane plane) {
+    if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
+    if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
+    return plane;
+}
+
 // Whether a kernel's routines write the fourth byte of a pixel (the palette lanes and the blur
 // do) or keep it (every other routine writes blue, green and red only).
 enum class FourthByte : bool { Kept, Written };

@@ -302,12 +302,7 @@ void CopyRows(const ConstPlane& source, const Plane& target, std::int64_t first,
 
 void CopyStartRows(const ConstPlane& start, const Plane& target, std::int64_t first, std::int64_t last) {
     if (start.Empty()) return;
-    const auto allFour = [](auto plane) {
-        if (plane.layout == PixelLayout::Bgra) plane.layout = PixelLayout::Bgrx;
-        if (plane.layout == PixelLayout::Rgba) plane.layout = PixelLayout::Rgbx;
-        return plane;
-    };
-    CopyRows(allFour(start), allFour(target), first, last);
+    CopyRows(AllFourBytes(start), AllFourBytes(target), first, last);
 }
 
 void CopyStart(const KernelViews& views) {
